@@ -1,0 +1,17 @@
+# tarvel_gtest(NAME name SOURCES ... [LIBS ...] [LABELS ...] [GUI])
+# One GoogleTest program, run as one ctest test. The test main points the program directory at
+# the build root (the run tree). GUI tests get a QApplication on the offscreen platform.
+function(tarvel_gtest)
+  cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  if(T_GUI)
+    target_link_libraries(${T_NAME} PRIVATE tarvel_test_main_gui)
+  else()
+    target_link_libraries(${T_NAME} PRIVATE tarvel_test_main)
+  endif()
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  set(env "QT_QPA_PLATFORM=offscreen")
+  set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${env}"
+                                            TIMEOUT 600)
+endfunction()

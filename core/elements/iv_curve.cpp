@@ -1,0 +1,42 @@
+#include "core/elements/iv_curve.h"
+
+#include <string>
+
+#include "core/errors.h"
+
+namespace tarvel::core {
+
+IVCurve::IVCurve() : currents{0.0, 0.0}, voltages{0.0, 0.0} {}
+
+IVCurve::IVCurve(std::vector<double> currents_, std::vector<double> voltages_)
+    : currents(std::move(currents_)), voltages(std::move(voltages_)) {
+    if (currents.size() != voltages.size()) {
+        throw ValueError(
+            "Currents and voltages array lengths should be equal. Got len(currents) = " +
+            std::to_string(currents.size()) +
+            ", len(voltages) = " + std::to_string(voltages.size()));
+    }
+    if (currents.size() < 2) {
+        throw ValueError("IV curve should contain at least 2 points for correct operation, got " +
+                         std::to_string(currents.size()));
+    }
+}
+
+IVCurve IVCurve::create_from_json(const Json& object) {
+    std::vector<double> c = json_number_array(json_required(object, "currents"), "currents");
+    std::vector<double> v = json_number_array(json_required(object, "voltages"), "voltages");
+    return IVCurve(std::move(c), std::move(v));
+}
+
+Json IVCurve::to_json() const {
+    Json object = Json::object();
+    object["currents"] = currents;
+    object["voltages"] = voltages;
+    return object;
+}
+
+bool IVCurve::operator==(const IVCurve& other) const {
+    return currents == other.currents && voltages == other.voltages;
+}
+
+}  // namespace tarvel::core

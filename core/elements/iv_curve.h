@@ -1,0 +1,29 @@
+#pragma once
+
+// The measured points of one curve: point i is (voltages[i], currents[i]) in volts and
+// amperes, in sampling order. The invariant (equal lengths, at least 2 points) is checked on
+// construction only.
+
+#include <vector>
+
+#include "core/elements/json_convertible.h"
+
+namespace tarvel::core {
+
+class IVCurve {
+  public:
+    // The two-point curve at the origin.
+    IVCurve();
+    IVCurve(std::vector<double> currents, std::vector<double> voltages);
+
+    static IVCurve create_from_json(const Json& object);
+    Json to_json() const;
+
+    bool operator==(const IVCurve& other) const;
+    bool operator!=(const IVCurve& other) const { return !(*this == other); }
+
+    std::vector<double> currents;
+    std::vector<double> voltages;
+};
+
+}  // namespace tarvel::core

@@ -1,0 +1,38 @@
+#pragma once
+
+// The JSON contract of every board-model record: a static create_from_json(object) that builds
+// the record, and to_json() that gives its object with keys in record order. Absent fields are
+// left out; a key whose value is null reads as absent.
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvel::core {
+
+using Json = nlohmann::ordered_json;
+
+class JsonConvertible {
+  public:
+    // Deletes, in place, every key whose value is null (absent) and returns the same object.
+    static Json& remove_unused(Json& object);
+};
+
+// Reading helpers shared by the records. A missing required key is a KeyError naming the key;
+// a value of the wrong JSON type is a TypeError naming the key.
+const Json& json_required(const Json& object, const char* key);
+// Null when the key is missing or its value is null.
+const Json* json_optional(const Json& object, const char* key);
+double json_number(const Json& value, const char* key);
+bool json_bool(const Json& value, const char* key);
+std::string json_string(const Json& value, const char* key);
+std::vector<double> json_number_array(const Json& value, const char* key);
+
+// Sets object[key] to the value, or to null when absent (remove_unused drops it later).
+template <typename T>
+void json_set_optional(Json& object, const char* key, const std::optional<T>& value) {
+    object[key] = value ? Json(*value) : Json(nullptr);
+}
+
+}  // namespace tarvel::core

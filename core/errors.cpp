@@ -1,0 +1,36 @@
+#include "core/errors.h"
+
+#include <boost/core/demangle.hpp>
+#include <boost/stacktrace.hpp>
+#include <sstream>
+#include <typeinfo>
+
+namespace tarvel {
+
+struct Error::Trace {
+    boost::stacktrace::stacktrace frames;
+};
+
+Error::Error(std::string message)
+    // Skip this constructor's own frame; symbols are resolved only when the trace is shown.
+    : message_(std::move(message)),
+      trace_(std::make_shared<Trace>(Trace{boost::stacktrace::stacktrace(1, 64)})) {}
+
+Error::~Error() = default;
+Error::Error(const Error&) = default;
+Error& Error::operator=(const Error&) = default;
+
+std::string Error::type_name() const {
+    return boost::core::demangle(typeid(*this).name());
+}
+
+std::string Error::stack_trace() const {
+    if (!trace_) {
+        return {};
+    }
+    std::ostringstream out;
+    out << trace_->frames;
+    return out.str();
+}
+
+}  // namespace tarvel

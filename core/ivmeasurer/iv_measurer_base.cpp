@@ -1,0 +1,99 @@
+#include "core/ivmeasurer/iv_measurer_base.h"
+
+#include <QFile>
+#include <chrono>
+#include <thread>
+
+#include "core/program_dir.h"
+
+namespace tarvel::core {
+
+bool IVMeasurerIdentityInformation::operator==(const IVMeasurerIdentityInformation& other) const {
+    return manufacturer == other.manufacturer && device_class == other.device_class &&
+           device_name == other.device_name && hardware_version == other.hardware_version &&
+           firmware_version == other.firmware_version && name == other.name && rank == other.rank;
+}
+
+IVMeasurerBase::IVMeasurerBase(std::string url, std::string name)
+    : url_(std::move(url)), name_(std::move(name)) {}
+
+IVMeasurerBase::~IVMeasurerBase() = default;
+
+IVCurve IVMeasurerBase::get_last_iv_curve() {
+    IVCurve curve = read_last_iv_curve();
+    cached_curve_ = curve;
+    return curve;
+}
+
+IVCurve IVMeasurerBase::get_last_cached_iv_curve() {
+    if (measurement_is_ready()) {
+        return get_last_iv_curve();
+    }
+    if (!cached_curve_) {
+        throw ValueError("Cache is empty");
+    }
+    return *cached_curve_;
+}
+
+IVCurve IVMeasurerBase::measure_iv_curve() {
+    if (is_freezed()) {
+        return get_last_cached_iv_curve();
+    }
+    trigger_measurement();
+    while (!measurement_is_ready()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return get_last_iv_curve();
+}
+
+std::string IVMeasurerBase::settings_file_name(const std::string& device_class) {
+    std::string file = device_class + " settings.json";
+    for (char& c : file) {
+        if (c == ' ') {
+            c = '_';
+        }
+    }
+    return file;
+}
+
+Json IVMeasurerBase::get_all_settings() {
+    const std::string file_name = settings_file_name(get_identity_information().device_class);
+    QFile file(
+        runtime_path(QStringLiteral("core/ivmeasurer/") + QString::fromStdString(file_name)));
+    if (!file.exists()) {
+        return Json::object();
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw OSError("Can not read measurer settings file " + file.fileName().toStdString() +
+                      ": " + file.errorString().toStdString());
+    }
+    const QByteArray text = file.readAll();
+    try {
+        return Json::parse(text.constData(), text.constData() + text.size());
+    } catch (const Json::parse_error& e) {
+        throw ValueError("Invalid measurer settings file " + file.fileName().toStdString() + ": " +
+                         e.what());
+    }
+}
+
+std::optional<ParameterValue> IVMeasurerBase::get_current_value_of_parameter(
+    const std::string& name) const {
+    const auto it = parameters_.find(name);
+    if (it == parameters_.end()) {
+        return std::nullopt;
+    }
+    return it->second.get();
+}
+
+void IVMeasurerBase::set_value_to_parameter(const std::string& name, const ParameterValue& value) {
+    const auto it = parameters_.find(name);
+    if (it != parameters_.end()) {
+        it->second.set(value);
+    }
+}
+
+void IVMeasurerBase::register_parameter(const std::string& name, Parameter parameter) {
+    parameters_[name] = std::move(parameter);
+}
+
+}  // namespace tarvel::core

@@ -1,0 +1,124 @@
+#pragma once
+
+// The contract every IV measurer implements, so that the measurement system and the measuring
+// worker drive any measurer alike: set_settings, then trigger_measurement, poll
+// measurement_is_ready, get_last_iv_curve. The shared behaviours live here once: the curve
+// cache, the frozen flag, close-on-error and the named-property table.
+
+#include <array>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "core/elements/iv_curve.h"
+#include "core/elements/json_convertible.h"
+#include "core/elements/measurement_settings.h"
+#include "core/errors.h"
+
+namespace tarvel::core {
+
+struct IVMeasurerIdentityInformation {
+    std::string manufacturer;
+    std::string device_class;  // also names the settings file
+    std::string device_name;
+    std::array<int, 3> hardware_version{};  // major, minor, bugfix
+    std::array<int, 3> firmware_version{};
+    std::string name;
+    int rank = 0;
+
+    bool operator==(const IVMeasurerIdentityInformation& other) const;
+};
+
+// Value of a named measurer property.
+using ParameterValue = std::variant<bool, int, double, std::string>;
+
+class IVMeasurerBase {
+  public:
+    explicit IVMeasurerBase(std::string url = {}, std::string name = {});
+    virtual ~IVMeasurerBase();
+    IVMeasurerBase(const IVMeasurerBase&) = delete;
+    IVMeasurerBase& operator=(const IVMeasurerBase&) = delete;
+
+    // Runs the device's calibration; the result code, when the device gives one.
+    virtual std::optional<int> calibrate() = 0;
+    virtual IVMeasurerIdentityInformation get_identity_information() = 0;
+    virtual MeasurementSettings get_settings() = 0;
+    // True when a started measurement has finished; false while frozen.
+    virtual bool measurement_is_ready() = 0;
+    // Opens the device and puts the default settings into force.
+    virtual void open_device() = 0;
+    // Closes and reopens the device; false (not an error) when reopening fails with a runtime
+    // or operating-system error.
+    virtual bool reconnect() = 0;
+    virtual void set_settings(const MeasurementSettings& settings) = 0;
+    // Starts one measurement; does nothing while frozen.
+    virtual void trigger_measurement() = 0;
+    // Closes the device; never fails.
+    virtual void close_device() noexcept = 0;
+
+    // The curve of the last finished measurement, post-processed; also stored as the cached
+    // curve. A failing read stores nothing.
+    IVCurve get_last_iv_curve();
+    // The last curve, even while a new one is not ready; ValueError "Cache is empty" when
+    // there is none.
+    IVCurve get_last_cached_iv_curve();
+    // Blocking: trigger, poll every 50 ms until ready, read. No time-out.
+    IVCurve measure_iv_curve();
+
+    void freeze() { frozen_ = true; }
+    void unfreeze() { frozen_ = false; }
+    bool is_freezed() const { return frozen_; }
+
+    // Contents of the device class's settings file in the run tree's core/ivmeasurer/, or an
+    // empty object when there is none.
+    Json get_all_settings();
+
+    std::optional<ParameterValue> get_current_value_of_parameter(const std::string& name) const;
+    // Sets the property only when the measurer has one of that name; otherwise nothing happens.
+    void set_value_to_parameter(const std::string& name, const ParameterValue& value);
+
+    const std::string& url() const { return url_; }
+    void set_url(const std::string& url) { url_ = url; }
+    const std::string& name() const { return name_; }
+    void set_name(const std::string& name) { name_ = name; }
+
+    // "Tarvel virtual device" -> "Tarvel_virtual_device_settings.json"
+    static std::string settings_file_name(const std::string& device_class);
+
+  protected:
+    // Reads the last finished curve; get_last_iv_curve caches what this returns.
+    virtual IVCurve read_last_iv_curve() = 0;
+
+    // Runs a device operation; a RuntimeError or OSError (any specialisation) closes the
+    // device first and is then rethrown unchanged. Other errors pass untouched.
+    template <typename Operation>
+    auto close_on_error(Operation&& operation) -> decltype(operation()) {
+        try {
+            return operation();
+        } catch (const RuntimeError&) {
+            close_device();
+            throw;
+        } catch (const OSError&) {
+            close_device();
+            throw;
+        }
+    }
+
+    struct Parameter {
+        std::function<ParameterValue()> get;
+        std::function<void(const ParameterValue&)> set;
+    };
+    // Registers a named property for get_current_value_of_parameter / set_value_to_parameter.
+    void register_parameter(const std::string& name, Parameter parameter);
+
+  private:
+    std::string url_;
+    std::string name_;
+    std::optional<IVCurve> cached_curve_;
+    bool frozen_ = false;
+    std::map<std::string, Parameter> parameters_;
+};
+
+}  // namespace tarvel::core

@@ -1,0 +1,10 @@
+# Shared by the run and test scripts: configure and build the run tree in build/.
+repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build_dir="${TARVEL_BUILD_DIR:-$repo_root/build}"
+
+configure_and_build() {
+  local extra=()
+  [[ "${CI:-}" == "true" ]] && extra+=(-DTARVEL_WERROR=ON)
+  cmake -S "$repo_root" -B "$build_dir" -G Ninja "${extra[@]}" "$@" >/dev/null
+  cmake --build "$build_dir"
+}
