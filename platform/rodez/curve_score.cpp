@@ -29,13 +29,26 @@ double excess2(double offset, double box) {
     return e > 0.0 ? e * e : 0.0;
 }
 
+// Offset beyond the noise half-width, signed; half the slope of excess2.
+double beyond(double offset, double box) {
+    return offset > box ? offset - box : offset < -box ? offset + box : 0.0;
+}
+
 // Exact minimum over t in [0, 1] of the squared excess of a + t (b - a) - p. The function is
-// convex and quadratic between the points where an axis enters or leaves its box, so the
-// minimiser of each piece, clamped to it, is a candidate and the best candidate is exact.
+// convex with a continuous slope, so an end where the slope points inwards is the minimum.
+// Otherwise it is quadratic between the points where an axis enters or leaves its box, and
+// the minimiser of each piece, clamped to it, is a candidate; the best candidate is exact.
 double segment_distance(const Point& p, const Point& a, const Point& b, const Point& box) {
     const double d[2] = {a.u - p.u, a.w - p.w};
     const double e[2] = {b.u - a.u, b.w - a.w};
     const double h[2] = {box.u, box.w};
+    if (e[0] * beyond(d[0], h[0]) + e[1] * beyond(d[1], h[1]) >= 0.0) {
+        return excess2(d[0], h[0]) + excess2(d[1], h[1]);
+    }
+    const double d1[2] = {b.u - p.u, b.w - p.w};
+    if (e[0] * beyond(d1[0], h[0]) + e[1] * beyond(d1[1], h[1]) <= 0.0) {
+        return excess2(d1[0], h[0]) + excess2(d1[1], h[1]);
+    }
     double cuts[6];
     int count = 0;
     cuts[count++] = 0.0;
@@ -83,24 +96,52 @@ double segment_distance(const Point& p, const Point& a, const Point& b, const Po
     return best;
 }
 
-// g(p, C): the least squared excess of p from the closed polygon of C.
-double loop_distance(const Point& p, const std::vector<Point>& loop, const Point& box) {
-    const std::size_t n = loop.size();
+// The closed polygon of a curve with the bounding box of each segment.
+struct Loop {
+    explicit Loop(const std::vector<Point>& points) : points(points) {
+        const std::size_t n = points.size();
+        boxes.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Point& a = points[i];
+            const Point& b = points[i + 1 < n ? i + 1 : 0];
+            boxes.push_back(
+                {std::min(a.u, b.u), std::max(a.u, b.u), std::min(a.w, b.w), std::max(a.w, b.w)});
+        }
+    }
+    struct Box {
+        double u_lo, u_hi, w_lo, w_hi;
+    };
+    const std::vector<Point>& points;
+    std::vector<Box> boxes;
+};
+
+// g(p, C): the least squared excess of p from the closed polygon of C. The search starts at
+// segment `start` (the nearest one of the previous point, which is usually near again) and
+// returns the nearest segment there; the minimum itself does not depend on the order.
+double loop_distance(const Point& p, const Loop& loop, const Point& box, std::size_t& start) {
+    const std::size_t n = loop.points.size();
     double best = std::numeric_limits<double>::infinity();
-    for (std::size_t i = 0; i < n; ++i) {
-        const Point& a = loop[i];
-        const Point& b = loop[i + 1 < n ? i + 1 : 0];
+    std::size_t nearest = start;
+    for (std::size_t m = 0; m < n; ++m) {
+        const std::size_t i = start + m < n ? start + m : start + m - n;
         // The segment's box widened by the noise box bounds its distance from below.
-        const double gu = std::max({std::min(a.u, b.u) - p.u, p.u - std::max(a.u, b.u), 0.0});
-        const double gw = std::max({std::min(a.w, b.w) - p.w, p.w - std::max(a.w, b.w), 0.0});
+        const Loop::Box& b = loop.boxes[i];
+        const double gu = std::max({b.u_lo - p.u, p.u - b.u_hi, 0.0});
+        const double gw = std::max({b.w_lo - p.w, p.w - b.w_hi, 0.0});
         if (excess2(gu, box.u) + excess2(gw, box.w) >= best) {
             continue;
         }
-        best = std::min(best, segment_distance(p, a, b, box));
-        if (best == 0.0) {
-            break;
+        const double d =
+            segment_distance(p, loop.points[i], loop.points[i + 1 < n ? i + 1 : 0], box);
+        if (d < best) {
+            best = d;
+            nearest = i;
+            if (best == 0.0) {
+                break;
+            }
         }
     }
+    start = nearest;
     return best;
 }
 
@@ -134,9 +175,11 @@ std::vector<Point> resample(const std::vector<Point>& loop) {
 }
 
 double one_way_sum(const std::vector<Point>& from, const std::vector<Point>& to, const Point& box) {
+    const Loop loop(to);
+    std::size_t start = 0;
     double sum = 0.0;
     for (const Point& p : resample(from)) {
-        sum += loop_distance(p, to, box);
+        sum += loop_distance(p, loop, box, start);
     }
     return sum;
 }
