@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "core/errors.h"
+#include "core/measurementmanager/ivc_comparator.h"
+#include "core/program_dir.h"
+#include "tests/platform/rodez/probe_curves.h"
+#include "tests/support/test_support.h"
+
+namespace tarvel::core {
+namespace {
+
+using test::Component;
+using test::probe_curve;
+
+IVCurve iv_curve(const test::ProbeCurve& curve) {
+    return IVCurve(curve.currents, curve.voltages);
+}
+
+struct LibraryCase {
+    const char* system;
+    const char* machine;
+    bool process_64bit;
+    const char* file;
+};
+
+TEST(IVCComparator, LibraryFileByPlatform) {
+    const LibraryCase cases[] = {
+        {"windows", "x86", false, "rodez-win32/rodez.dll"},
+        {"windows", "x86_64", true, "rodez-win64/rodez.dll"},
+        {"linux", "aarch64", true, "rodez-arm64/librodez.so"},
+        {"linux", "x86_64", true, "rodez-debian/librodez.so"},
+        {"linux", "armv7l", false, "rodez-debian/librodez.so"},
+        {"freebsd", "aarch64", true, "rodez-arm64/librodez.so"},
+        {"gnu/linux", "x86_64", true, "rodez-debian/librodez.so"},
+    };
+    for (const LibraryCase& c : cases) {
+        EXPECT_EQ(comparator_library_file(c.system, c.machine, c.process_64bit), c.file)
+            << c.system << " " << c.machine;
+    }
+    try {
+        comparator_library_file("darwin", "arm64", true);
+        FAIL() << "no error";
+    } catch (const NotImplementedError& e) {
+        EXPECT_EQ(e.message(), "Unsupported platform darwin");
+    }
+}
+
+TEST(IVCComparator, LoadsTheLibraryFromTheRunTree) {
+    const IVCComparator comparator;
+    EXPECT_TRUE(comparator.library_path().startsWith(test::build_root() +
+                                                     "/core/measurementmanager/rodez-"));
+    EXPECT_TRUE(QFileInfo::exists(comparator.library_path()));
+}
+
+TEST(IVCComparator, AMissingLibraryIsAnOSErrorNamingTheFile) {
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    set_program_dir(empty.path());
+    try {
+        IVCComparator comparator;
+        ADD_FAILURE() << "loaded " << comparator.library_path().toStdString();
+    } catch (const OSError& e) {
+        EXPECT_NE(e.message().find(empty.path().toStdString() + "/core/measurementmanager/rodez-"),
+                  std::string::npos)
+            << e.message();
+    }
+    set_program_dir(test::build_root());
+}
+
+TEST(IVCComparator, ComparesCurvesOfTheirOwnLengthsWithTheNoiseSet) {
+    IVCComparator comparator;
+    const IVCurve dense = iv_curve(probe_curve(Component::DIODE, 100));
+    const IVCurve sparse = iv_curve(probe_curve(Component::DIODE, 20));
+    comparator.set_min_ivc(0.3, 0.0005);
+    EXPECT_EQ(comparator.compare_ivc(dense, dense), 0.0);
+    EXPECT_EQ(comparator.compare_ivc(dense, sparse), 0.0);
+    comparator.set_min_ivc(0.05, 0.00005);
+    EXPECT_NEAR(comparator.compare_ivc(dense, sparse), 0.045, 0.005);
+    EXPECT_NEAR(comparator.compare_ivc(sparse, dense), 0.045, 0.005);
+}
+
+TEST(IVCComparator, ACurveWithUnequalArraysIsRefused) {
+    IVCComparator comparator;
+    IVCurve broken = iv_curve(probe_curve(Component::OPEN, 20));
+    broken.currents.resize(5);
+    EXPECT_THROW(comparator.compare_ivc(broken, IVCurve()), ValueError);
+    EXPECT_THROW(comparator.compare_ivc(IVCurve(), broken), ValueError);
+}
+
+}  // namespace
+}  // namespace tarvel::core
