@@ -41,6 +41,8 @@ std::unique_ptr<QMessageBox> create_message_box(const QString& header, const QSt
                                                 QMessageBox::Icon icon, bool no_button,
                                                 bool cancel_button, bool yes_button) {
     auto box = std::make_unique<QMessageBox>();
+    // First: a style change resets the text interaction flags to the style's default.
+    box->setStyleSheet(QLatin1String(MESSAGE_BOX_STYLE));
     box->setWindowTitle(header);
     box->setWindowIcon(QIcon(core::runtime_path(QStringLiteral("app/gui/icon.png"))));
     box->setIcon(icon);
@@ -64,7 +66,6 @@ std::unique_ptr<QMessageBox> create_message_box(const QString& header, const QSt
     if (cancel_button) {
         box->addButton(QCoreApplication::translate("t", "Отмена"), QMessageBox::RejectRole);
     }
-    box->setStyleSheet(QLatin1String(MESSAGE_BOX_STYLE));
     return box;
 }
 
