@@ -1,6 +1,7 @@
 #include "app/error_window.h"
 
 #include <QApplication>
+#include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <boost/core/demangle.hpp>
@@ -62,6 +63,13 @@ QString error_window_text(bool english) {
 }
 
 void exception_hook(const std::exception_ptr& error) {
+    // Widgets live in the GUI thread only; errors of worker threads are shown from there.
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application != nullptr && QThread::currentThread() != application->thread()) {
+        QMetaObject::invokeMethod(
+            application, [error] { exception_hook(error); }, Qt::QueuedConnection);
+        return;
+    }
     const ErrorDescription d = describe_error(error);
     const QByteArray trace = d.trace.toLocal8Bit();
     std::fwrite(trace.constData(), 1, static_cast<size_t>(trace.size()), stderr);

@@ -24,7 +24,8 @@ void set_error_window_english(bool english);
 QString error_window_text(bool english);
 
 // Writes the trace to standard error and shows the error window modally; without a widget
-// application only the trace is written. An unattended run (the end-to-end tests) may set
+// application only the trace is written. Called in another thread, it hands the error to the
+// GUI thread and returns. An unattended run (the end-to-end tests) may set
 // TARVEL_ERROR_WINDOW_AUTOCLOSE_MS so that the window closes itself after that many ms.
 void exception_hook(const std::exception_ptr& error);
 

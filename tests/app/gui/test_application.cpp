@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include "app/gui/application.h"
@@ -147,33 +148,47 @@ class Thrower : public QObject {
     }
 };
 
-TEST(Application, ErrorsEscapingHandlersReachTheErrorWindowAndTheProgramGoesOn) {
+// Errors escaping event handlers, in the GUI thread or a worker thread, reach the error
+// window in the GUI thread, and the program goes on. The window's language follows --en even
+// when the English translation is missing.
+TEST(Application, EscapedErrorsReachTheErrorWindowAndTheProgramGoesOn) {
+    QTemporaryDir without_translation;
+    ASSERT_TRUE(without_translation.isValid());
+    core::set_program_dir(without_translation.path());
     CommandLine command_line({"--en"});
     Application app(command_line.argc(), command_line.argv());
-    Thrower thrower;
-    QString shown;
-    bool went_on = false;
-    QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+    core::set_program_dir(test::build_root());
+    ASSERT_EQ(app.property("language").toString(), "ru");
+
+    QThread worker_thread;
+    worker_thread.start();
+    Thrower in_gui, in_worker;
+    in_worker.moveToThread(&worker_thread);
+    QCoreApplication::postEvent(&in_gui, new QEvent(QEvent::User));
+    QCoreApplication::postEvent(&in_worker, new QEvent(QEvent::User));
+
+    QStringList shown;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr) {
             return;
         }
-        poll.stop();
-        shown = box->informativeText();
-        EXPECT_TRUE(box->text().contains("An error occurred"));
+        EXPECT_EQ(box->thread(), app.thread());
+        EXPECT_TRUE(box->text().contains("An error occurred")) << box->text().toStdString();
+        shown << box->informativeText();
         box->buttons().front()->click();
-        QTimer::singleShot(0, [&] {
-            went_on = true;
-            QCoreApplication::exit(0);
-        });
+        if (shown.size() == 2) {
+            poll.stop();
+            QTimer::singleShot(0, [] { QCoreApplication::exit(7); });
+        }
     });
     poll.start(0);
-    const QString err = test::capture_stderr([&] { EXPECT_EQ(app.exec(), 0); });
-    EXPECT_EQ(shown, "escaped from a handler");
-    EXPECT_TRUE(went_on);
-    EXPECT_TRUE(err.contains("tarvel::RuntimeError: escaped from a handler")) << err.toStdString();
+    const QString err = test::capture_stderr([&] { EXPECT_EQ(app.exec(), 7); });
+    worker_thread.quit();
+    worker_thread.wait();
+    EXPECT_EQ(shown, QStringList({"escaped from a handler", "escaped from a handler"}));
+    EXPECT_EQ(err.count("tarvel::RuntimeError: escaped from a handler"), 2) << err.toStdString();
 }
 
 }  // namespace
