@@ -74,7 +74,7 @@ void exception_hook(const std::exception_ptr& error) {
     const QByteArray trace = d.trace.toLocal8Bit();
     std::fwrite(trace.constData(), 1, static_cast<size_t>(trace.size()), stderr);
     std::fflush(stderr);
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+    if (qobject_cast<QApplication*>(application) == nullptr) {
         return;
     }
     const std::unique_ptr<QMessageBox> box =
