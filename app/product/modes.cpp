@@ -1,5 +1,6 @@
 #include "app/product/modes.h"
 
+#include <cmath>
 #include <sstream>
 
 #include "core/errors.h"
@@ -64,7 +65,8 @@ namespace {
 
 template <typename Mode>
 Mode lookup(const std::map<double, Mode>& table, double value) {
-    const auto it = table.find(value);
+    // NaN compares false with every key, so the map would take it for its first key.
+    const auto it = std::isnan(value) ? table.end() : table.find(value);
     if (it == table.end()) {
         std::ostringstream key;
         key.precision(17);

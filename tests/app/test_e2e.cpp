@@ -1,0 +1,83 @@
+// Runs the built tarvel-k as a user would and checks exit statuses and output.
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// `autoclose_error_window` lets the program's modal error window close itself; without it, a
+// window would block the run and the run would not finish.
+ProgramRun run_program(const QStringList& arguments, bool autoclose_error_window = false) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.remove("TARVEL_ERROR_WINDOW_AUTOCLOSE_MS");
+    if (autoclose_error_window) {
+        environment.insert("TARVEL_ERROR_WINDOW_AUTOCLOSE_MS", "50");
+    }
+    process.setProcessEnvironment(environment);
+    process.start(tarvel::test::build_root() + "/tarvel-k", arguments);
+    ProgramRun run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "tarvel-k did not end: " << arguments.join(' ').toStdString();
+        return run;
+    }
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+TEST(EndToEnd, HelpPrintsTheHelpPage) {
+    const ProgramRun run = run_program({"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.out.startsWith("usage: tarvel-k [-h]"));
+    EXPECT_TRUE(run.out.contains("\nTarvel K\n"));
+    EXPECT_TRUE(run.out.contains("--window [TYPE]       Window type (\"pc\" or \"embedded\")"));
+    EXPECT_FALSE(run.err.contains("tarvel-k: error"));
+}
+
+TEST(EndToEnd, MalformedCommandLinesExitWithStatusTwoAndNoWindow) {
+    for (const QStringList& arguments : {QStringList{"--bogus"}, QStringList{"--s"},
+                                         QStringList{"--freeze-gpio", "x"}, QStringList{"-a"}}) {
+        const ProgramRun run = run_program(arguments);
+        EXPECT_EQ(run.status, 2) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.err.startsWith("usage: tarvel-k [-h]")) << run.err.toStdString();
+        EXPECT_EQ(run.err.count("tarvel-k: error: "), 1);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_FALSE(run.err.contains("translation installed"));
+    }
+}
+
+TEST(EndToEnd, UnknownWindowTypeEndsInTheErrorWindowWithStatusOne) {
+    for (const QStringList& arguments :
+         {QStringList{"--window", "tablet"}, QStringList{"--window"}}) {
+        const ProgramRun run = run_program(arguments, true);
+        EXPECT_EQ(run.status, 1) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains("tarvel::ValueError: ")) << run.err.toStdString();
+    }
+    EXPECT_TRUE(run_program({"--window", "tablet"}, true).err.contains("\"tablet\""));
+}
+
+TEST(EndToEnd, StartsWithKnownWindowTypes) {
+    const ProgramRun run = run_program({"--window", "EMBEDDED", "--en", "-a", "virtual"});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(
+        run.err.contains(" - INFO - application.load_translation: English translation "
+                         "installed\n"))
+        << run.err.toStdString();
+}
+
+}  // namespace
