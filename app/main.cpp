@@ -4,9 +4,11 @@
 #include <memory>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/error_window.h"
 #include "app/gui/application.h"
 #include "app/option_parser.h"
+#include "app/toolkit_arguments.h"
 #include "core/log.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +18,18 @@ int main(int argc, char** argv) {
     // the error window gets the full list again.
     std::vector<char*> all_arguments(argv, argv + argc + 1);
     int all_count = argc;
+
+    // Help and usage errors are answered before the toolkit starts, so they need no display
+    // and open nothing; the application object parses the same options again.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    try {
+        parse_command_line(without_toolkit_arguments(arguments), Configuration{});
+    } catch (const OptionParserExit& exit) {
+        return exit.print();
+    }
 
     std::unique_ptr<Application> application;
     try {

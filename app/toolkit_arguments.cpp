@@ -1,0 +1,43 @@
+#include "app/toolkit_arguments.h"
+
+namespace tarvel::app {
+namespace {
+
+// Options of QGuiApplication and QApplication that take a value, and those that do not.
+const QStringList WITH_VALUE = {
+    QStringLiteral("-platform"),        QStringLiteral("-platformpluginpath"),
+    QStringLiteral("-platformtheme"),   QStringLiteral("-plugin"),
+    QStringLiteral("-qwindowgeometry"), QStringLiteral("-qwindowicon"),
+    QStringLiteral("-qwindowtitle"),    QStringLiteral("-session"),
+    QStringLiteral("-style"),           QStringLiteral("-stylesheet"),
+    QStringLiteral("-display"),         QStringLiteral("-geometry"),
+    QStringLiteral("-title"),           QStringLiteral("-name"),
+    QStringLiteral("-qmljsdebugger"),
+};
+const QStringList WITHOUT_VALUE = {
+    QStringLiteral("-reverse"), QStringLiteral("-widgetcount"), QStringLiteral("-nograb"),
+    QStringLiteral("-dograb"),  QStringLiteral("-sync"),        QStringLiteral("-testability"),
+};
+
+}  // namespace
+
+QStringList without_toolkit_arguments(const QStringList& arguments) {
+    QStringList kept;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        const QString name = argument.section(QLatin1Char('='), 0, 0);
+        if (WITHOUT_VALUE.contains(argument)) {
+            continue;
+        }
+        if (WITH_VALUE.contains(name)) {
+            if (name == argument) {
+                ++i;  // the value is the next argument
+            }
+            continue;
+        }
+        kept << argument;
+    }
+    return kept;
+}
+
+}  // namespace tarvel::app
