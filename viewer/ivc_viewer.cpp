@@ -1,8 +1,10 @@
 #include "viewer/ivc_viewer.h"
 
 #include <qwt_legend.h>
+#include <qwt_painter.h>
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_grid.h>
+#include <qwt_plot_layout.h>
 #include <qwt_plot_marker.h>
 #include <qwt_scale_div.h>
 #include <qwt_scale_map.h>
@@ -38,6 +40,10 @@ constexpr int AXIS_CROSS_WIDTH = 2;
 constexpr int MAX_TICKS = 5;
 constexpr int LOWER_TEXT_SPACING = 10;
 constexpr double CENTER_TEXT_Z = 100.0;
+// Room between the scale ends and the canvas border, so that wide curves at the axis ends are
+// not cut, and around the plot for the end labels of the scales.
+constexpr int CANVAS_MARGIN = 6;
+constexpr int PLOT_MARGIN = 8;
 
 QString translated(const char* text) {
     return QCoreApplication::translate("t", text);
@@ -113,6 +119,11 @@ IvcViewer::IvcViewer(QWidget* owner, QWidget* parent, const IvcViewerOptions& op
       } {
     // Items are members, deleted before the plot; the plot must not delete them again.
     setAutoDelete(false);
+    // Split polylines overlap at the joints, which shows as dark dots on translucent curves.
+    QwtPainter::setPolylineSplitting(false);
+    setContentsMargins(PLOT_MARGIN, PLOT_MARGIN, PLOT_MARGIN, PLOT_MARGIN);
+    plotLayout()->setAlignCanvasToScales(false);
+    plotLayout()->setCanvasMargin(CANVAS_MARGIN);
 
     auto* plot_canvas = qobject_cast<QwtPlotCanvas*>(canvas());
     if (plot_canvas) {
