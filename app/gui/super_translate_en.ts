@@ -15,5 +15,33 @@
         <source>Отмена</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>Экспортировать сигнатуры в файл</source>
+        <translation>Export signatures to file</translation>
+    </message>
+    <message>
+        <source>Сохранить скриншот</source>
+        <translation>Save screenshot</translation>
+    </message>
+    <message>
+        <source>Добавить метку</source>
+        <translation>Add marker</translation>
+    </message>
+    <message>
+        <source>Удалить метку</source>
+        <translation>Remove marker</translation>
+    </message>
+    <message>
+        <source>Удалить все метки</source>
+        <translation>Remove all markers</translation>
+    </message>
+    <message>
+        <source>Напряжение, В</source>
+        <translation>Voltage, V</translation>
+    </message>
+    <message>
+        <source>Ток, мА</source>
+        <translation>Current, mA</translation>
+    </message>
 </context>
 </TS>
