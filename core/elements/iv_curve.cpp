@@ -10,6 +10,10 @@ IVCurve::IVCurve() : currents{0.0, 0.0}, voltages{0.0, 0.0} {}
 
 IVCurve::IVCurve(std::vector<double> currents_, std::vector<double> voltages_)
     : currents(std::move(currents_)), voltages(std::move(voltages_)) {
+    validate();
+}
+
+void IVCurve::validate() const {
     if (currents.size() != voltages.size()) {
         throw ValueError(
             "Currents and voltages array lengths should be equal. Got len(currents) = " +

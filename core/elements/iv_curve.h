@@ -19,6 +19,10 @@ class IVCurve {
     static IVCurve create_from_json(const Json& object);
     Json to_json() const;
 
+    // Checks the invariant: equal lengths, at least 2 points; ValueError otherwise. Arrays
+    // replaced after construction are not checked until this is called.
+    void validate() const;
+
     bool operator==(const IVCurve& other) const;
     bool operator!=(const IVCurve& other) const { return !(*this == other); }
 

@@ -1,8 +1,6 @@
 #include "core/ivmeasurer/iv_measurer_base.h"
 
 #include <QFile>
-#include <chrono>
-#include <thread>
 
 #include "core/program_dir.h"
 
@@ -14,8 +12,11 @@ bool IVMeasurerIdentityInformation::operator==(const IVMeasurerIdentityInformati
            firmware_version == other.firmware_version && name == other.name && rank == other.rank;
 }
 
-IVMeasurerBase::IVMeasurerBase(std::string url, std::string name)
-    : url_(std::move(url)), name_(std::move(name)) {}
+IVMeasurerBase::IVMeasurerBase(std::string url, std::string name,
+                               std::shared_ptr<MeasurerClock> clock)
+    : url_(std::move(url)),
+      name_(std::move(name)),
+      clock_(clock ? std::move(clock) : steady_measurer_clock()) {}
 
 IVMeasurerBase::~IVMeasurerBase() = default;
 
@@ -41,7 +42,7 @@ IVCurve IVMeasurerBase::measure_iv_curve() {
     }
     trigger_measurement();
     while (!measurement_is_ready()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        clock_->sleep_for(POLL_INTERVAL);
     }
     return get_last_iv_curve();
 }
@@ -94,6 +95,26 @@ void IVMeasurerBase::set_value_to_parameter(const std::string& name, const Param
 
 void IVMeasurerBase::register_parameter(const std::string& name, Parameter parameter) {
     parameters_[name] = std::move(parameter);
+}
+
+double IVMeasurerBase::parameter_number(const ParameterValue& value, const std::string& name) {
+    if (const double* real = std::get_if<double>(&value)) {
+        return *real;
+    }
+    if (const int* whole = std::get_if<int>(&value)) {
+        return *whole;
+    }
+    if (const bool* flag = std::get_if<bool>(&value)) {
+        return *flag ? 1.0 : 0.0;
+    }
+    throw TypeError("Parameter '" + name + "' should be a number");
+}
+
+std::string IVMeasurerBase::parameter_text(const ParameterValue& value, const std::string& name) {
+    if (const std::string* text = std::get_if<std::string>(&value)) {
+        return *text;
+    }
+    throw TypeError("Parameter '" + name + "' should be a string");
 }
 
 }  // namespace tarvel::core

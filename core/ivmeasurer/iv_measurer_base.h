@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -16,6 +17,7 @@
 #include "core/elements/json_convertible.h"
 #include "core/elements/measurement_settings.h"
 #include "core/errors.h"
+#include "core/ivmeasurer/measurer_clock.h"
 
 namespace tarvel::core {
 
@@ -36,7 +38,9 @@ using ParameterValue = std::variant<bool, int, double, std::string>;
 
 class IVMeasurerBase {
   public:
-    explicit IVMeasurerBase(std::string url = {}, std::string name = {});
+    // A null clock means the steady clock.
+    explicit IVMeasurerBase(std::string url = {}, std::string name = {},
+                            std::shared_ptr<MeasurerClock> clock = nullptr);
     virtual ~IVMeasurerBase();
     IVMeasurerBase(const IVMeasurerBase&) = delete;
     IVMeasurerBase& operator=(const IVMeasurerBase&) = delete;
@@ -64,8 +68,10 @@ class IVMeasurerBase {
     // The last curve, even while a new one is not ready; ValueError "Cache is empty" when
     // there is none.
     IVCurve get_last_cached_iv_curve();
-    // Blocking: trigger, poll every 50 ms until ready, read. No time-out.
+    // Blocking: trigger, poll every POLL_INTERVAL seconds (on the measurer's clock) until
+    // ready, read. No time-out. While frozen, the last cached curve.
     IVCurve measure_iv_curve();
+    static constexpr double POLL_INTERVAL = 0.05;
 
     void freeze() { frozen_ = true; }
     void unfreeze() { frozen_ = false; }
@@ -106,16 +112,23 @@ class IVMeasurerBase {
         }
     }
 
+    MeasurerClock& clock() const { return *clock_; }
+
     struct Parameter {
         std::function<ParameterValue()> get;
         std::function<void(const ParameterValue&)> set;
     };
     // Registers a named property for get_current_value_of_parameter / set_value_to_parameter.
     void register_parameter(const std::string& name, Parameter parameter);
+    // A property value as a real (bool, int or double) or as a text; TypeError naming the
+    // property otherwise.
+    static double parameter_number(const ParameterValue& value, const std::string& name);
+    static std::string parameter_text(const ParameterValue& value, const std::string& name);
 
   private:
     std::string url_;
     std::string name_;
+    std::shared_ptr<MeasurerClock> clock_;
     std::optional<IVCurve> cached_curve_;
     bool frozen_ = false;
     std::map<std::string, Parameter> parameters_;
