@@ -1,5 +1,6 @@
 #include "core/ivmeasurer/curve_processing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -9,71 +10,90 @@
 namespace tarvel::core {
 namespace {
 
-// Interpolating cubic spline over the knots t = 0, 1, ..., n - 1 with not-a-knot end
+// Interpolating cubic splines over the knots t = 0, 1, ..., n - 1 with not-a-knot end
 // conditions (third derivative continuous at the second and the next-to-last knot). No Debian
 // library offers these end conditions, hence this small solver. Needs n >= 4.
-class UniformNotAKnotSpline {
+//
+// With unit spacing the second derivatives M obey
+//   M[i-1] + 4 M[i] + M[i+1] = d[i],  d[i] = 6 (y[i-1] - 2 y[i] + y[i+1]),  0 < i < n - 1,
+// and not-a-knot is M[0] - 2 M[1] + M[2] = 0 (mirrored at the other end). Substituting the end
+// conditions turns the first and the last equation into 6 M[1] = d[1] and 6 M[n-2] = d[n-2];
+// M[2] ... M[n-3] solve a diagonally dominant tridiagonal system. Its elimination factors
+// depend on n only, so both splines of a curve share them.
+class NotAKnotElimination {
   public:
-    explicit UniformNotAKnotSpline(std::vector<double> y) : y_(std::move(y)), m_(y_.size()) {
-        const std::size_t n = y_.size();
-        // With unit spacing the continuity equations are
-        //   M[i-1] + 4 M[i] + M[i+1] = d[i],  d[i] = 6 (y[i-1] - 2 y[i] + y[i+1]),
-        // and not-a-knot at each end is M[0] - 2 M[1] + M[2] = 0 (mirrored at the other end).
-        // Substituting the end conditions turns the first and the last equation into
-        // 6 M[1] = d[1] and 6 M[n-2] = d[n-2]; the rest is a tridiagonal system.
-        std::vector<double> d(n, 0.0);
-        for (std::size_t i = 1; i + 1 < n; ++i) {
-            d[i] = 6.0 * (y_[i - 1] - 2.0 * y_[i] + y_[i + 1]);
+    explicit NotAKnotElimination(std::size_t n) : upper_(n, 0.0), inverse_pivot_(n, 0.0) {
+        for (std::size_t i = 2; i + 3 <= n; ++i) {
+            const double lower = (i == 2) ? 0.0 : 1.0;
+            inverse_pivot_[i] = 1.0 / (4.0 - lower * upper_[i - 1]);
+            upper_[i] = (i + 3 == n) ? 0.0 : inverse_pivot_[i];
         }
-        m_[1] = d[1] / 6.0;
-        m_[n - 2] = d[n - 2] / 6.0;
-        if (n > 4) {
-            // Unknowns M[2] ... M[n-3]: Thomas algorithm on a diagonally dominant system.
-            const std::size_t first = 2;
-            const std::size_t last = n - 3;
-            std::vector<double> c(n, 0.0);
-            std::vector<double> r(n, 0.0);
-            for (std::size_t i = first; i <= last; ++i) {
-                double rhs = d[i];
-                if (i == first) {
-                    rhs -= m_[1];
-                }
-                if (i == last) {
-                    rhs -= m_[n - 2];
-                }
-                const double upper = (i == last) ? 0.0 : 1.0;
-                const double lower = (i == first) ? 0.0 : 1.0;
-                const double pivot = 4.0 - lower * c[i - 1];
-                c[i] = upper / pivot;
-                r[i] = (rhs - lower * r[i - 1]) / pivot;
-            }
-            m_[last] = r[last];
-            for (std::size_t i = last; i-- > first;) {
-                m_[i] = r[i] - c[i] * m_[i + 1];
-            }
-        }
-        m_[0] = 2.0 * m_[1] - m_[2];
-        m_[n - 1] = 2.0 * m_[n - 2] - m_[n - 3];
     }
 
-    double operator()(double t) const {
-        const std::size_t last_interval = y_.size() - 2;
-        std::size_t j = 0;
-        if (t > 0.0) {
-            j = static_cast<std::size_t>(t);
-            if (j > last_interval) {
-                j = last_interval;
+    // Second derivatives at the knots for the samples y.
+    void solve(const std::vector<double>& y, std::vector<double>& m) const {
+        const std::size_t n = y.size();
+        m.assign(n, 0.0);
+        const auto d = [&y](std::size_t i) { return 6.0 * (y[i - 1] - 2.0 * y[i] + y[i + 1]); };
+        m[1] = d(1) / 6.0;
+        m[n - 2] = d(n - 2) / 6.0;
+        if (n > 4) {
+            const std::size_t first = 2;
+            const std::size_t last = n - 3;
+            // Forward sweep into m, then back substitution.
+            double previous = 0.0;
+            for (std::size_t i = first; i <= last; ++i) {
+                double rhs = d(i);
+                if (i == first) {
+                    rhs -= m[1];
+                }
+                if (i == last) {
+                    rhs -= m[n - 2];
+                }
+                previous = (rhs - (i == first ? 0.0 : previous)) * inverse_pivot_[i];
+                m[i] = previous;
+            }
+            for (std::size_t i = last; i-- > first;) {
+                m[i] -= upper_[i] * m[i + 1];
             }
         }
-        const double u = t - static_cast<double>(j);
-        const double w = 1.0 - u;
-        return m_[j] * w * w * w / 6.0 + m_[j + 1] * u * u * u / 6.0 + (y_[j] - m_[j] / 6.0) * w +
-               (y_[j + 1] - m_[j + 1] / 6.0) * u;
+        m[0] = 2.0 * m[1] - m[2];
+        m[n - 1] = 2.0 * m[n - 2] - m[n - 3];
     }
 
   private:
-    std::vector<double> y_;
-    std::vector<double> m_;  // second derivatives at the knots
+    std::vector<double> upper_;
+    std::vector<double> inverse_pivot_;
+};
+
+class UniformSpline {
+  public:
+    UniformSpline(const std::vector<double>& y, const NotAKnotElimination& elimination)
+        : coefficients_(y.size() - 1) {
+        std::vector<double> m;
+        elimination.solve(y, m);
+        for (std::size_t j = 0; j + 1 < y.size(); ++j) {
+            coefficients_[j] = {y[j], y[j + 1] - y[j] - (2.0 * m[j] + m[j + 1]) * SIXTH, m[j] * 0.5,
+                                (m[j + 1] - m[j]) * SIXTH};
+        }
+    }
+
+    double operator()(double t) const {
+        std::size_t j = 0;
+        if (t > 0.0) {
+            j = std::min(static_cast<std::size_t>(t), coefficients_.size() - 1);
+        }
+        const double u = t - static_cast<double>(j);
+        const Cubic& c = coefficients_[j];
+        return c.a + u * (c.b + u * (c.c + u * c.d));
+    }
+
+  private:
+    static constexpr double SIXTH = 1.0 / 6.0;
+    struct Cubic {
+        double a, b, c, d;  // value, slope, half curvature, sixth of the curvature's change
+    };
+    std::vector<Cubic> coefficients_;
 };
 
 // The samples from the second one on, rounded to single precision.
@@ -95,22 +115,30 @@ void smooth_array(std::vector<double>& values, long long kernel_size) {
     // A window longer than the loop covers it whole some times over, then a partial run.
     const long long full_loops = kernel_size / n;
     const long long rest = kernel_size % n;
-    double total = 0.0;
+    double loop_sum = 0.0;
     if (full_loops > 0) {
         for (double v : values) {
-            total += v;
+            loop_sum += v;
         }
     }
-    std::vector<double> result(values.size());
-    for (long long i = 0; i < n; ++i) {
-        const long long start = (((i - h) % n) + n) % n;
-        double sum = static_cast<double>(full_loops) * total;
-        for (long long j = 0; j < rest; ++j) {
-            sum += values[static_cast<std::size_t>((start + j) % n)];
+    // Wrap-around padding: padded[j] is sample j - h around the loop.
+    std::vector<double> padded(static_cast<std::size_t>(n + std::max(rest - 1, 0LL)));
+    std::size_t source = static_cast<std::size_t>((((-h) % n) + n) % n);
+    for (double& sample : padded) {
+        sample = values[source];
+        if (++source == values.size()) {
+            source = 0;
         }
-        result[static_cast<std::size_t>(i)] = sum / static_cast<double>(kernel_size);
     }
-    values = std::move(result);
+    const double base = static_cast<double>(full_loops) * loop_sum;
+    const double size = static_cast<double>(kernel_size);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        double sum = base;
+        for (std::size_t j = 0; j < static_cast<std::size_t>(rest); ++j) {
+            sum += padded[i + j];
+        }
+        values[i] = sum / size;
+    }
 }
 
 }  // namespace
@@ -127,17 +155,17 @@ IVCurve interpolate_curve(const IVCurve& curve, int final_num_points) {
         throw ValueError("Interpolated curve should contain at least 2 points, got " +
                          std::to_string(final_num_points));
     }
-    const UniformNotAKnotSpline voltage(single_precision_tail(curve.voltages));
-    const UniformNotAKnotSpline current(single_precision_tail(curve.currents));
+    const NotAKnotElimination elimination(curve.voltages.size() - 1);
+    const UniformSpline voltage(single_precision_tail(curve.voltages), elimination);
+    const UniformSpline current(single_precision_tail(curve.currents), elimination);
     const double span = static_cast<double>(curve.voltages.size() - 2);
 
     const auto count = static_cast<std::size_t>(final_num_points);
     std::vector<double> currents(count);
     std::vector<double> voltages(count);
+    const double step = span / static_cast<double>(count - 1);
     for (std::size_t i = 0; i < count; ++i) {
-        const double exact = (i + 1 == count)
-                                 ? span
-                                 : span * static_cast<double>(i) / static_cast<double>(count - 1);
+        const double exact = (i + 1 == count) ? span : step * static_cast<double>(i);
         const double t = static_cast<float>(exact);
         voltages[i] = voltage(t);
         currents[i] = current(t);
