@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "core/errors.h"
+#include "core/xcall/xcall_errors.h"
 
 namespace tarvel::app {
 namespace {
@@ -39,7 +40,8 @@ void DeviceErrorsHandler::run(const std::function<void()>& block) {
 bool DeviceErrorsHandler::is_device_error(const std::exception& error) {
     // The dynamic type must match exactly: a more specific error means something else.
     const std::type_info& type = typeid(error);
-    return type == typeid(IndexError) || type == typeid(OSError) || type == typeid(RuntimeError);
+    return type == typeid(IndexError) || type == typeid(OSError) || type == typeid(RuntimeError) ||
+           type == typeid(core::XcallDeviceUndefinedError);
 }
 
 }  // namespace tarvel::app

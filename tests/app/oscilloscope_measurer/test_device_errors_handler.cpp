@@ -6,6 +6,7 @@
 
 #include "app/oscilloscope/device_errors_handler.h"
 #include "core/errors.h"
+#include "core/xcall/xcall_errors.h"
 
 namespace tarvel::app {
 namespace {
@@ -20,6 +21,11 @@ TEST(DeviceErrorsHandler, SwallowsExactlyTheDeviceErrorKinds) {
         {"index", [] { throw IndexError("list index out of range"); }, true},
         {"os", [] { throw OSError("port"); }, true},
         {"runtime", [] { throw RuntimeError(""); }, true},
+        {"device undefined (-1)", [] { throw core::XcallDeviceUndefinedError(); }, true},
+        {"no device (-4)", [] { throw core::XcallNoDeviceError(); }, false},
+        {"unknown code", [] { throw core::XcallUnknownError(); }, false},
+        {"xcall value", [] { throw core::XcallValueError(); }, false},
+        {"xcall not implemented", [] { throw core::XcallNotImplementedError(); }, false},
         {"not implemented", [] { throw NotImplementedError("x"); }, false},
         {"file not found", [] { throw FileNotFoundError("x"); }, false},
         {"value", [] { throw ValueError("x"); }, false},
