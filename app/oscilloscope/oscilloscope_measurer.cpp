@@ -7,7 +7,9 @@
 
 #include "app/oscilloscope/usb_ordering.h"
 #include "core/errors.h"
+#include "core/ivmeasurer/iv_measurer_ravo10.h"
 #include "core/ivmeasurer/iv_measurer_virtual.h"
+#include "core/ivmeasurer/safe_open_errors.h"
 #include "core/log.h"
 
 namespace tarvel::app {
@@ -21,7 +23,7 @@ QString python_bool(bool value) {
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-[[maybe_unused]] QStringList to_string_list(const std::vector<std::string>& texts) {
+QStringList to_string_list(const std::vector<std::string>& texts) {
     QStringList list;
     for (const std::string& text : texts) {
         list << QString::fromStdString(text);
@@ -77,6 +79,13 @@ core::MeasurementSystem OscilloscopeMeasurer::init_measurement_system(bool force
                                 .arg(path, python_bool(force_open)));
             try {
                 measurers.push_back(create_ravo(path, force_open));
+            } catch (const core::BadFirmwareVersion& error) {
+                Q_EMIT devices_not_correct(true, QString::fromStdString(error.controller_name()),
+                                           QString::fromStdString(error.library_version()),
+                                           QString::fromStdString(error.firmware_version()),
+                                           to_string_list(error.firmware_masks()));
+                Q_EMIT devices_ready(false);
+                return core::MeasurementSystem();
             } catch (const std::exception&) {
                 // Absent device, busy port, other model, no compatibility file: no system.
                 measurers.clear();
@@ -99,9 +108,9 @@ core::MeasurementSystem OscilloscopeMeasurer::init_measurement_system(bool force
 
 std::unique_ptr<core::IVMeasurerBase> OscilloscopeMeasurer::create_ravo(const QString& path,
                                                                         bool force_open) {
-    (void)path;
-    (void)force_open;
-    throw RuntimeError("stub");
+    const QString config = QDir::current().absoluteFilePath(QStringLiteral("cur.ini"));
+    return std::make_unique<core::IVMeasurerRAVO10>(path.toStdString(), "", config.toStdString(),
+                                                    true, force_open);
 }
 
 void OscilloscopeMeasurer::send_status(bool ready) {
