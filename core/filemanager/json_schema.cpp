@@ -1,5 +1,8 @@
 #include "core/filemanager/json_schema.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <valijson/adapters/nlohmann_json_adapter.hpp>
 #include <valijson/schema.hpp>
 #include <valijson/schema_parser.hpp>
@@ -11,13 +14,18 @@
 namespace tarvel::core {
 namespace {
 
-// "<root>.elements.[0].pins: description"
+// "<root>[elements][0][pins]: description"
 std::string describe(const valijson::ValidationResults::Error& error) {
     std::string where;
     for (const std::string& step : error.context) {
-        where += where.empty() ? step : "." + step;
+        where += step;
     }
     return where.empty() ? error.description : where + ": " + error.description;
+}
+
+// The validator follows each fault with one error per enclosing value; those say nothing new.
+bool encloses(const std::vector<std::string>& outer, const std::vector<std::string>& inner) {
+    return outer.size() < inner.size() && std::equal(outer.begin(), outer.end(), inner.begin());
 }
 
 }  // namespace
@@ -40,8 +48,13 @@ std::string schema_violations(const Json& document, const Json& schema) {
         return {};
     }
     std::string report;
+    std::vector<std::string> last_context;
     for (const auto& error : results) {
-        report += report.empty() ? describe(error) : "; " + describe(error);
+        if (!report.empty() && encloses(error.context, last_context)) {
+            continue;
+        }
+        report += report.empty() ? describe(error) : " " + describe(error);
+        last_context = error.context;
     }
     return report;
 }

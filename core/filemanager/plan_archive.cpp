@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "core/errors.h"
-#include "core/filemanager/json_file.h"
 
 namespace tarvel::core {
 namespace {
@@ -109,7 +108,8 @@ std::string reduce_member_name(const std::string& name) {
     return kept.join(QLatin1Char('/')).toStdString();
 }
 
-std::string extract_archive(const std::string& archive_path, const std::string& directory) {
+std::string extract_archive(const std::string& archive_path, const std::string& directory,
+                            std::int64_t max_size) {
     ArchivePtr archive = open_for_reading(archive_path);
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
 
@@ -122,7 +122,7 @@ std::string extract_archive(const std::string& archive_path, const std::string& 
                              "': " + zip_strerror(archive.get()));
         }
         if ((stat.valid & ZIP_STAT_SIZE) != 0) {
-            if (stat.size > static_cast<zip_uint64_t>(MAX_PLAN_FILE_SIZE - declared)) {
+            if (stat.size > static_cast<zip_uint64_t>(max_size - declared)) {
                 throw ValueError("Archive '" + archive_path + "' is too large to be a board plan");
             }
             declared += static_cast<std::int64_t>(stat.size);
@@ -130,7 +130,7 @@ std::string extract_archive(const std::string& archive_path, const std::string& 
     }
 
     const QDir root(QString::fromStdString(directory));
-    std::int64_t budget = MAX_PLAN_FILE_SIZE;
+    std::int64_t budget = max_size;
     std::string document;
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);

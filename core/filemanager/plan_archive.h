@@ -3,9 +3,12 @@
 // The zip archives of test plans, through libzip: safe extraction of every member and
 // writing of stored (uncompressed) members.
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "core/filemanager/json_file.h"
 
 namespace tarvel::core {
 
@@ -16,8 +19,9 @@ std::string reduce_member_name(const std::string& name);
 // Extracts every member of the archive below directory (which must exist) and returns the
 // extracted path of the first member whose name ends in ".json", or an empty text when there
 // is none. A missing archive is a FileNotFoundError; not a zip archive, a broken member or
-// content above MAX_PLAN_FILE_SIZE a ValueError; a failure to write an OSError.
-std::string extract_archive(const std::string& archive_path, const std::string& directory);
+// content above max_size bytes a ValueError; a failure to write an OSError.
+std::string extract_archive(const std::string& archive_path, const std::string& directory,
+                            std::int64_t max_size = MAX_PLAN_FILE_SIZE);
 
 // (member name, path of the file holding its content)
 using ArchiveMember = std::pair<std::string, std::string>;
