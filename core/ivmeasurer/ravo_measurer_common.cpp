@@ -1,0 +1,113 @@
+#include "core/ivmeasurer/ravo_measurer_common.h"
+
+#include <QString>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "core/errors.h"
+#include "core/ivmeasurer/curve_processing.h"
+
+namespace tarvel::core::ravo {
+
+std::string number_text(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text(buffer, result.ptr);
+    if (std::isfinite(value) && text.find_first_of(".e") == std::string::npos) {
+        text += ".0";
+    }
+    return text;
+}
+
+DeviceSettingsValues device_settings_values(const MeasurementSettings& settings) {
+    DeviceSettingsValues values{};
+    if (settings.sampling_rate < 100 || settings.sampling_rate > 2000000) {
+        throw ValueError("Invalid value for sampling rate: " +
+                         std::to_string(settings.sampling_rate) + ". Should be in [100, 2000000].");
+    }
+    values.sampling_rate = static_cast<float>(settings.sampling_rate);
+    values.max_voltage = static_cast<float>(settings.max_voltage);
+    values.probe_signal_frequency = static_cast<float>(settings.probe_signal_frequency);
+
+    const double frequency = std::trunc(static_cast<double>(values.probe_signal_frequency));
+    if (frequency < 1 || frequency > 100000 ||
+        frequency > static_cast<double>(values.sampling_rate) / 5) {
+        throw ValueError(
+            "Invalid value for probe signal frequency: " +
+            number_text(values.probe_signal_frequency) +
+            ". Should be in [1, 100000] and also should be much less than sampling rate.");
+    }
+
+    const double resistance = std::trunc(settings.internal_resistance);
+    if (resistance != 475 && resistance != 4750 && resistance != 47500) {
+        throw ValueError(
+            "Tarvel RAVO measurer has only three internal resistances: 475 Ohm, 4750 Ohm and "
+            "47500 Ohm. Got internal resistance " +
+            number_text(settings.internal_resistance) + " Ohm.");
+    }
+    values.internal_resistance = static_cast<int>(resistance);
+
+    values.number_points =
+        static_cast<std::uint32_t>(settings.sampling_rate / settings.probe_signal_frequency);
+    const double charge =
+        settings.precharge_delay ? *settings.precharge_delay * settings.sampling_rate : 0.0;
+    // A negative or huge delay would wrap around the device's counter.
+    if (!(charge >= 0.0 && charge <= std::numeric_limits<std::uint32_t>::max())) {
+        throw ValueError("Invalid value for precharge delay: " +
+                         number_text(settings.precharge_delay.value_or(0.0)) +
+                         ". Should not be negative and should fit the device's " +
+                         std::to_string(std::numeric_limits<std::uint32_t>::max()) +
+                         " charge points.");
+    }
+    values.number_charge_points = static_cast<std::uint32_t>(charge);
+    return values;
+}
+
+MeasurementSettings settings_from_device(float sampling_rate, float probe_signal_frequency,
+                                         std::uint32_t number_charge_points, float max_voltage,
+                                         double internal_resistance) {
+    std::optional<double> precharge_delay;
+    if (sampling_rate > 0.0f) {
+        const double delay = number_charge_points / static_cast<double>(sampling_rate);
+        if (std::trunc(delay) != 0.0) {
+            precharge_delay = delay;
+        }
+    }
+    return MeasurementSettings(sampling_rate, internal_resistance, max_voltage,
+                               probe_signal_frequency, precharge_delay);
+}
+
+IVCurve read_curve(std::uint32_t number_points, double probe_signal_frequency, bool raw,
+                   const FrameReader& read_frame) {
+    std::vector<double> voltages;
+    std::vector<double> currents;
+    const std::uint32_t frames = (number_points + FRAME_SIZE - 1) / FRAME_SIZE;
+    voltages.reserve(std::size_t{frames} * FRAME_SIZE);
+    currents.reserve(std::size_t{frames} * FRAME_SIZE);
+    for (std::uint32_t frame = 0; frame < frames; ++frame) {
+        read_frame(static_cast<std::uint16_t>(frame), voltages, currents);
+    }
+    voltages.resize(number_points);
+    currents.resize(number_points);
+    for (double& current : currents) {
+        current /= 1000.0;  // mA to A
+    }
+    IVCurve curve(std::move(currents), std::move(voltages));
+    if (raw) {
+        return curve;
+    }
+    if (probe_signal_frequency > INTERPOLATION_FREQUENCY) {
+        curve = interpolate_curve(curve, NORMAL_NUM_POINTS);
+    }
+    smooth_curve(curve, SMOOTHING_KERNEL_SIZE);
+    return curve;
+}
+
+std::string identity_text(const unsigned char* bytes, std::size_t size) {
+    QString text = QString::fromUtf8(reinterpret_cast<const char*>(bytes), static_cast<int>(size));
+    text.remove(QChar(0));
+    return text.toStdString();
+}
+
+}  // namespace tarvel::core::ravo

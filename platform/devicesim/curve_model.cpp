@@ -1,0 +1,107 @@
+#include "platform/devicesim/curve_model.h"
+
+#include <cmath>
+#include <complex>
+#include <random>
+
+namespace tarvel::platform::devicesim {
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+
+// Voltage across the component and current through it for the source voltage at `phase`.
+void component_response(const Component& component, const Probe& probe, double phase,
+                        double& voltage, double& current) {
+    const double source = probe.max_voltage * std::sin(phase);
+    const double r = probe.internal_resistance;
+    if (r <= 0.0) {  // isolated: nothing flows
+        voltage = source;
+        current = 0.0;
+        return;
+    }
+    switch (component.kind) {
+        case ComponentKind::OPEN:
+            voltage = source;
+            current = 0.0;
+            return;
+        case ComponentKind::SHORT:
+            voltage = 0.0;
+            current = source / r;
+            return;
+        case ComponentKind::RESISTOR:
+            current = source / (r + component.value);
+            voltage = current * component.value;
+            return;
+        case ComponentKind::DIODE:
+            // Ideal diode with the table's forward voltage, in the forward direction only.
+            if (source > component.value) {
+                voltage = component.value;
+                current = (source - component.value) / r;
+            } else {
+                voltage = source;
+                current = 0.0;
+            }
+            return;
+        case ComponentKind::CAPACITOR: {
+            const double omega = 2.0 * PI * probe.probe_frequency;
+            const std::complex<double> impedance(r, -1.0 / (omega * component.value));
+            const double amplitude = probe.max_voltage / std::abs(impedance);
+            current = amplitude * std::sin(phase - std::arg(impedance));
+            voltage = source - current * r;
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<CurvePoint> measure_curve(const Component& component, const Probe& probe,
+                                      std::uint64_t seed) {
+    std::mt19937_64 random(seed);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    const double r = probe.internal_resistance > 0.0 ? probe.internal_resistance : 1.0;
+    std::vector<CurvePoint> curve(probe.number_points);
+    for (std::uint32_t k = 0; k < probe.number_points; ++k) {
+        const double phase = 2.0 * PI * probe.probe_frequency * k / probe.sampling_rate;
+        double voltage = 0.0;
+        double current = 0.0;
+        component_response(component, probe, phase, voltage, current);
+        if (component.noise > 0.0) {
+            voltage += component.noise * noise(random);
+            current += component.noise / r * noise(random);
+        }
+        curve[k] = {static_cast<float>(voltage), static_cast<float>(current * 1000.0)};
+    }
+    return curve;
+}
+
+void MeasurementRun::start(const Probe& probe) {
+    started_ = true;
+    start_ = Clock::now();
+    probe_ = probe;
+    ++count_;
+    measured_ = false;
+}
+
+bool MeasurementRun::ready() const {
+    if (!started_) {
+        return false;
+    }
+    const double wait =
+        2.0 / probe_.probe_frequency + probe_.number_charge_points / probe_.sampling_rate;
+    return std::chrono::duration<double>(Clock::now() - start_).count() >= wait;
+}
+
+const std::vector<CurvePoint>& MeasurementRun::curve(const Component& component,
+                                                     const Probe& current,
+                                                     std::uint32_t serial_number) {
+    if (!started_) {
+        curve_ = measure_curve(component, current, serial_number);
+    } else if (!measured_) {
+        curve_ = measure_curve(component, probe_, serial_number * 1000003ULL + count_);
+        measured_ = true;
+    }
+    return curve_;
+}
+
+}  // namespace tarvel::platform::devicesim

@@ -1,0 +1,146 @@
+#include "platform/devicesim/device_table.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace tarvel::platform::devicesim {
+namespace {
+
+using nlohmann::json;
+
+std::array<int, 3> version_of(const json& device, const char* key) {
+    std::array<int, 3> version{};
+    if (device.contains(key)) {
+        const json& value = device.at(key);
+        if (!value.is_array() || value.size() != 3) {
+            throw std::runtime_error(std::string(key) + " should be [major, minor, bugfix]");
+        }
+        for (std::size_t i = 0; i < 3; ++i) {
+            version[i] = value.at(i).get<int>();
+        }
+    }
+    return version;
+}
+
+ComponentKind component_kind(const std::string& name) {
+    static const std::map<std::string, ComponentKind> kinds = {
+        {"resistor", ComponentKind::RESISTOR}, {"capacitor", ComponentKind::CAPACITOR},
+        {"diode", ComponentKind::DIODE},       {"open", ComponentKind::OPEN},
+        {"short", ComponentKind::SHORT},
+    };
+    const auto it = kinds.find(name);
+    if (it == kinds.end()) {
+        throw std::runtime_error("unknown component type \"" + name + "\"");
+    }
+    return it->second;
+}
+
+DeviceEntry entry_of(const json& device) {
+    DeviceEntry entry;
+    entry.manufacturer = device.value("manufacturer", std::string("Tarvel"));
+    entry.product_name = device.value("product_name", std::string());
+    entry.controller_name = device.value("controller_name", std::string());
+    entry.hardware_version = version_of(device, "hardware_version");
+    entry.bootloader_version = version_of(device, "bootloader_version");
+    entry.firmware_version = version_of(device, "firmware_version");
+    entry.serial_number = device.value("serial_number", std::uint32_t{0});
+    entry.rank = device.value("rank", std::uint32_t{1});
+    entry.profile = device.value("profile", std::string());
+    if (device.contains("component")) {
+        const json& component = device.at("component");
+        entry.component.kind = component_kind(component.value("type", std::string("resistor")));
+        entry.component.value = component.value("value", entry.component.value);
+        entry.component.noise = component.value("noise", 0.0);
+    }
+    entry.unplugged = device.value("unplugged", false);
+    entry.fail_from_call = device.value("fail_from_call", std::uint64_t{0});
+    entry.fail_code = device.value("fail_code", -1);
+    return entry;
+}
+
+std::string directory_of_library(const void* own_address) {
+    Dl_info info{};
+    if (dladdr(own_address, &info) == 0 || info.dli_fname == nullptr) {
+        return ".";
+    }
+    const std::string file = info.dli_fname;
+    const auto slash = file.rfind('/');
+    return slash == std::string::npos ? std::string(".") : file.substr(0, slash);
+}
+
+}  // namespace
+
+bool DeviceTable::FileState::operator==(const FileState& other) const {
+    return path == other.path && exists == other.exists && device == other.device &&
+           inode == other.inode && size == other.size && modified.tv_sec == other.modified.tv_sec &&
+           modified.tv_nsec == other.modified.tv_nsec;
+}
+
+DeviceTable::DeviceTable(std::string environment_variable, const void* own_address, LibraryLog& log)
+    : environment_variable_(std::move(environment_variable)),
+      default_path_(directory_of_library(own_address) + "/devices.json"),
+      log_(log) {}
+
+std::string DeviceTable::table_path() const {
+    const char* path = std::getenv(environment_variable_.c_str());
+    return path != nullptr && *path != '\0' ? std::string(path) : default_path_;
+}
+
+const DeviceEntry* DeviceTable::find(const std::string& uri) {
+    refresh();
+    const auto it = devices_.find(uri);
+    return it == devices_.end() ? nullptr : &it->second;
+}
+
+std::optional<std::string> DeviceTable::library_version() {
+    refresh();
+    return library_version_;
+}
+
+void DeviceTable::refresh() {
+    FileState state;
+    state.path = table_path();
+    struct stat info {};
+    if (::stat(state.path.c_str(), &info) == 0) {
+        state.exists = true;
+        state.device = info.st_dev;
+        state.inode = info.st_ino;
+        state.size = info.st_size;
+        state.modified = info.st_mtim;
+    }
+    if (loaded_ && *loaded_ == state) {
+        return;
+    }
+    loaded_ = state;
+    devices_.clear();
+    library_version_.reset();
+    if (!state.exists) {
+        log_.write(LOG_WARNING, "Device table " + state.path + " not found: no devices");
+        return;
+    }
+    try {
+        std::ifstream file(state.path);
+        std::stringstream text;
+        text << file.rdbuf();
+        const json table = json::parse(text.str());
+        if (table.contains("library_version")) {
+            library_version_ = table.at("library_version").get<std::string>();
+        }
+        if (table.contains("devices")) {
+            for (const auto& [uri, device] : table.at("devices").items()) {
+                devices_[uri] = entry_of(device);
+            }
+        }
+    } catch (const std::exception& e) {
+        devices_.clear();
+        library_version_.reset();
+        log_.write(LOG_ERROR, "Device table " + state.path + " is malformed: " + e.what());
+    }
+}
+
+}  // namespace tarvel::platform::devicesim

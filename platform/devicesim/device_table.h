@@ -1,0 +1,81 @@
+#pragma once
+
+// The simulated devices of a device-library stand-in, listed in a JSON device table (see
+// README.md). The table is the file named by an environment variable, or devices.json beside
+// the stand-in library; it is re-read whenever the file changes, so that a test or an operator
+// can plug and unplug devices while they are in use.
+
+#include <sys/types.h>
+
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/devicesim/library_log.h"
+
+namespace tarvel::platform::devicesim {
+
+enum class ComponentKind { RESISTOR, CAPACITOR, DIODE, OPEN, SHORT };
+
+// What sits under the probe: value in ohms (resistor), farads (capacitor) or forward volts
+// (diode); noise is the standard deviation of the measured voltage in volts.
+struct Component {
+    ComponentKind kind = ComponentKind::RESISTOR;
+    double value = 1000.0;
+    double noise = 0.0;
+};
+
+struct DeviceEntry {
+    std::string manufacturer;
+    std::string product_name;
+    std::string controller_name;
+    std::array<int, 3> hardware_version{};
+    std::array<int, 3> bootloader_version{};
+    std::array<int, 3> firmware_version{};
+    std::uint32_t serial_number = 0;
+    std::uint32_t rank = 1;
+    std::string profile;
+    Component component;
+    // Fault switches: an unplugged device answers nothing; from call number fail_from_call
+    // (counted from 1 after each opening; 0 never) every call returns fail_code.
+    bool unplugged = false;
+    std::uint64_t fail_from_call = 0;
+    int fail_code = -1;
+};
+
+class DeviceTable {
+  public:
+    // environment_variable names the table file; own_address is any address inside the
+    // stand-in library, whose directory holds the default table.
+    DeviceTable(std::string environment_variable, const void* own_address, LibraryLog& log);
+
+    // The entry of a URI after re-reading a changed table; nullptr when none is listed.
+    const DeviceEntry* find(const std::string& uri);
+    // The library version the table asks the stand-in to report, if any.
+    std::optional<std::string> library_version();
+
+  private:
+    struct FileState {
+        std::string path;
+        bool exists = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec modified{};
+        bool operator==(const FileState& other) const;
+    };
+    void refresh();
+    std::string table_path() const;
+
+    std::string environment_variable_;
+    std::string default_path_;
+    LibraryLog& log_;
+    std::optional<FileState> loaded_;
+    std::map<std::string, DeviceEntry> devices_;
+    std::optional<std::string> library_version_;
+};
+
+}  // namespace tarvel::platform::devicesim
