@@ -1,0 +1,50 @@
+#include "viewer/curves_csv.h"
+
+#include <QStringList>
+#include <algorithm>
+
+#include "core/number_format.h"
+
+namespace tarvel::viewer {
+
+namespace {
+
+QString quoted(QString text) {
+    return '"' + text.replace('"', QStringLiteral("\"\"")) + '"';
+}
+
+QString number(double value) {
+    return QString::fromStdString(core::format_number(value));
+}
+
+std::size_t point_count(const Curve& curve) {
+    return std::min(curve.voltages.size(), curve.currents.size());
+}
+
+}  // namespace
+
+QString curves_csv(const std::vector<CsvCurve>& curves, const QString& x_unit,
+                   const QString& y_unit) {
+    QStringList header;
+    std::size_t rows = 0;
+    for (const CsvCurve& c : curves) {
+        header << quoted(c.title + " Voltage, " + x_unit)
+               << quoted(c.title + " Current, " + y_unit);
+        rows = std::max(rows, point_count(*c.curve));
+    }
+    QString text = header.join(',') + '\n';
+    for (std::size_t i = 0; i < rows; ++i) {
+        QStringList cells;
+        for (const CsvCurve& c : curves) {
+            if (i < point_count(*c.curve)) {
+                cells << number(c.curve->voltages[i]) + ',' + number(c.curve->currents[i]);
+            } else {
+                cells << QStringLiteral(",");
+            }
+        }
+        text += cells.join(',') + '\n';
+    }
+    return text;
+}
+
+}  // namespace tarvel::viewer

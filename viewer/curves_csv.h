@@ -1,0 +1,22 @@
+#pragma once
+
+// The CSV text of exported curves: a quoted voltage and current column per curve, then one
+// line per point index, with empty cells where a curve has no more points. Values are volts
+// and amperes as stored, written by core::format_number. Lines end in "\n".
+
+#include <QString>
+#include <vector>
+
+#include "viewer/curve.h"
+
+namespace tarvel::viewer {
+
+struct CsvCurve {
+    QString title;
+    const Curve* curve;
+};
+
+QString curves_csv(const std::vector<CsvCurve>& curves, const QString& x_unit,
+                   const QString& y_unit);
+
+}  // namespace tarvel::viewer
