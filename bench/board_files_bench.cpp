@@ -1,0 +1,107 @@
+// Save and load of test plans: 10, 1000 and 10000 pins with 100-point reference curves and a
+// 1000x800 board image, with time and peak resident memory.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <QTemporaryDir>
+#include <cmath>
+#include <fstream>
+#include <string>
+
+#include "core/filemanager/duza.h"
+#include "core/program_dir.h"
+
+namespace {
+
+using namespace tarvel::core;
+
+Board make_board(int pin_count) {
+    QImage image(1000, 800, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            line[x] = qRgb((x * 7 + y) % 256, (y * 3) % 256, (x ^ y) % 256);
+        }
+    }
+    std::vector<Pin> pins;
+    pins.reserve(static_cast<size_t>(pin_count));
+    for (int i = 0; i < pin_count; ++i) {
+        std::vector<double> currents(100), voltages(100);
+        for (int k = 0; k < 100; ++k) {
+            const double phase = 2 * M_PI * k / 100;
+            voltages[static_cast<size_t>(k)] = 5.0 * std::sin(phase);
+            currents[static_cast<size_t>(k)] = 1e-3 * std::sin(phase + 0.001 * i) / 3.0;
+        }
+        Measurement reference(MeasurementSettings(100000, 475.0, 5.0, 100),
+                              IVCurve(std::move(currents), std::move(voltages)),
+                              "pin " + std::to_string(i), std::nullopt, true);
+        pins.emplace_back(i % 1000, i / 1000.0, std::nullopt, std::vector<Measurement>{reference});
+    }
+    return Board({Element(std::move(pins), std::string("board"))}, std::move(image),
+                 PCBInfo(std::string("bench")));
+}
+
+long status_kib(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key == field) {
+            status >> value;
+            return value;
+        }
+        status.ignore(256, '\n');
+    }
+    return 0;
+}
+
+// The peak resident size is reset to the current size (with freed heap given back first), so
+// the peak of each run is its own.
+long reset_peak_rss() {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return status_kib("VmRSS:");
+}
+
+void report_memory(benchmark::State& state, long rss_before) {
+    const long peak = status_kib("VmHWM:");
+    state.counters["peak_MiB"] = static_cast<double>(peak) / 1024.0;
+    state.counters["extra_MiB"] = static_cast<double>(peak - rss_before) / 1024.0;
+}
+
+void BM_SavePlan(benchmark::State& state) {
+    const Board board = make_board(static_cast<int>(state.range(0)));
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("plan.uzf")).toStdString();
+    const long rss = reset_peak_rss();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(save_board_to_duza(path, board));
+    }
+    report_memory(state, rss);
+}
+
+void BM_LoadPlan(benchmark::State& state) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("plan.uzf")).toStdString();
+    save_board_to_duza(path, make_board(static_cast<int>(state.range(0))));
+    const long rss = reset_peak_rss();
+    for (auto _ : state) {
+        Board board = load_board_from_duza(path);
+        benchmark::DoNotOptimize(board.elements.data());
+    }
+    report_memory(state, rss);
+}
+
+BENCHMARK(BM_SavePlan)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPlan)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    set_program_dir(QStringLiteral(TARVEL_BUILD_ROOT));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

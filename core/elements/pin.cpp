@@ -1,0 +1,150 @@
+#include "core/elements/pin.h"
+
+#include <algorithm>
+
+#include "core/errors.h"
+
+namespace tarvel::core {
+namespace {
+
+bool is_reference(const Measurement& measurement) {
+    return measurement.is_reference.value_or(false);
+}
+
+}  // namespace
+
+Pin::Pin(double x_, double y_, std::optional<std::string> comment_,
+         std::vector<Measurement> measurements_,
+         std::optional<MultiplexerOutput> multiplexer_output_)
+    : x(x_),
+      y(y_),
+      comment(std::move(comment_)),
+      measurements(std::move(measurements_)),
+      multiplexer_output(std::move(multiplexer_output_)) {}
+
+Pin Pin::create_from_json(const Json& object) {
+    const double x = json_number(json_required(object, "x"), "x");
+    const double y = json_number(json_required(object, "y"), "y");
+    std::optional<std::string> comment;
+    if (const Json* value = json_optional(object, "comment")) {
+        comment = json_string(*value, "comment");
+    }
+    const Json& curves = json_required(object, "iv_curves");
+    if (!curves.is_array()) {
+        throw TypeError("Value of 'iv_curves' should be an array");
+    }
+    std::vector<Measurement> measurements;
+    measurements.reserve(curves.size());
+    for (const Json& curve : curves) {
+        measurements.push_back(Measurement::create_from_json(curve));
+    }
+    std::optional<MultiplexerOutput> output;
+    if (const Json* value = json_optional(object, "multiplexer_output")) {
+        output = MultiplexerOutput::create_from_json(*value);
+    }
+    return Pin(x, y, std::move(comment), std::move(measurements), output);
+}
+
+Json Pin::to_json() const {
+    Json object = Json::object();
+    json_set_optional(object, "comment", comment);
+    object["x"] = x;
+    object["y"] = y;
+    Json curves = Json::array();
+    for (const Measurement& measurement : measurements) {
+        curves.push_back(measurement.to_json());
+    }
+    object["iv_curves"] = std::move(curves);
+    if (multiplexer_output) {
+        Json output = multiplexer_output->to_json();
+        if (!output.empty()) {
+            object["multiplexer_output"] = std::move(output);
+        }
+    }
+    return JsonConvertible::remove_unused(object);
+}
+
+std::optional<Measurement> Pin::get_reference_measurement() const {
+    const Measurement* first = nullptr;
+    int count = 0;
+    for (const Measurement& measurement : measurements) {
+        if (is_reference(measurement)) {
+            if (first == nullptr) {
+                first = &measurement;
+            }
+            ++count;
+        }
+    }
+    if (count > 2) {
+        throw ValueError("Too many reference curves; can't choose");
+    }
+    return first != nullptr ? std::optional<Measurement>(*first) : std::nullopt;
+}
+
+std::vector<Measurement> Pin::get_non_reference_measurements() const {
+    std::vector<Measurement> tests;
+    std::copy_if(measurements.begin(), measurements.end(), std::back_inserter(tests),
+                 [](const Measurement& m) { return !is_reference(m); });
+    return tests;
+}
+
+std::optional<Measurement> Pin::get_main_measurement() const {
+    const auto it = std::find_if(measurements.begin(), measurements.end(),
+                                 [](const Measurement& m) { return !is_reference(m); });
+    return it != measurements.end() ? std::optional<Measurement>(*it) : std::nullopt;
+}
+
+std::tuple<std::optional<Measurement>, std::optional<Measurement>,
+           std::optional<MeasurementSettings>>
+Pin::get_reference_and_test_measurements() const {
+    std::optional<Measurement> reference = get_reference_measurement();
+    const auto it =
+        std::find_if(measurements.begin(), measurements.end(), [&](const Measurement& m) {
+            return !is_reference(m) && (!reference || m.settings == reference->settings);
+        });
+    if (it != measurements.end()) {
+        return {std::move(reference), *it, it->settings};
+    }
+    std::optional<MeasurementSettings> settings;
+    if (reference) {
+        settings = reference->settings;
+    }
+    return {std::move(reference), std::nullopt, std::move(settings)};
+}
+
+void Pin::set_reference_measurement(const Measurement& measurement, bool invalidate_test) {
+    if (!is_reference(measurement)) {
+        throw ValueError("It must be reference measurement");
+    }
+    if (invalidate_test) {
+        measurements = {measurement};
+        return;
+    }
+    measurements.erase(std::remove_if(measurements.begin(), measurements.end(), is_reference),
+                       measurements.end());
+    measurements.push_back(measurement);
+}
+
+void Pin::set_test_measurement(const Measurement& measurement) {
+    if (is_reference(measurement)) {
+        throw ValueError("It must be test measurement");
+    }
+    measurements.erase(std::remove_if(measurements.begin(), measurements.end(),
+                                      [](const Measurement& m) { return !is_reference(m); }),
+                       measurements.end());
+    measurements.push_back(measurement);
+}
+
+void Pin::append_test_measurement(const Measurement& measurement) {
+    if (is_reference(measurement)) {
+        throw ValueError("It must be non reference measurement");
+    }
+    measurements.push_back(measurement);
+}
+
+bool Pin::operator==(const Pin& other) const {
+    return x == other.x && y == other.y && comment == other.comment &&
+           measurements == other.measurements && multiplexer_output == other.multiplexer_output;
+}
+
+}  // namespace tarvel::core

@@ -1,0 +1,57 @@
+#include "core/filemanager/durable_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "core/errors.h"
+
+namespace tarvel::core {
+namespace {
+
+std::string system_error_text() {
+    return std::strerror(errno);
+}
+
+void fsync_path(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) {
+        throw OSError("Cannot open '" + path + "': " + system_error_text());
+    }
+    const bool ok = ::fsync(fd) == 0;
+    const std::string error = ok ? std::string() : system_error_text();
+    ::close(fd);
+    if (!ok) {
+        throw OSError("Cannot flush '" + path + "' to its device: " + error);
+    }
+}
+
+}  // namespace
+
+void flush_file_to_device(const std::string& path) {
+    fsync_path(path, O_RDONLY);
+}
+
+void replace_file(const std::string& source, const std::string& target) {
+    if (std::rename(source.c_str(), target.c_str()) != 0) {
+        throw OSError("Cannot replace '" + target + "': " + system_error_text());
+    }
+    // A directory that cannot be flushed (some file systems refuse) is no error: the rename
+    // is done and the system-wide flush follows every save.
+    const std::string dir = QFileInfo(QString::fromStdString(target)).absolutePath().toStdString();
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+void flush_file_systems() {
+    ::sync();
+}
+
+}  // namespace tarvel::core

@@ -1,0 +1,170 @@
+#include "core/filemanager/duza.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cmath>
+#include <optional>
+
+#include "core/elements/board_image.h"
+#include "core/errors.h"
+#include "core/filemanager/board_sources.h"
+#include "core/filemanager/durable_file.h"
+#include "core/filemanager/json_file.h"
+#include "core/filemanager/json_schema.h"
+#include "core/filemanager/plan_archive.h"
+#include "core/log.h"
+#include "core/program_dir.h"
+
+namespace tarvel::core {
+namespace {
+
+std::string schema_path(const char* name) {
+    return runtime_path(QStringLiteral("core/doc/") + QLatin1String(name)).toStdString();
+}
+
+bool ends_with(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool is_archive_name(const std::string& path) {
+    return QString::fromStdString(path).endsWith(QLatin1String(".uzf"), Qt::CaseInsensitive);
+}
+
+struct Detected {
+    Formats kind;
+    std::optional<Json> document;  // the parsed file, for the kinds read as JSON
+};
+
+Detected detect(const std::string& path) {
+    if (is_archive_name(path)) {
+        return {Formats::DUZA_ARCHIVED, std::nullopt};
+    }
+    Json document = read_json_file(path);
+    if (document.is_object() && document.contains("version")) {
+        return {Formats::DUZA, std::move(document)};
+    }
+    TARVEL_LOG_INFO(
+        QStringLiteral("Key 'version' not found, try to convert board from Q30 format..."));
+    TARVEL_LOG_INFO(QStringLiteral("Check normal Q30 format."));
+    try {
+        validate_json(document, schema_path("q30_elements.schema.json"));
+        return {Formats::NORMAL_Q30, std::move(document)};
+    } catch (const SchemaValidationError&) {
+    }
+    TARVEL_LOG_INFO(QStringLiteral("Check alternative Q30 format."));
+    validate_json(document, schema_path("q30_elements_2.schema.json"));
+    return {Formats::NEW_Q30, std::move(document)};
+}
+
+std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+std::string file_name_of(const std::string& path) {
+    return QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+}
+
+// A NaN or an infinity would be written as null and make the plan unreadable.
+void check_finite(const Json& value) {
+    if (value.is_number_float() && !std::isfinite(value.get<double>())) {
+        throw ValueError("Cannot save the board: it holds a value that is not a finite number");
+    }
+    if (value.is_structured()) {
+        for (const Json& item : value) {
+            check_finite(item);
+        }
+    }
+}
+
+void write_text_file(const QString& path, const std::string& text) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) !=
+            static_cast<qint64>(text.size()) ||
+        !file.flush()) {
+        throw OSError("Cannot write '" + path.toStdString() +
+                      "': " + file.errorString().toStdString());
+    }
+}
+
+}  // namespace
+
+Formats detect_format(const std::string& path) {
+    return detect(path).kind;
+}
+
+Board load_board_from_duza(const std::string& path, bool validate_input, bool auto_convert_q30) {
+    Detected detected = detect(path);
+    const std::unique_ptr<FileDUZAFormat> source = make_board_source(detected.kind, path);
+    Json document =
+        detected.document ? std::move(*detected.document) : read_json_file(source->document_path());
+    std::optional<QImage> candidate;
+    if (!source->image_path().empty() &&
+        QFileInfo(QString::fromStdString(source->image_path())).isFile()) {
+        candidate = read_upright_image(source->image_path());
+    }
+    if (auto_convert_q30) {
+        document = source->convert(std::move(document), version, true);
+    }
+    if (validate_input) {
+        validate_json(document, schema_path("duza.schema.json"));
+    }
+    Board board = Board::create_from_json(document, false, source->document_path());
+    if (!board.image && candidate) {
+        board.image = std::move(candidate);
+    }
+    return board;
+}
+
+std::string save_board_to_duza(const std::string& path, const Board& board) {
+    const std::string archive_path = ends_with(path, ".uzf") ? path : path + ".uzf";
+    const QDir dir = QFileInfo(QString::fromStdString(archive_path)).absoluteDir();
+    if (!dir.exists()) {
+        throw FileNotFoundError("No such directory: '" + dir.path().toStdString() + "'");
+    }
+    // Everything is produced beside the archive, so the final rename stays on one device.
+    QTemporaryDir work(dir.filePath(QStringLiteral(".tarvel-save-XXXXXX")));
+    if (!work.isValid()) {
+        throw OSError("Cannot create a temporary directory in '" + dir.path().toStdString() +
+                      "': " + work.errorString().toStdString());
+    }
+    const std::string document_name = file_name_of(replace_all(archive_path, ".uzf", ".json"));
+    const std::string image_name = file_name_of(replace_all(archive_path, ".uzf", ".png"));
+    const QString document_path = work.filePath(QString::fromStdString(document_name));
+    const QString image_path = work.filePath(QString::fromStdString(image_name));
+
+    Json document = board.to_json(image_path.toStdString(), document_path.toStdString());
+    for (Json& element : document["elements"]) {
+        const auto zone = element.find("bounding_zone");
+        if (zone != element.end() && zone->empty()) {
+            element.erase(zone);
+        }
+    }
+    check_finite(document);
+    write_text_file(document_path, document.dump(1, ' ', true));
+
+    std::vector<ArchiveMember> members{{document_name, document_path.toStdString()}};
+    if (board.image) {
+        members.emplace_back(image_name, image_path.toStdString());
+    }
+    const std::string new_archive = work.filePath(QStringLiteral("new.uzf")).toStdString();
+    write_stored_archive(new_archive, members);
+    flush_file_to_device(new_archive);
+    replace_file(new_archive, archive_path);
+    flush_file_systems();
+    return archive_path;
+}
+
+Board& add_image_to_duza(const std::string& path, Board& board) {
+    board.image = read_upright_image(path);
+    return board;
+}
+
+}  // namespace tarvel::core

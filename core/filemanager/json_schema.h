@@ -1,0 +1,27 @@
+#pragma once
+
+// JSON Schema validation of documents against the schema files of the run tree.
+
+#include <cstddef>
+#include <string>
+
+#include "core/elements/json_convertible.h"
+#include "core/errors.h"
+
+namespace tarvel::core {
+
+// The longest part of the validator's message that goes into a reported error.
+inline constexpr std::size_t MAX_ERR_MSG_LEN = 256;
+
+// A document that does not fit its schema.
+TARVEL_DERIVED_ERROR(SchemaValidationError, ValueError);
+
+// The validator's report on the document, empty when the document is valid.
+std::string schema_violations(const Json& document, const Json& schema);
+
+// Validates against the schema file at schema_path (read at each call). A failure is a
+// SchemaValidationError "The input file has invalid format: " with the validator's message
+// cut to MAX_ERR_MSG_LEN characters.
+void validate_json(const Json& document, const std::string& schema_path);
+
+}  // namespace tarvel::core

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "core/errors.h"
+#include "core/filemanager/duza.h"
+#include "core/filemanager/json_schema.h"
+#include "tests/support/test_support.h"
+#include "zip_fixture.h"
+
+namespace tarvel::core {
+namespace {
+
+const char* const PREFIX = "The input file has invalid format: ";
+
+QImage sample_image(QRgb color) {
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+Json duza_pin() {
+    return Json::parse(R"({"x": 1.0, "y": 2.0, "iv_curves": [{"measurement_settings": {
+        "sampling_rate": 10000, "internal_resistance": 475.0, "max_voltage": 5.0,
+        "probe_signal_frequency": 100}, "voltages": [0.0, 1.0], "currents": [0.0, 0.001],
+        "is_reference": true}]})");
+}
+
+Json duza_document(const Json& pcb = Json::object()) {
+    Json document{{"elements", {{{"pins", {duza_pin()}}}}}, {"version", "1.1.2"}};
+    if (!pcb.empty()) {
+        document["PCB"] = pcb;
+    }
+    return document;
+}
+
+Json q30_document(bool alternative) {
+    Json settings{{"flags", 2},
+                  {"desc_frequency", 10000},
+                  {"max_voltage", 5.0},
+                  {"probe_signal_frequency", 100}};
+    settings[alternative ? "number_points" : "n_points"] = 2;
+    const Json curve{
+        {"measure_settings", settings}, {"current", {0.0, 1e-3}}, {"voltage", {0.0, 5.0}}};
+    return Json{{"elements",
+                 {{{"is_manual", false},
+                   {"pins", {{{"x", 1}, {"y", 2}, {"ivc", curve}, {"score", 0.3}}}}}}}};
+}
+
+void write_file(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray text_of(const Json& document) {
+    return QByteArray::fromStdString(document.dump(1, ' ', true));
+}
+
+QByteArray png_of(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+template <typename Kind>
+std::function<void(const std::string&)> throws() {
+    return [](const std::string& file) { EXPECT_THROW(load_board_from_duza(file), Kind); };
+}
+
+class BoardFileInput : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // Extraction directories go below a temporary directory of our own, so the test can
+        // see that they are removed.
+        saved_tmpdir_ = qgetenv("TMPDIR");
+        ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("tmp")));
+        qputenv("TMPDIR", dir_.filePath(QStringLiteral("tmp")).toUtf8());
+    }
+    void TearDown() override {
+        EXPECT_TRUE(QDir(dir_.filePath(QStringLiteral("tmp"))).isEmpty())
+            << "an extraction directory was left behind";
+        qputenv("TMPDIR", saved_tmpdir_);
+    }
+    std::string path(const char* name) const {
+        return dir_.filePath(QString::fromUtf8(name)).toStdString();
+    }
+
+    QTemporaryDir dir_;
+    QByteArray saved_tmpdir_;
+};
+
+TEST_F(BoardFileInput, PlainDocumentTakesTheImageOfItsName) {
+    write_file(QString::fromStdString(path("board.json")), text_of(duza_document()));
+    ASSERT_TRUE(sample_image(qRgb(1, 2, 3)).save(QString::fromStdString(path("board.png"))));
+    ASSERT_TRUE(sample_image(qRgb(9, 9, 9)).save(QString::fromStdString(path("other.png"))));
+    EXPECT_EQ(detect_format(path("board.json")), Formats::DUZA);
+    const Board board = load_board_from_duza(path("board.json"));
+    ASSERT_TRUE(board.image);
+    EXPECT_EQ(board.image->pixel(0, 0), qRgb(1, 2, 3));
+    EXPECT_EQ(board.elements.at(0).pins.at(0), Pin::create_from_json(duza_pin()));
+
+    // An image named in the document wins over the one found by name.
+    write_file(QString::fromStdString(path("board.json")),
+               text_of(duza_document({{"pcb_image_path", "other.png"}})));
+    EXPECT_EQ(load_board_from_duza(path("board.json")).image->pixel(0, 0), qRgb(9, 9, 9));
+}
+
+TEST_F(BoardFileInput, Q30DocumentsAreDetectedAndConverted) {
+    struct Case {
+        bool alternative;
+        Formats kind;
+    };
+    for (const Case c : {Case{false, Formats::NORMAL_Q30}, Case{true, Formats::NEW_Q30}}) {
+        write_file(QString::fromStdString(path("elements.json")),
+                   text_of(q30_document(c.alternative)));
+        ASSERT_TRUE(sample_image(qRgb(4, 5, 6)).save(QString::fromStdString(path("image.png"))));
+        Formats kind{};
+        const QString log =
+            test::capture_stderr([&] { kind = detect_format(path("elements.json")); });
+        EXPECT_EQ(kind, c.kind);
+        EXPECT_TRUE(log.contains(
+            QStringLiteral("Key 'version' not found, try to convert board from Q30 format...")));
+        EXPECT_TRUE(log.contains(QStringLiteral("Check normal Q30 format.")));
+        EXPECT_EQ(log.contains(QStringLiteral("Check alternative Q30 format.")), c.alternative);
+
+        const Board board = load_board_from_duza(path("elements.json"));
+        EXPECT_EQ(board.image->pixel(0, 0), qRgb(4, 5, 6));
+        ASSERT_EQ(board.elements.size(), 1u);
+        EXPECT_EQ(board.elements[0].set_automatically, true);
+        const auto reference = board.elements[0].pins.at(0).get_reference_measurement();
+        ASSERT_TRUE(reference);
+        EXPECT_EQ(reference->settings, MeasurementSettings(10000, 4750.0, 5.0, 100));
+        EXPECT_EQ(reference->ivc.voltages, (std::vector<double>{0.0, 5.0}));
+
+        // Unconverted and unvalidated, a Q30 document is no board.
+        EXPECT_THROW(load_board_from_duza(path("elements.json"), false, false), KeyError);
+    }
+}
+
+TEST_F(BoardFileInput, InvalidDocumentsGiveTheValidatorsMessage) {
+    const Json broken_pins{{"x", 1}};
+    Json many_faults = duza_document();
+    for (int i = 0; i < 40; ++i) {
+        many_faults["elements"][0]["pins"].push_back(broken_pins);
+    }
+    const std::pair<const char*, Json> cases[] = {
+        {"neither DUZA nor Q30", Json{{"boards", Json::array()}}},
+        {"elements of the wrong type", Json{{"elements", "none"}, {"version", "1.1.2"}}},
+        {"curve of strings", Json::parse(R"({"version": "1.1.2", "elements": [{"pins": [
+             {"x": 0, "y": 0, "iv_curves": [{"measurement_settings": {"sampling_rate": 1,
+             "internal_resistance": 1, "max_voltage": 1, "probe_signal_frequency": 1},
+             "voltages": ["a", "b"], "currents": [0, 0]}]}]}]})")},
+        {"many faults", many_faults},
+    };
+    for (const auto& [name, document] : cases) {
+        write_file(QString::fromStdString(path("bad.json")), text_of(document));
+        try {
+            load_board_from_duza(path("bad.json"));
+            ADD_FAILURE() << "accepted: " << name;
+        } catch (const SchemaValidationError& e) {
+            EXPECT_EQ(e.message().rfind(PREFIX, 0), 0u) << e.message();
+            EXPECT_GT(e.message().size(), std::string(PREFIX).size()) << name;
+            EXPECT_LE(e.message().size(), std::string(PREFIX).size() + MAX_ERR_MSG_LEN) << name;
+        }
+    }
+    try {
+        load_board_from_duza(path("bad.json"));
+    } catch (const SchemaValidationError& e) {
+        EXPECT_EQ(e.message().size(), std::string(PREFIX).size() + MAX_ERR_MSG_LEN)
+            << "a long report is cut";
+    }
+}
+
+TEST_F(BoardFileInput, VersionMismatchLoadsWithAWarning) {
+    Json document = duza_document();
+    document["version"] = "2.0";
+    write_file(QString::fromStdString(path("v.json")), text_of(document));
+    Board board;
+    const QString log = test::capture_stderr([&] { board = load_board_from_duza(path("v.json")); });
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("Module version 1.1.2 does not match version of file 2.0")));
+    EXPECT_EQ(board.elements.size(), 1u);
+}
+
+TEST_F(BoardFileInput, HostileOrBrokenFilesGiveAClearError) {
+    const QByteArray document = text_of(duza_document());
+    const QByteArray image = png_of(sample_image(qRgb(7, 7, 7)));
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, QByteArray>> members;  // empty: not an archive
+        QByteArray raw;
+        std::function<void(const std::string&)> expect;
+    };
+    const Case cases[] = {
+        {"not a zip", {}, "just text, no archive", throws<ValueError>()},
+        {"no document", {{"plan.png", image}, {"plan.txt", "{}"}}, {}, throws<FileNotFoundError>()},
+        {"invalid JSON", {{"plan.json", "{\"elements\": [,]}"}}, {}, throws<ValueError>()},
+        {"schema failure",
+         {{"plan.json", "{\"elements\": 1, \"version\": \"1.1.2\"}"}},
+         {},
+         throws<SchemaValidationError>()},
+        {"missing named image",
+         {{"plan.json", text_of(duza_document({{"pcb_image_path", "plan.png"}}))}},
+         {},
+         throws<ImageNotFoundError>()},
+        {"escaping names",
+         {{"../../../evil.json", document}, {"/evil.png", image}},
+         {},
+         [&](const std::string& file) {
+             const Board board = load_board_from_duza(file);
+             EXPECT_EQ(board.image->pixel(0, 0), qRgb(7, 7, 7));
+             EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("evil.json"))));
+             EXPECT_FALSE(QFile::exists(QStringLiteral("/evil.png")));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = path("case.uzf");
+        if (c.members.empty()) {
+            write_file(QString::fromStdString(file), c.raw);
+        } else {
+            ASSERT_TRUE(test::write_zip(file, c.members));
+        }
+        c.expect(file);
+    }
+    EXPECT_THROW(load_board_from_duza(path("missing.uzf")), FileNotFoundError);
+    EXPECT_THROW(load_board_from_duza(path("missing.json")), FileNotFoundError);
+    write_file(QString::fromStdString(path("broken.json")), "{\"version\": ");
+    EXPECT_THROW(load_board_from_duza(path("broken.json")), ValueError);
+}
+
+}  // namespace
+}  // namespace tarvel::core

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cmath>
+#include <limits>
+
+#include "core/errors.h"
+#include "core/filemanager/duza.h"
+
+namespace tarvel::core {
+namespace {
+
+QImage sample_image() {
+    QImage image(32, 24, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            image.setPixel(x, y, qRgb(x * 8, y * 10, (x * y) % 256));
+        }
+    }
+    return image;
+}
+
+Board sample_board(bool with_image) {
+    std::vector<Pin> pins;
+    for (int i = 0; i < 3; ++i) {
+        std::vector<double> currents, voltages;
+        for (int k = 0; k < 100; ++k) {
+            currents.push_back(std::sin(k * 0.1 + i) * 1e-3 / 3.0);
+            voltages.push_back(std::cos(k * 0.1) * 5.0 + 1e-17 * k);
+        }
+        Measurement reference(MeasurementSettings(100000, 475.0, 5.0, 100, 0.0),
+                              IVCurve(currents, voltages),
+                              std::string("эталон №") + std::to_string(i), std::nullopt, true);
+        Measurement test(MeasurementSettings(100000, 4750.0, 12.0, 1000),
+                         IVCurve({-0.0, 1e-300}, {12.0, -3.25}), std::nullopt, false);
+        pins.emplace_back(
+            10.5 * i, 20.25, std::string("вывод ") + std::to_string(i),
+            std::vector<Measurement>{reference, test},
+            i == 0 ? std::optional<MultiplexerOutput>(MultiplexerOutput(2, 1)) : std::nullopt);
+    }
+    Element element(std::move(pins), std::string("U1"));  // created with an empty zone
+    Element second({Pin(1, 1)}, std::nullopt, std::nullopt,
+                   std::vector<ZonePoint>{{12, 3}, {4.5, 6}}, 90.0);
+    return Board({element, second},
+                 with_image ? std::optional<QImage>(sample_image()) : std::nullopt,
+                 PCBInfo(std::string("Плата 1"), 40.0, std::string("ü")));
+}
+
+std::vector<std::pair<std::string, int>> members_of(const std::string& archive_path) {
+    int error = 0;
+    zip_t* archive = zip_open(archive_path.c_str(), ZIP_RDONLY, &error);
+    std::vector<std::pair<std::string, int>> members;
+    if (archive == nullptr) {
+        ADD_FAILURE() << "not an archive: " << archive_path;
+        return members;
+    }
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t stat;
+        zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat);
+        members.emplace_back(stat.name, stat.comp_method);
+    }
+    zip_discard(archive);
+    return members;
+}
+
+QByteArray member_text(const std::string& archive_path, const char* name) {
+    zip_t* archive = zip_open(archive_path.c_str(), ZIP_RDONLY, nullptr);
+    zip_file_t* file = zip_fopen(archive, name, 0);
+    QByteArray text;
+    char buffer[4096];
+    for (zip_int64_t n; (n = zip_fread(file, buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<int>(n));
+    }
+    zip_fclose(file);
+    zip_discard(archive);
+    return text;
+}
+
+QStringList entries(const QString& dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+TEST(DuzaFiles, RoundTripGivesTheSameBoard) {
+    QTemporaryDir dir;
+    const Board board = sample_board(true);
+    const std::string path =
+        save_board_to_duza(dir.filePath(QStringLiteral("plan")).toStdString(), board);
+    const Board loaded = load_board_from_duza(path);
+    ASSERT_EQ(loaded.elements.size(), 2u);
+    EXPECT_EQ(loaded.elements[0].pins, board.elements[0].pins);  // values bit for bit
+    EXPECT_FALSE(loaded.elements[0].bounding_zone);              // the empty zone was dropped
+    EXPECT_EQ(loaded.elements[1], board.elements[1]);
+    EXPECT_EQ(loaded.pcb, board.pcb);
+    ASSERT_TRUE(loaded.image);
+    EXPECT_EQ(loaded.image->convertToFormat(QImage::Format_RGB32), *board.image);
+    EXPECT_TRUE(std::signbit(loaded.elements[0].pins[0].measurements[1].ivc.currents[0]));
+
+    // Saving the loaded board over the file writes the same document again.
+    const QByteArray first = member_text(path, "plan.json");
+    EXPECT_EQ(save_board_to_duza(path, loaded), path);
+    EXPECT_EQ(member_text(path, "plan.json"), first);
+}
+
+TEST(DuzaFiles, ArchiveLayout) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("x")));
+    const std::string with_image = dir.filePath(QStringLiteral("x/plan")).toStdString();
+    EXPECT_EQ(save_board_to_duza(with_image, sample_board(true)), with_image + ".uzf");
+    EXPECT_EQ(members_of(with_image + ".uzf"),
+              (std::vector<std::pair<std::string, int>>{{"plan.json", ZIP_CM_STORE},
+                                                        {"plan.png", ZIP_CM_STORE}}));
+    const std::string without = dir.filePath(QStringLiteral("x/b.uzf.uzf")).toStdString();
+    EXPECT_EQ(save_board_to_duza(without, sample_board(false)), without);
+    EXPECT_EQ(members_of(without),
+              (std::vector<std::pair<std::string, int>>{{"b.json.json", ZIP_CM_STORE}}));
+    // Nothing but the archives is left behind.
+    EXPECT_EQ(entries(dir.filePath(QStringLiteral("x"))),
+              (QStringList{QStringLiteral("b.uzf.uzf"), QStringLiteral("plan.uzf")}));
+}
+
+TEST(DuzaFiles, DocumentTextForm) {
+    QTemporaryDir dir;
+    const std::string path =
+        save_board_to_duza(dir.filePath(QStringLiteral("p.uzf")).toStdString(), sample_board(true));
+    const QByteArray text = member_text(path, "p.json");
+    EXPECT_TRUE(text.startsWith("{\n \"elements\": [\n  {\n   \"name\": \"U1\",\n   \"pins\": ["))
+        << text.left(80).toStdString();
+    EXPECT_TRUE(text.endsWith("\"pcb_image_path\": \"p.png\"\n }\n}"))
+        << text.right(80).toStdString();
+    for (const char c : text) {
+        ASSERT_LT(static_cast<unsigned char>(c), 0x80) << "non-ASCII character in the document";
+    }
+    EXPECT_TRUE(text.contains("\"pcb_name\": \"\\u041f\\u043b\\u0430\\u0442\\u0430 1\""));
+    EXPECT_TRUE(text.contains("[\n     12.0,\n     3.0\n    ]"));
+    EXPECT_TRUE(text.contains("\"sampling_rate\": 100000,"));
+    EXPECT_TRUE(text.contains("\"precharge_delay\": 0.0"));
+    EXPECT_FALSE(text.contains("\"bounding_zone\": []"));
+}
+
+TEST(DuzaFiles, FailedSaveLeavesTheOldPlan) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("plan.uzf")).toStdString();
+    save_board_to_duza(path, sample_board(false));
+    QFile old(QString::fromStdString(path));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    const QByteArray before = old.readAll();
+    old.close();
+
+    Board broken = sample_board(true);
+    broken.elements[0].pins[1].measurements[0].ivc.currents[5] =
+        std::numeric_limits<double>::quiet_NaN();
+    EXPECT_THROW(save_board_to_duza(path, broken), ValueError);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), before);
+    old.close();
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("plan.uzf")});
+
+    // A target that cannot be replaced fails after the new archive is complete.
+    const QString blocked = dir.filePath(QStringLiteral("blocked.uzf"));
+    ASSERT_TRUE(QDir(blocked).mkpath(QStringLiteral("keep")));
+    EXPECT_THROW(save_board_to_duza(blocked.toStdString(), sample_board(true)), OSError);
+    EXPECT_TRUE(QDir(blocked + QStringLiteral("/keep")).exists());
+    EXPECT_EQ(entries(dir.path()),
+              (QStringList{QStringLiteral("blocked.uzf"), QStringLiteral("plan.uzf")}));
+
+    EXPECT_THROW(
+        save_board_to_duza(dir.filePath(QStringLiteral("no/such/dir/p")).toStdString(), broken),
+        FileNotFoundError);
+}
+
+TEST(DuzaFiles, AddImage) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("photo.bmp"));
+    ASSERT_TRUE(sample_image().save(path));
+    Board board;
+    EXPECT_EQ(
+        add_image_to_duza(path.toStdString(), board).image->convertToFormat(QImage::Format_RGB32),
+        sample_image());
+    EXPECT_THROW(add_image_to_duza(dir.filePath(QStringLiteral("none.png")).toStdString(), board),
+                 FileNotFoundError);
+}
+
+}  // namespace
+}  // namespace tarvel::core

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "core/errors.h"
+#include "core/filemanager/plan_archive.h"
+#include "zip_fixture.h"
+
+namespace tarvel::core {
+namespace {
+
+TEST(PlanArchive, MemberNamesAreKeptInsideTheDirectory) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"plan.json", "plan.json"},
+        {"dir/sub/plan.png", "dir/sub/plan.png"},
+        {"../../etc/evil.json", "etc/evil.json"},
+        {"/abs/evil.json", "abs/evil.json"},
+        {"C:\\x\\..\\evil.png", "x/evil.png"},
+        {"a/./b//c", "a/b/c"},
+        {"..", ""},
+        {"dir/", "dir"},
+    };
+    for (const auto& [name, reduced] : cases) {
+        EXPECT_EQ(reduce_member_name(name), reduced) << name;
+    }
+}
+
+TEST(PlanArchive, ExtractsEveryMemberBelowTheDirectory) {
+    QTemporaryDir root;
+    const QString archive = root.filePath(QStringLiteral("a.uzf"));
+    ASSERT_TRUE(test::write_zip(archive.toStdString(), {{"../../img/pcb.png", "png"},
+                                                        {"notes/", ""},
+                                                        {"/x/first.json", "{}"},
+                                                        {"second.json", "{}"}}));
+    const QString out = root.filePath(QStringLiteral("deep/out"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    EXPECT_EQ(extract_archive(archive.toStdString(), out.toStdString()),
+              (out + QStringLiteral("/x/first.json")).toStdString());
+    QStringList found;
+    for (QDirIterator it(root.path(), QDir::AllEntries | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        found.push_back(QDir(root.path()).relativeFilePath(it.next()));
+    }
+    found.sort();
+    EXPECT_EQ(found, (QStringList{"a.uzf", "deep", "deep/out", "deep/out/img",
+                                  "deep/out/img/pcb.png", "deep/out/notes", "deep/out/second.json",
+                                  "deep/out/x", "deep/out/x/first.json"}));
+}
+
+TEST(PlanArchive, RefusesBrokenOrOversizedArchives) {
+    QTemporaryDir root;
+    const std::string out = root.path().toStdString();
+    const QString garbage = root.filePath(QStringLiteral("garbage.uzf"));
+    QFile file(garbage);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("PK\x03\x04 this is not an archive");
+    file.close();
+    EXPECT_THROW(extract_archive(garbage.toStdString(), out), ValueError);
+    EXPECT_THROW(extract_archive(root.filePath(QStringLiteral("none.uzf")).toStdString(), out),
+                 FileNotFoundError);
+
+    const std::string big = root.filePath(QStringLiteral("big.uzf")).toStdString();
+    ASSERT_TRUE(
+        test::write_zip(big, {{"a.json", QByteArray(600, ' ')}, {"b.png", QByteArray(600, 'x')}}));
+    EXPECT_THROW(extract_archive(big, out, 1000), ValueError);
+    EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("a.json"))));
+    EXPECT_EQ(extract_archive(big, out, 1200),
+              root.filePath(QStringLiteral("a.json")).toStdString());
+}
+
+}  // namespace
+}  // namespace tarvel::core
