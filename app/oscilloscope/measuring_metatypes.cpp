@@ -1,0 +1,12 @@
+#include "app/oscilloscope/measuring_metatypes.h"
+
+namespace tarvel::app {
+
+void register_measuring_metatypes() {
+    qRegisterMetaType<CurveSlot>();
+    qRegisterMetaType<Frequency>();
+    qRegisterMetaType<Voltage>();
+    qRegisterMetaType<Current>();
+}
+
+}  // namespace tarvel::app

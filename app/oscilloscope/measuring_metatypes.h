@@ -1,0 +1,21 @@
+#pragma once
+
+// The types that the measuring worker's signals and slots carry across threads. Include this
+// header instead of declaring them again: each may be declared only once.
+
+#include <QMetaType>
+
+#include "app/oscilloscope/curve_slot.h"
+#include "app/product/modes.h"
+
+Q_DECLARE_METATYPE(tarvel::app::CurveSlot)
+Q_DECLARE_METATYPE(tarvel::app::Frequency)
+Q_DECLARE_METATYPE(tarvel::app::Voltage)
+Q_DECLARE_METATYPE(tarvel::app::Current)
+
+namespace tarvel::app {
+
+// Registers them for queued connections; call before connecting across threads.
+void register_measuring_metatypes();
+
+}  // namespace tarvel::app

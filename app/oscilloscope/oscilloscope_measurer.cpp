@@ -1,0 +1,272 @@
+#include "app/oscilloscope/oscilloscope_measurer.h"
+
+#include <QDir>
+#include <QTimer>
+#include <array>
+#include <typeinfo>
+
+#include "app/oscilloscope/usb_ordering.h"
+#include "core/errors.h"
+#include "core/ivmeasurer/iv_measurer_ravo10.h"
+#include "core/ivmeasurer/iv_measurer_virtual.h"
+#include "core/ivmeasurer/safe_open_errors.h"
+#include "core/log.h"
+
+namespace tarvel::app {
+namespace {
+
+const QString VIRTUAL_PATH = QStringLiteral("virtual");
+const QString HARDWARE_MARK = QStringLiteral("com:");
+constexpr double CHANNEL_A_VIRTUAL_NOMINAL = 1000.0;
+
+QString python_bool(bool value) {
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+QStringList to_string_list(const std::vector<std::string>& texts) {
+    QStringList list;
+    for (const std::string& text : texts) {
+        list << QString::fromStdString(text);
+    }
+    return list;
+}
+
+}  // namespace
+
+OscilloscopeMeasurer::OscilloscopeMeasurer(const QString& channel_a_path,
+                                           const QString& channel_b_path, Frequency frequency,
+                                           Voltage voltage, Current current, QObject* parent,
+                                           MeasuringEnvironment environment)
+    : QObject(parent),
+      channel_a_path_(channel_a_path),
+      channel_b_path_(channel_b_path),
+      frequency_(frequency),
+      voltage_(voltage),
+      current_(current),
+      environment_(std::move(environment)) {
+    register_measuring_metatypes();
+    if (!environment_.clock) {
+        environment_.clock = core::steady_measurer_clock();
+    }
+    if (!environment_.make_virtual) {
+        environment_.make_virtual = [clock = environment_.clock] {
+            return std::make_unique<core::IVMeasurerVirtual>("", "", false, clock);
+        };
+    }
+    system_ = init_measurement_system(false);
+    guard_.run([this] {
+        for (const auto& measurer : system_.measurers()) {
+            measurer->open_device();
+        }
+    });
+}
+
+OscilloscopeMeasurer::~OscilloscopeMeasurer() = default;
+
+core::MeasurementSystem OscilloscopeMeasurer::init_measurement_system(bool force_open) {
+    core::MeasurementSystem::Measurers measurers;
+    const std::array<const QString*, 2> paths = {&channel_a_path_, &channel_b_path_};
+    for (std::size_t channel = 0; channel < paths.size(); ++channel) {
+        const QString& path = *paths[channel];
+        if (path == VIRTUAL_PATH) {
+            std::unique_ptr<core::IVMeasurerBase> measurer = environment_.make_virtual();
+            if (channel == 0) {
+                measurer->set_value_to_parameter("nominal", CHANNEL_A_VIRTUAL_NOMINAL);
+            }
+            measurers.push_back(std::move(measurer));
+        } else if (path.contains(HARDWARE_MARK)) {
+            TARVEL_LOG_INFO(QStringLiteral("Try to create RAVO for %1 (force open = %2)")
+                                .arg(path, python_bool(force_open)));
+            try {
+                measurers.push_back(create_ravo(path, force_open));
+            } catch (const core::BadFirmwareVersion& error) {
+                Q_EMIT devices_not_correct(true, QString::fromStdString(error.controller_name()),
+                                           QString::fromStdString(error.library_version()),
+                                           QString::fromStdString(error.firmware_version()),
+                                           to_string_list(error.firmware_masks()));
+                Q_EMIT devices_ready(false);
+                return core::MeasurementSystem();
+            } catch (const std::exception&) {
+                // Absent device, busy port, other model, no compatibility file: no system.
+                measurers.clear();
+                break;
+            }
+        }
+    }
+    if (measurers.empty()) {
+        send_status(false);
+    } else if (measurers.size() == 1) {
+        measurers.front()->set_name("ref");
+    } else {
+        measurers =
+            sort_devices_by_usb_numbers(std::move(measurers), false, environment_.list_ports());
+        measurers[0]->set_name("ref");
+        measurers[1]->set_name("test");
+    }
+    return core::MeasurementSystem(std::move(measurers));
+}
+
+std::unique_ptr<core::IVMeasurerBase> OscilloscopeMeasurer::create_ravo(const QString& path,
+                                                                        bool force_open) {
+    const QString config = QDir::current().absoluteFilePath(QStringLiteral("cur.ini"));
+    return std::make_unique<core::IVMeasurerRAVO10>(path.toStdString(), "", config.toStdString(),
+                                                    true, force_open);
+}
+
+void OscilloscopeMeasurer::send_status(bool ready) {
+    Q_EMIT devices_not_correct(false, QString(), QString(), QString(), QStringList());
+    Q_EMIT devices_ready(ready);
+}
+
+void OscilloscopeMeasurer::apply_settings_if_changed() {
+    const Modes modes{frequency_, voltage_, current_};
+    if (last_applied_ == modes) {
+        return;
+    }
+    last_applied_ = modes;
+    settings_ = settings_from_modes(frequency_, voltage_, current_);
+    guard_.run([this] { system_.set_settings(*settings_); });
+}
+
+void OscilloscopeMeasurer::start() {
+    reporting_errors([this] {
+        guard_.run([this] { system_.calibrate(); });
+        apply_settings_if_changed();
+    });
+}
+
+void OscilloscopeMeasurer::stop() {}
+
+void OscilloscopeMeasurer::async_measure() {
+    if (!reporting_errors([this] { measure_step(); })) {
+        // Nothing else would ask again: keep the live view going.
+        QTimer::singleShot(environment_.resume_delay, this, &OscilloscopeMeasurer::async_measure);
+    }
+}
+
+void OscilloscopeMeasurer::measure_step() {
+    apply_settings_if_changed();
+    guard_.run([this] {
+        const auto& measurers = system_.measurers();
+        if (!reference_frozen_) {
+            if (measurers.empty()) {
+                throw IndexError("list index out of range");
+            }
+            reference_curve_ = measure_channel(*measurers[0]);
+        }
+        if (!test_frozen_) {
+            test_curve_ = measurers.size() == 2 ? measure_channel(*measurers[1]) : CurveSlot();
+        }
+        if (!measurers.empty() && guard_.all_ok()) {
+            send_status(true);
+        }
+    });
+    if (guard_.all_ok()) {
+        Q_EMIT curves_ready(reference_curve_, test_curve_, frequency_, voltage_, current_);
+        return;
+    }
+    reconnect_periodic_task();
+    QTimer::singleShot(environment_.retry_delay, this, &OscilloscopeMeasurer::async_measure);
+}
+
+CurveSlot OscilloscopeMeasurer::measure_channel(core::IVMeasurerBase& measurer) {
+    measurer.trigger_measurement();
+    while (!measurer.measurement_is_ready()) {
+        environment_.clock->sleep_for(
+            std::chrono::duration<double>(environment_.poll_interval).count());
+    }
+    return CurveSlot::from_curve(measurer.get_last_iv_curve());
+}
+
+void OscilloscopeMeasurer::reconnect_periodic_task() {
+    if (!reference_frozen_) {
+        reference_curve_ = CurveSlot::zero();
+    }
+    if (!test_frozen_) {
+        test_curve_ = CurveSlot::zero();
+    }
+    if (system_.measurers().empty()) {
+        system_ = init_measurement_system(false);
+        if (system_.measurers().empty()) {
+            return;
+        }
+    }
+    send_status(false);
+    bool reconnected = false;
+    try {
+        reconnected = system_.reconnect();
+    } catch (const std::exception&) {
+        reconnected = false;
+    }
+    TARVEL_LOG_INFO(QStringLiteral("Reconnection status: %1").arg(python_bool(reconnected)));
+    if (!reconnected) {
+        return;
+    }
+    guard_.reset_error();
+    send_status(true);
+    // The reopened devices start from their defaults.
+    last_applied_.reset();
+    apply_settings_if_changed();
+    guard_.run([this] { system_.trigger_measurements(); });
+}
+
+void OscilloscopeMeasurer::calibrate_oscilloscopes() {
+    reporting_errors([this] { guard_.run([this] { system_.calibrate(); }); });
+}
+
+void OscilloscopeMeasurer::force_start_ravo() {
+    reporting_errors([this] {
+        system_ = init_measurement_system(true);
+        apply_settings_if_changed();
+    });
+}
+
+void OscilloscopeMeasurer::set_frequency(Frequency frequency) {
+    frequency_ = frequency;
+}
+
+void OscilloscopeMeasurer::set_voltage(Voltage voltage) {
+    voltage_ = voltage;
+}
+
+void OscilloscopeMeasurer::set_current(Current current) {
+    current_ = current;
+}
+
+void OscilloscopeMeasurer::set_freeze_reference_curve(bool frozen) {
+    reference_frozen_ = frozen;
+}
+
+void OscilloscopeMeasurer::set_freeze_test_curve(bool frozen) {
+    test_frozen_ = frozen;
+}
+
+bool OscilloscopeMeasurer::reporting_errors(const std::function<void()>& action) {
+    try {
+        action();
+        return true;
+    } catch (const Error& error) {
+        QString message = QString::fromStdString(error.type_name());
+        if (!error.message().empty()) {
+            message += QStringLiteral(": ") + QString::fromStdString(error.message());
+        }
+        report_error(message, [&error] { return QString::fromStdString(error.stack_trace()); });
+    } catch (const std::exception& error) {
+        report_error(QString::fromLatin1(typeid(error).name()) + QStringLiteral(": ") +
+                         QString::fromLocal8Bit(error.what()),
+                     [] { return QString(); });
+    }
+    return false;
+}
+
+void OscilloscopeMeasurer::report_error(const QString& message,
+                                        const std::function<QString()>& details) {
+    TARVEL_LOG_ERROR(QStringLiteral("Measuring stopped by an unexpected error: %1").arg(message));
+    if (!reported_errors_.contains(message)) {
+        reported_errors_.insert(message);
+        // Resolving the trace is slow: only for what the operator is shown.
+        Q_EMIT unexpected_error(message, details());
+    }
+}
+
+}  // namespace tarvel::app

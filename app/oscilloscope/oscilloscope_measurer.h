@@ -1,0 +1,114 @@
+#pragma once
+
+// The live measuring loop. Built in the GUI thread, then moved to the measurer thread, where
+// every slot, timer and device call runs. It owns the channels' measurers in a measurement
+// system (index 0 is channel A, the reference; index 1 channel B, the test), measures the
+// unfrozen channels one after the other on each request and delivers the pair with the modes
+// in force. A lost device is reconnected, 10 ms after each attempt, until it is back.
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+#include "app/oscilloscope/curve_slot.h"
+#include "app/oscilloscope/device_errors_handler.h"
+#include "app/oscilloscope/measuring_metatypes.h"
+#include "app/oscilloscope/serial_ports.h"
+#include "app/product/modes.h"
+#include "core/ivmeasurer/measurer_clock.h"
+#include "core/measurementmanager/measurement_system.h"
+
+namespace tarvel::app {
+
+// What the loop takes from its surroundings; tests and benchmarks hand in their own.
+struct MeasuringEnvironment {
+    std::chrono::milliseconds poll_interval{50};   // between readiness polls of a channel
+    std::shared_ptr<core::MeasurerClock> clock;    // sleeps between polls; null: steady clock
+    std::chrono::milliseconds retry_delay{10};     // after a reconnection attempt
+    std::chrono::milliseconds resume_delay{1000};  // after a step ended by an unexpected error
+    std::function<std::vector<SerialPortDescription>()> list_ports = list_serial_ports;
+    // The measurer of a "virtual" channel, open when returned; if unset, a simulated measurer
+    // on the clock above.
+    std::function<std::unique_ptr<core::IVMeasurerBase>()> make_virtual;
+};
+
+class OscilloscopeMeasurer : public QObject {
+    Q_OBJECT
+
+  public:
+    // Builds the measurement system from the channel paths ("virtual", an address containing
+    // "com:", anything else for no measurer) and opens its measurers.
+    OscilloscopeMeasurer(const QString& channel_a_path, const QString& channel_b_path,
+                         Frequency frequency = Frequency::FREQUENCY_100HZ,
+                         Voltage voltage = Voltage::VOLTAGE_5V,
+                         Current current = Current::CURRENT_2_5MA, QObject* parent = nullptr,
+                         MeasuringEnvironment environment = {});
+    ~OscilloscopeMeasurer() override;
+
+    // For inspection while the loop is idle (before the move to the measurer thread).
+    const core::MeasurementSystem& measurement_system() const { return system_; }
+
+  Q_SIGNALS:
+    void curves_ready(const tarvel::app::CurveSlot& reference, const tarvel::app::CurveSlot& test,
+                      tarvel::app::Frequency frequency, tarvel::app::Voltage voltage,
+                      tarvel::app::Current current);
+    // All correct is (false, "", "", "", {}); always followed by devices_ready.
+    void devices_not_correct(bool not_correct, const QString& name, const QString& library_version,
+                             const QString& firmware_version,
+                             const QStringList& compatible_firmwares);
+    void devices_ready(bool ready);
+    // An error that is not a lost device ended a slot's work; sent once per distinct text.
+    void unexpected_error(const QString& message, const QString& details);
+
+  public Q_SLOTS:
+    void start();
+    void stop();
+    void async_measure();
+    void calibrate_oscilloscopes();
+    void force_start_ravo();
+    void set_frequency(tarvel::app::Frequency frequency);
+    void set_voltage(tarvel::app::Voltage voltage);
+    void set_current(tarvel::app::Current current);
+    void set_freeze_reference_curve(bool frozen);
+    void set_freeze_test_curve(bool frozen);
+
+  private:
+    using Modes = std::tuple<Frequency, Voltage, Current>;
+
+    core::MeasurementSystem init_measurement_system(bool force_open);
+    std::unique_ptr<core::IVMeasurerBase> create_ravo(const QString& path, bool force_open);
+    void apply_settings_if_changed();
+    void measure_step();
+    CurveSlot measure_channel(core::IVMeasurerBase& measurer);
+    void reconnect_periodic_task();
+    void send_status(bool ready);
+    // Runs the action; an error that escapes it is logged and reported. False after an error.
+    bool reporting_errors(const std::function<void()>& action);
+    // Logs every time; sends each distinct text once.
+    void report_error(const QString& message, const std::function<QString()>& details);
+
+    QString channel_a_path_;
+    QString channel_b_path_;
+    Frequency frequency_;
+    Voltage voltage_;
+    Current current_;
+    std::optional<Modes> last_applied_;
+    std::optional<core::MeasurementSettings> settings_;
+    bool reference_frozen_ = false;
+    bool test_frozen_ = false;
+    CurveSlot reference_curve_;
+    CurveSlot test_curve_;
+    MeasuringEnvironment environment_;
+    core::MeasurementSystem system_;
+    DeviceErrorsHandler guard_;
+    QSet<QString> reported_errors_;
+};
+
+}  // namespace tarvel::app

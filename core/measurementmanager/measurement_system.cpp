@@ -1,0 +1,116 @@
+#include "core/measurementmanager/measurement_system.h"
+
+#include <chrono>
+#include <cmath>
+#include <exception>
+#include <thread>
+
+#include "core/errors.h"
+
+namespace tarvel::core {
+namespace {
+
+constexpr auto READY_POLL_INTERVAL = std::chrono::milliseconds(50);
+
+bool is_close(double value, double first) {
+    return std::abs(value - first) <= 0.01 + 0.00001 * std::abs(first);
+}
+
+}  // namespace
+
+MeasurementSystem::MeasurementSystem(Measurers measurers) : measurers_(std::move(measurers)) {
+    for (const auto& measurer : measurers_) {
+        if (!measurer->name().empty()) {
+            measurers_map_[measurer->name()] = measurer.get();
+        }
+    }
+}
+
+void MeasurementSystem::set_settings(const MeasurementSettings& settings) {
+    for (const auto& measurer : measurers_) {
+        measurer->set_settings(settings);
+    }
+}
+
+MeasurementSettings MeasurementSystem::get_settings() {
+    std::vector<MeasurementSettings> all;
+    for (const auto& measurer : measurers_) {
+        all.push_back(measurer->get_settings());
+    }
+    if (all.empty()) {
+        throw ValueError("No ivc measurers");
+    }
+    const MeasurementSettings& first = all.front();
+    for (const MeasurementSettings& settings : all) {
+        if (settings.sampling_rate != first.sampling_rate ||
+            settings.probe_signal_frequency != first.probe_signal_frequency ||
+            !is_close(settings.internal_resistance, first.internal_resistance) ||
+            !is_close(settings.max_voltage, first.max_voltage)) {
+            throw ValueError("Settings are different for measurers");
+        }
+    }
+    return first;
+}
+
+void MeasurementSystem::calibrate() {
+    for (const auto& measurer : measurers_) {
+        measurer->calibrate();
+    }
+}
+
+void MeasurementSystem::trigger_measurements() {
+    for (const auto& measurer : measurers_) {
+        measurer->trigger_measurement();
+    }
+}
+
+bool MeasurementSystem::measurements_are_ready() {
+    bool ready = true;
+    for (const auto& measurer : measurers_) {
+        if (!measurer->is_freezed() && !measurer->measurement_is_ready()) {
+            ready = false;
+        }
+    }
+    return ready;
+}
+
+std::vector<IVCurve> MeasurementSystem::measure_iv_curves() {
+    trigger_measurements();
+    while (!measurements_are_ready()) {
+        std::this_thread::sleep_for(READY_POLL_INTERVAL);
+    }
+    std::vector<IVCurve> curves;
+    for (const auto& measurer : measurers_) {
+        curves.push_back(measurer->get_last_iv_curve());
+    }
+    return curves;
+}
+
+bool MeasurementSystem::reconnect() {
+    bool all_reconnected = true;
+    std::exception_ptr first_error;
+    for (const auto& measurer : measurers_) {
+        try {
+            if (!measurer->reconnect()) {
+                all_reconnected = false;
+            }
+        } catch (...) {
+            all_reconnected = false;
+            if (!first_error) {
+                first_error = std::current_exception();
+            }
+        }
+    }
+    if (first_error) {
+        std::rethrow_exception(first_error);
+    }
+    return all_reconnected;
+}
+
+void MeasurementSystem::unfreeze() {
+    for (const auto& measurer : measurers_) {
+        measurer->unfreeze();
+    }
+}
+
+}  // namespace tarvel::core

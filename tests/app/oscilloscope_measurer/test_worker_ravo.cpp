@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/elements/json_convertible.h"
+#include "tests/app/oscilloscope_measurer/worker_harness.h"
+#include "tests/support/test_support.h"
+
+namespace tarvel::test {
+namespace {
+
+using app::OscilloscopeMeasurer;
+
+const QString A = QStringLiteral("com:///dev/ttyACM0");
+const QString B = QStringLiteral("com:///dev/ttyACM1");
+
+struct Device {
+    std::string firmware = "1.0.12";
+    bool unplugged = false;
+    double ohms = 1000.0;
+};
+
+// Hardware channels on the RAVO10 stand-in: a device table and a compatibility file of the
+// test's own, the latter in the working directory where the worker looks for it.
+class WorkerRavo : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        saved_dir_ = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+        write(QStringLiteral("cur.ini"),
+              "[Global]\nName = RAVO10\n\n[01.00.02]\nrelease = 1.0.0-1.0.99\nnext = 1.1.0\n");
+        table_ = dir_.filePath(QStringLiteral("devices.json"));
+        qputenv("TARVEL_RAVO10_DEVICES", table_.toLocal8Bit());
+    }
+    void TearDown() override {
+        QDir::setCurrent(saved_dir_);
+        qunsetenv("TARVEL_RAVO10_DEVICES");
+    }
+
+    void write(const QString& name, const std::string& text) {
+        QSaveFile file(dir_.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.data(), static_cast<qint64>(text.size()));
+        ASSERT_TRUE(file.commit());
+    }
+    void plug(const std::map<QString, Device>& devices) {
+        core::Json table = {{"devices", core::Json::object()}};
+        int serial = 1;
+        for (const auto& [uri, device] : devices) {
+            table["devices"][uri.toStdString()] = {
+                {"product_name", "RAVO10"},
+                {"controller_name", "RAVO10"},
+                {"firmware_version", firmware_numbers(device.firmware)},
+                {"serial_number", serial++},
+                {"unplugged", device.unplugged},
+                {"component", {{"type", "resistor"}, {"value", device.ohms}, {"noise", 0.01}}}};
+        }
+        write(QStringLiteral("devices.json"), table.dump());
+    }
+    static core::Json firmware_numbers(const std::string& text) {
+        core::Json numbers = core::Json::array();
+        for (const QString& part : QString::fromStdString(text).split('.')) {
+            numbers.push_back(part.toInt());
+        }
+        return numbers;
+    }
+
+    static app::MeasuringEnvironment environment(
+        std::vector<app::SerialPortDescription> ports = {}) {
+        app::MeasuringEnvironment environment;
+        environment.poll_interval = std::chrono::milliseconds(2);
+        environment.list_ports = [ports] { return ports; };
+        return environment;
+    }
+    static std::unique_ptr<OscilloscopeMeasurer> make_worker(
+        const QString& a, const QString& b, app::MeasuringEnvironment environment) {
+        return std::make_unique<OscilloscopeMeasurer>(
+            a, b, app::Frequency::FREQUENCY_1KHZ, app::Voltage::VOLTAGE_5V,
+            app::Current::CURRENT_2_5MA, nullptr, std::move(environment));
+    }
+
+  private:
+    QTemporaryDir dir_;
+    QString saved_dir_;
+    QString table_;
+};
+
+app::SerialPortDescription port(const char* device, const char* location) {
+    QString description = QStringLiteral("USB VID:PID=0483:5740");
+    if (location != nullptr) {
+        description += QStringLiteral(" LOCATION=") + QString::fromLatin1(location);
+    }
+    return {QString::fromLatin1(device), description};
+}
+
+TEST_F(WorkerRavo, UsbPlacesOrderTheChannels) {
+    plug({{A, {}}, {B, {}}});
+    struct Case {
+        const char* what;
+        std::vector<app::SerialPortDescription> ports;
+        QString channel_a;
+    };
+    const std::vector<Case> cases = {
+        {"A on the lower place",
+         {port("/dev/ttyACM0", "1-1.1:1.0"), port("/dev/ttyACM1", "1-1.2:1.0")},
+         A},
+        {"places swapped",
+         {port("/dev/ttyACM0", "1-1.2:1.0"), port("/dev/ttyACM1", "1-1.1:1.0")},
+         B},
+        {"1-1.10 before 1-1.2",
+         {port("/dev/ttyACM0", "1-1.2:1.0"), port("/dev/ttyACM1", "1-1.10:1.0")},
+         B},
+        {"a place unknown", {port("/dev/ttyACM0", "1-1.2:1.0"), port("/dev/ttyACM1", nullptr)}, A},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto worker = make_worker(A, B, environment(c.ports));
+        const auto& measurers = worker->measurement_system().measurers();
+        ASSERT_EQ(measurers.size(), 2u);
+        EXPECT_EQ(QString::fromStdString(measurers[0]->url()), c.channel_a);
+        EXPECT_EQ(measurers[0]->name(), "ref");
+        EXPECT_EQ(measurers[1]->name(), "test");
+    }
+}
+
+TEST_F(WorkerRavo, AbsentChannelADropsChannelBUntilItAppears) {
+    plug({{B, {}}});
+    auto worker = make_worker(A, B, environment());
+    EXPECT_TRUE(worker->measurement_system().measurers().empty());
+    WorkerRun run(std::move(worker));
+    const QString log = capture_stderr([&] {
+        run.start_and_request();
+        ASSERT_TRUE(run.wait_until([&] { return run.readies.size() >= 4; }));
+    });
+    EXPECT_GE(
+        log.count(QStringLiteral("Try to create RAVO for com:///dev/ttyACM0 (force open = False)")),
+        3);
+    EXPECT_TRUE(run.deliveries.empty());
+    EXPECT_EQ(std::count(run.readies.begin(), run.readies.end(), true), 0);
+    plug({{A, {}}, {B, {}}});
+    ASSERT_TRUE(run.wait_until([&] { return run.deliveries.size() >= 3; }));
+    EXPECT_EQ(run.readies.back(), true);
+    EXPECT_TRUE(status_signals_paired(run.order));
+}
+
+TEST_F(WorkerRavo, IncompatibleFirmwareIsReportedAtEveryRetryUntilForced) {
+    plug({{A, {}}, {B, {"0.9.0"}}});
+    WorkerRun run(make_worker(A, B, environment()));
+    run.start_and_request();
+    ASSERT_TRUE(run.wait_until([&] {
+        return std::count_if(run.statuses.begin(), run.statuses.end(),
+                             [](const Status& s) { return s.not_correct; }) >= 3;
+    }));
+    for (const Status& status : run.statuses) {
+        ASSERT_TRUE(status.not_correct);
+        EXPECT_EQ(status.name, QStringLiteral("RAVO10"));
+        EXPECT_EQ(status.library_version, QStringLiteral("01.00.02"));
+        EXPECT_EQ(status.firmware_version, QStringLiteral("0.9.0"));
+        EXPECT_EQ(status.compatible_firmwares,
+                  (QStringList{QStringLiteral("1.0.0-1.0.99"), QStringLiteral("1.1.0")}));
+    }
+    EXPECT_TRUE(run.deliveries.empty());
+    run.call([](OscilloscopeMeasurer& w) { w.force_start_ravo(); });
+    ASSERT_TRUE(run.wait_until([&] { return run.deliveries.size() >= 3; }));
+    EXPECT_EQ(run.readies.back(), true);
+    EXPECT_EQ(run.deliveries.back().test.voltages.size(), 100u);
+    EXPECT_TRUE(status_signals_paired(run.order));
+}
+
+TEST_F(WorkerRavo, UnpluggedDeviceStopsDeliveriesAndAFrozenChannelKeepsItsCurve) {
+    plug({{A, {}}, {B, {}}});
+    WorkerRun run(make_worker(A, B, environment()));
+    run.start_and_request();
+    ASSERT_TRUE(run.wait_until([&] { return !run.deliveries.empty(); }));
+    run.call([](OscilloscopeMeasurer& w) { w.set_freeze_reference_curve(true); });
+    ASSERT_TRUE(run.wait_until([&] { return run.deliveries.size() >= 3; }));
+    const app::CurveSlot frozen = run.deliveries.back().reference;
+    const app::CurveSlot test_before = run.deliveries.back().test;
+
+    plug({{A, {}}, {B, {"1.0.12", true}}});
+    QString log = capture_stderr([&] {
+        ASSERT_TRUE(run.wait_until(
+            [&] { return std::count(run.readies.begin(), run.readies.end(), false) >= 3; }));
+    });
+    const std::size_t delivered = run.deliveries.size();
+    EXPECT_GE(log.count(QStringLiteral("Reconnection status: False")), 2);
+
+    log = capture_stderr([&] {
+        // Another component under channel B's probe tells a fresh curve from an old one.
+        plug({{A, {}}, {B, {"1.0.12", false, 100.0}}});
+        ASSERT_TRUE(run.wait_until([&] { return run.deliveries.size() > delivered + 1; }));
+    });
+    EXPECT_TRUE(log.contains(QStringLiteral("Reconnection status: True")));
+    EXPECT_EQ(run.readies.back(), true);
+    const Delivery& after = run.deliveries.back();
+    EXPECT_EQ(after.reference, frozen);
+    EXPECT_EQ(after.test.voltages.size(), 100u);
+    EXPECT_LT(mean_abs_voltage(after.test), mean_abs_voltage(test_before) / 2);
+    EXPECT_TRUE(status_signals_paired(run.order));
+}
+
+}  // namespace
+}  // namespace tarvel::test

@@ -1,0 +1,67 @@
+#pragma once
+
+// Runs a measuring worker in its own QThread and plays the application's part: one request
+// at start, the next one as soon as a pair arrives. Records every signal in arrival order.
+
+#include <QObject>
+#include <QStringList>
+#include <QThread>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/oscilloscope/oscilloscope_measurer.h"
+#include "tests/core/ivmeasurer/manual_clock.h"
+
+namespace tarvel::test {
+
+struct Delivery {
+    app::CurveSlot reference;
+    app::CurveSlot test;
+    app::Frequency frequency;
+    app::Voltage voltage;
+    app::Current current;
+};
+
+struct Status {
+    bool not_correct;
+    QString name;
+    QString library_version;
+    QString firmware_version;
+    QStringList compatible_firmwares;
+};
+
+class WorkerRun : public QObject {
+  public:
+    explicit WorkerRun(std::unique_ptr<app::OscilloscopeMeasurer> worker);
+    ~WorkerRun() override;
+
+    // Runs the action on the worker in its thread, after what is already queued.
+    void call(std::function<void(app::OscilloscopeMeasurer&)> action);
+    void start_and_request();
+    // Processes events until the condition holds; false after the time-out.
+    bool wait_until(const std::function<bool()>& condition, int timeout_ms = 15000);
+    void stop_requesting() { keep_requesting_ = false; }
+
+    std::vector<Delivery> deliveries;
+    std::vector<Status> statuses;
+    std::vector<bool> readies;
+    std::vector<QString> errors;
+    // "status", "ready" and "curves", as they arrived.
+    std::vector<std::string> order;
+
+  private:
+    app::OscilloscopeMeasurer* worker_;
+    QThread thread_;
+    bool keep_requesting_ = true;
+};
+
+// True when every devices_not_correct was followed by devices_ready and every devices_ready
+// came right after a devices_not_correct.
+bool status_signals_paired(const std::vector<std::string>& order);
+
+// Mean absolute voltage of a slot, a measure of the simulated component's size.
+double mean_abs_voltage(const app::CurveSlot& slot);
+
+}  // namespace tarvel::test
