@@ -2,7 +2,6 @@
 
 #include <array>
 #include <optional>
-#include <regex>
 #include <tuple>
 
 namespace tarvel::core {
@@ -19,36 +18,50 @@ struct Version {
     bool operator==(const Version& other) const { return key() == other.key(); }
 };
 
-std::optional<unsigned long long> number_of(const std::string& digits) {
-    if (digits.size() > 18) {  // beyond any version, and beyond 64 bits
+// Reads the decimal number at text[pos], moving pos past it; absent when there is none or it
+// is longer than any version number (and than 64 bits).
+std::optional<unsigned long long> read_number(const std::string& text, std::size_t& pos) {
+    const std::size_t begin = pos;
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+        ++pos;
+    }
+    if (pos == begin || pos - begin > 18) {
         return std::nullopt;
     }
-    return std::stoull(digits);
+    return std::stoull(text.substr(begin, pos - begin));
 }
 
+// major.minor[.bugfix][(a|b)number], nothing else.
 std::optional<Version> parse_version(const std::string& text) {
-    static const std::regex pattern(R"(([0-9]+)\.([0-9]+)(?:\.([0-9]+))?(?:([ab])([0-9]+))?)");
-    std::smatch match;
-    if (!std::regex_match(text, match, pattern)) {
-        return std::nullopt;
-    }
     Version version;
-    for (int i = 0; i < 3; ++i) {
-        if (match[i + 1].matched) {
-            const auto number = number_of(match[i + 1].str());
-            if (!number) {
+    std::size_t pos = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (i > 0) {
+            if (pos >= text.size() || text[pos] != '.') {
+                if (i == 2) {
+                    break;
+                }
                 return std::nullopt;
             }
-            version.numbers[static_cast<std::size_t>(i)] = *number;
+            ++pos;
         }
-    }
-    if (match[4].matched) {
-        const auto number = number_of(match[5].str());
+        const auto number = read_number(text, pos);
         if (!number) {
             return std::nullopt;
         }
-        version.stage = match[4].str() == "a" ? 0 : 1;
+        version.numbers[i] = *number;
+    }
+    if (pos < text.size() && (text[pos] == 'a' || text[pos] == 'b')) {
+        version.stage = text[pos] == 'a' ? 0 : 1;
+        ++pos;
+        const auto number = read_number(text, pos);
+        if (!number) {
+            return std::nullopt;
+        }
         version.pre_release = *number;
+    }
+    if (pos != text.size()) {
+        return std::nullopt;
     }
     return version;
 }

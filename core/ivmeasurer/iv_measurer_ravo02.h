@@ -10,6 +10,7 @@
 #include "core/ivmeasurer/iv_measurer_base.h"
 #include "core/ivmeasurer/ravo02/ravo02_device_handle.h"
 #include "core/ivmeasurer/ravo_measurer_common.h"
+#include "core/ivmeasurer/safe_open_errors.h"
 
 namespace tarvel::core {
 
