@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QHash>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -170,7 +171,7 @@ class IvcViewer : public QwtPlot {
     void update_pointer_shape(const QPoint& pos);
     void set_pointer_shape(std::optional<Qt::CursorShape> shape);
 
-    QWidget* owner_;
+    QPointer<QWidget> owner_;  // not necessarily an ancestor, so it may go first
     QColor grid_color_;
     QColor text_color_;
     QFont title_font_;
