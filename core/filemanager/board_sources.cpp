@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "core/errors.h"
 #include "core/filemanager/plan_archive.h"

@@ -5,8 +5,6 @@
 #include <zip.h>
 
 #include <QByteArray>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,11 +19,9 @@ inline bool write_zip(const std::string& path,
         return false;
     }
     for (const auto& [name, content] : members) {
-        // The buffer is copied into a heap block that libzip frees.
-        void* data = std::malloc(static_cast<size_t>(content.size()) + 1);
-        std::memcpy(data, content.constData(), static_cast<size_t>(content.size()));
-        zip_source_t* source =
-            zip_source_buffer(archive, data, static_cast<zip_uint64_t>(content.size()), 1);
+        // The contents outlive zip_close, which is when libzip reads them.
+        zip_source_t* source = zip_source_buffer(archive, content.constData(),
+                                                 static_cast<zip_uint64_t>(content.size()), 0);
         if (source == nullptr || zip_file_add(archive, name.c_str(), source, 0) < 0) {
             zip_discard(archive);
             return false;
