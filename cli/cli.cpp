@@ -1,0 +1,117 @@
+#include "cli/cli.h"
+
+#include <functional>
+#include <vector>
+
+#include "app/option_parser.h"
+#include "cli/commands.h"
+#include "cli/console.h"
+#include "core/errors.h"
+
+namespace tarvel::cli {
+namespace {
+
+struct Command {
+    QString name;
+    QString summary;
+    std::function<int(const QStringList&)> run;
+};
+
+// A command made of named commands, such as the program itself or "plan".
+class CommandGroup {
+  public:
+    CommandGroup(QString program, QString description, std::vector<Command> commands)
+        : program_(std::move(program)),
+          description_(std::move(description)),
+          commands_(std::move(commands)) {}
+
+    int run(const QStringList& arguments) const {
+        if (arguments.isEmpty()) {
+            fail(QStringLiteral("a command is required (choose from %1)").arg(choices()));
+        }
+        const QString& first = arguments.front();
+        if (first == QLatin1String("-h") ||
+            (first.size() > 2 && QStringLiteral("--help").startsWith(first))) {
+            throw app::OptionParserExit(0, help());
+        }
+        for (const Command& command : commands_) {
+            if (command.name == first) {
+                return command.run(arguments.mid(1));
+            }
+        }
+        if (first.size() > 1 && first.startsWith(QLatin1Char('-'))) {
+            fail(QStringLiteral("unrecognized arguments: %1").arg(first));
+        }
+        fail(QStringLiteral("invalid choice: '%1' (choose from %2)").arg(first, choices()));
+    }
+
+  private:
+    QString choices() const {
+        QStringList names;
+        for (const Command& command : commands_) {
+            names << command.name;
+        }
+        return names.join(QStringLiteral(", "));
+    }
+
+    QString usage() const { return QStringLiteral("usage: %1 [-h] COMMAND ...\n").arg(program_); }
+
+    QString help() const {
+        QString text =
+            usage() + QLatin1Char('\n') + description_ + QStringLiteral("\n\ncommands:\n");
+        for (const Command& command : commands_) {
+            text += QStringLiteral("  %1%2\n").arg(command.name.leftJustified(10), command.summary);
+        }
+        text += QStringLiteral("\noptions:\n  -h, --help  show this help message and exit\n\n");
+        text +=
+            QStringLiteral("Run \"%1 COMMAND -h\" for the options of a command.\n").arg(program_);
+        return text;
+    }
+
+    [[noreturn]] void fail(const QString& message) const {
+        throw app::OptionParserExit(
+            2, usage() + program_ + QStringLiteral(": error: ") + message + QLatin1Char('\n'));
+    }
+
+    QString program_;
+    QString description_;
+    std::vector<Command> commands_;
+};
+
+int run_plan(const QStringList& arguments) {
+    const CommandGroup plan(
+        QStringLiteral("tarvel-cli plan"),
+        QStringLiteral("Board files (test plans): .uzf archives, DUZA JSON and Q30 documents."),
+        {{QStringLiteral("info"), QStringLiteral("print a JSON summary of a board file"),
+          run_plan_info},
+         {QStringLiteral("validate"), QStringLiteral("check that a board file loads and is valid"),
+          run_plan_validate},
+         {QStringLiteral("convert"), QStringLiteral("write a board file as a .uzf archive"),
+          run_plan_convert}});
+    return plan.run(arguments);
+}
+
+}  // namespace
+
+int run_cli(const QStringList& arguments) {
+    const CommandGroup program(
+        QStringLiteral("tarvel-cli"),
+        QStringLiteral("The measurement core of Tarvel K on the command line: measuring,\n"
+                       "comparing, board files and finding measurers."),
+        {{QStringLiteral("measure"), QStringLiteral("measure curves from a channel"), run_measure},
+         {QStringLiteral("compare"), QStringLiteral("score a test curve against a reference curve"),
+          run_compare},
+         {QStringLiteral("plan"), QStringLiteral("show, check and convert board files"), run_plan},
+         {QStringLiteral("ports"),
+          QStringLiteral("list the serial ports that hold a compatible measurer"), run_ports}});
+    try {
+        return program.run(arguments);
+    } catch (const app::OptionParserExit& exit) {
+        return exit.print();
+    } catch (const std::exception& error) {
+        print_failure(QString::fromStdString(error.what()));
+        return 1;
+    }
+}
+
+}  // namespace tarvel::cli

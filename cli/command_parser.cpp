@@ -1,0 +1,138 @@
+#include "cli/command_parser.h"
+
+#include <algorithm>
+
+namespace tarvel::cli {
+namespace {
+
+constexpr int TEXT_WIDTH = 78;  // as the option help is laid out
+
+bool looks_like_option(const QString& argument) {
+    return argument.size() > 1 && argument.startsWith(QLatin1Char('-'));
+}
+
+// "  NAME  help text", the help wrapped into a column after the longest name.
+QString help_entry(const QString& name, int name_width, const QString& help) {
+    const QString indent(2 + name_width + 2, QLatin1Char(' '));
+    QString text = QStringLiteral("  ") + name.leftJustified(name_width) + QStringLiteral("  ");
+    int column = indent.size();
+    bool first = true;
+    for (const QString& word : help.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!first && column + 1 + word.size() > TEXT_WIDTH) {
+            text += QLatin1Char('\n') + indent;
+            column = indent.size();
+            first = true;
+        }
+        if (!first) {
+            text += QLatin1Char(' ');
+            ++column;
+        }
+        text += word;
+        column += word.size();
+        first = false;
+    }
+    return text + QLatin1Char('\n');
+}
+
+}  // namespace
+
+CommandParser::CommandParser(QString program, QString description)
+    : program_(program), parser_(std::move(program), std::move(description)) {}
+
+void CommandParser::add_positional(const QString& metavar, const QString& help) {
+    positionals_.push_back({metavar, help});
+}
+
+bool CommandParser::is_help(const QString& argument) const {
+    // "-h", "--help" and its abbreviations; the commands have no other option beginning
+    // with "--h".
+    return argument == QLatin1String("-h") ||
+           (argument.size() > 2 && QStringLiteral("--help").startsWith(argument));
+}
+
+ParsedCommand CommandParser::parse(const QStringList& arguments) const {
+    QStringList option_arguments;
+    QStringList positionals;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--")) {
+            positionals += arguments.mid(i + 1);
+            break;
+        }
+        if (!looks_like_option(argument)) {
+            positionals << argument;
+            continue;
+        }
+        option_arguments << argument;
+        const bool attached = argument.startsWith(QLatin1String("--"))
+                                  ? argument.contains(QLatin1Char('='))
+                                  : argument.size() > 2;
+        if (!is_help(argument) && !attached && i + 1 < arguments.size() &&
+            !looks_like_option(arguments[i + 1])) {
+            option_arguments << arguments[++i];
+        }
+    }
+    ParsedCommand parsed{{}, positionals};
+    try {
+        parsed.options = parser_.parse(option_arguments);
+    } catch (const app::OptionParserExit& exit) {
+        if (exit.status() == 0) {
+            throw app::OptionParserExit(0, format_help());
+        }
+        // The usage the parser wrote does not name the positionals.
+        throw app::OptionParserExit(
+            exit.status(), format_usage() + exit.text().mid(parser_.format_usage().size()));
+    }
+    if (positionals.size() < static_cast<int>(positionals_.size())) {
+        QStringList missing;
+        for (std::size_t i = static_cast<std::size_t>(positionals.size()); i < positionals_.size();
+             ++i) {
+            missing << positionals_[i].metavar;
+        }
+        fail(QStringLiteral("the following arguments are required: %1")
+                 .arg(missing.join(QStringLiteral(", "))));
+    }
+    if (positionals.size() > static_cast<int>(positionals_.size())) {
+        fail(QStringLiteral("unrecognized arguments: %1")
+                 .arg(positionals.mid(static_cast<int>(positionals_.size())).join(' ')));
+    }
+    return parsed;
+}
+
+QString CommandParser::with_positionals(const QString& parser_usage) const {
+    QString usage = parser_usage;
+    usage.chop(1);  // the line end
+    for (const Positional& positional : positionals_) {
+        usage += QLatin1Char(' ') + positional.metavar;
+    }
+    return usage + QLatin1Char('\n');
+}
+
+QString CommandParser::format_usage() const {
+    return with_positionals(parser_.format_usage());
+}
+
+QString CommandParser::format_help() const {
+    const QString parser_usage = parser_.format_usage();
+    QString help = parser_.format_help().mid(parser_usage.size());
+    if (!positionals_.empty()) {
+        int name_width = 0;
+        for (const Positional& positional : positionals_) {
+            name_width = std::max(name_width, static_cast<int>(positional.metavar.size()));
+        }
+        QString section = QStringLiteral("\npositional arguments:\n");
+        for (const Positional& positional : positionals_) {
+            section += help_entry(positional.metavar, name_width, positional.help);
+        }
+        const int options_at = help.indexOf(QLatin1String("\noptions:\n"));
+        help.insert(options_at < 0 ? help.size() : options_at, section);
+    }
+    return format_usage() + help;
+}
+
+void CommandParser::fail(const QString& message) const {
+    throw app::OptionParserExit(
+        2, format_usage() + program_ + QStringLiteral(": error: ") + message + QLatin1Char('\n'));
+}
+
+}  // namespace tarvel::cli

@@ -1,0 +1,50 @@
+#pragma once
+
+// The option parser of one tarvel-cli command: the program's OptionParser for the options,
+// plus positional arguments, which that parser does not take. Positionals are told from option
+// values by the parser's own rule: an option other than help takes the next argument as its
+// value unless the value is attached or the next argument looks like an option.
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "app/option_parser.h"
+
+namespace tarvel::cli {
+
+struct ParsedCommand {
+    app::ParsedOptions options;
+    QStringList positionals;
+};
+
+class CommandParser {
+  public:
+    CommandParser(QString program, QString description);
+
+    app::OptionParser& options() { return parser_; }
+    void add_positional(const QString& metavar, const QString& help);
+
+    // Raises OptionParserExit for -h/--help (status 0) and for a malformed command line
+    // (status 2), with the usage line naming the positionals.
+    ParsedCommand parse(const QStringList& arguments) const;
+
+    QString format_usage() const;
+    QString format_help() const;
+    // Status 2 with the usage and "<program>: error: <message>".
+    [[noreturn]] void fail(const QString& message) const;
+
+  private:
+    struct Positional {
+        QString metavar;
+        QString help;
+    };
+    bool is_help(const QString& argument) const;
+    QString with_positionals(const QString& parser_usage) const;
+
+    QString program_;
+    app::OptionParser parser_;
+    std::vector<Positional> positionals_;
+};
+
+}  // namespace tarvel::cli

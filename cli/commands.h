@@ -1,0 +1,17 @@
+#pragma once
+
+// The commands of tarvel-cli. Each takes the arguments after its name and returns the exit
+// status; a malformed command line raises OptionParserExit, a failure of the work an error.
+
+#include <QStringList>
+
+namespace tarvel::cli {
+
+int run_measure(const QStringList& arguments);
+int run_compare(const QStringList& arguments);
+int run_plan_info(const QStringList& arguments);
+int run_plan_validate(const QStringList& arguments);
+int run_plan_convert(const QStringList& arguments);
+int run_ports(const QStringList& arguments);
+
+}  // namespace tarvel::cli

@@ -1,0 +1,14 @@
+#pragma once
+
+// tarvel-cli's two streams: results alone on standard output, so that they can be piped, and
+// one line per failure on standard error (logs share standard error).
+
+#include <QString>
+
+namespace tarvel::cli {
+
+void print_result(const QString& text);
+// "tarvel-cli: error: <message>", line breaks of the message folded into one line.
+void print_failure(const QString& message);
+
+}  // namespace tarvel::cli

@@ -1,0 +1,105 @@
+// tarvel-cli measure: curves from one channel, measured as the live view measures them.
+
+#include <vector>
+
+#include "app/oscilloscope/measurer_factory.h"
+#include "cli/command_parser.h"
+#include "cli/commands.h"
+#include "cli/console.h"
+#include "cli/mode_options.h"
+#include "core/elements/measurement.h"
+#include "core/errors.h"
+#include "viewer/curves_csv.h"
+#include "viewer/ivc_viewer.h"
+
+namespace tarvel::cli {
+namespace {
+
+const QString CSV = QStringLiteral("csv");
+const QString JSON = QStringLiteral("json");
+
+QString as_csv(const std::vector<core::IVCurve>& curves) {
+    // The plot's export: curves named as the plot names untitled ones.
+    std::vector<viewer::Curve> plotted(curves.begin(), curves.end());
+    std::vector<viewer::CsvCurve> columns;
+    for (std::size_t i = 0; i < plotted.size(); ++i) {
+        columns.push_back({QStringLiteral("curve #%1").arg(i + 1), &plotted[i]});
+    }
+    return viewer::curves_csv(columns, viewer::IvcViewer::DEFAULT_X_UNIT,
+                              viewer::IvcViewer::DEFAULT_Y_UNIT);
+}
+
+QString as_json(const std::vector<core::IVCurve>& curves,
+                const core::MeasurementSettings& settings) {
+    core::Json measurements = core::Json::array();
+    for (const core::IVCurve& curve : curves) {
+        measurements.push_back(core::Measurement(settings, curve).to_json());
+    }
+    const core::Json& document = curves.size() == 1 ? measurements.front() : measurements;
+    return QString::fromStdString(document.dump(1, ' ', true)) + QLatin1Char('\n');
+}
+
+}  // namespace
+
+int run_measure(const QStringList& arguments) {
+    CommandParser parser(QStringLiteral("tarvel-cli measure"),
+                         QStringLiteral("Measures curves from one channel with the given modes "
+                                        "and prints them, as CSV in the plot's export format or "
+                                        "as JSON measurement objects (a list of them for more "
+                                        "than one curve)."));
+    parser.options().add_text({QStringLiteral("--channel")}, QStringLiteral("channel"),
+                              QStringLiteral("PATH"),
+                              QStringLiteral("channel path (required): \"virtual\" or a device "
+                                             "address such as com:///dev/ttyACM0; the device is "
+                                             "checked against cur.ini of the working directory"));
+    add_frequency_option(parser);
+    add_voltage_option(parser);
+    add_current_option(parser);
+    parser.options().add_integer(
+        {QStringLiteral("--count")}, QStringLiteral("count"), QStringLiteral("N"),
+        QStringLiteral("number of curves (default 1)"), app::OptionParser::Arity::EXACTLY_ONE, 1);
+    parser.options().add_text({QStringLiteral("--format")}, QStringLiteral("format"),
+                              QStringLiteral("FORMAT"),
+                              QStringLiteral("output format: csv or json (default csv)"),
+                              app::OptionParser::Arity::EXACTLY_ONE, CSV);
+    const ParsedCommand command = parser.parse(arguments);
+    const app::ParsedOptions& options = command.options;
+
+    const std::optional<QString> channel = options.text(QStringLiteral("channel"));
+    if (!channel) {
+        parser.fail(QStringLiteral("the following arguments are required: --channel"));
+    }
+    const app::Frequency frequency = frequency_option(parser, options);
+    const app::Voltage voltage = voltage_option(parser, options);
+    const app::Current current = current_option(parser, options);
+    const int count = *options.integer(QStringLiteral("count"));
+    if (count < 1) {
+        parser.fail(QStringLiteral("argument --count: must be at least 1"));
+    }
+    const QString format = options.text(QStringLiteral("format"))->toLower();
+    if (format != CSV && format != JSON) {
+        parser.fail(
+            QStringLiteral("argument --format: invalid choice: '%1' (choose from csv, json)")
+                .arg(*options.text(QStringLiteral("format"))));
+    }
+
+    const std::unique_ptr<core::IVMeasurerBase> measurer = app::create_measurer(*channel);
+    if (!measurer) {
+        throw ValueError("No measurer for the channel path '" + channel->toStdString() +
+                         "': give \"virtual\" or a device address containing \"com:\"");
+    }
+    measurer->open_device();
+    const core::MeasurementSettings settings =
+        app::settings_from_modes(frequency, voltage, current);
+    measurer->set_settings(settings);
+    std::vector<core::IVCurve> curves;
+    for (int i = 0; i < count; ++i) {
+        curves.push_back(measurer->measure_iv_curve());
+    }
+    measurer->close_device();
+
+    print_result(format == CSV ? as_csv(curves) : as_json(curves, settings));
+    return 0;
+}
+
+}  // namespace tarvel::cli

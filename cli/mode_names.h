@@ -1,0 +1,23 @@
+#pragma once
+
+// The measurement modes as the operator sees them written: 1Hz ... 100kHz, 1.2V ... 12V,
+// 250uA ... 25mA. Letter case does not matter when reading.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "app/product/modes.h"
+
+namespace tarvel::cli {
+
+// In the order of the quantity, lowest first.
+QStringList frequency_names();
+QStringList voltage_names();
+QStringList current_names();
+
+std::optional<app::Frequency> frequency_from_name(const QString& name);
+std::optional<app::Voltage> voltage_from_name(const QString& name);
+std::optional<app::Current> current_from_name(const QString& name);
+
+}  // namespace tarvel::cli

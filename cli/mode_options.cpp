@@ -1,0 +1,61 @@
+#include "cli/mode_options.h"
+
+#include "cli/mode_names.h"
+
+namespace tarvel::cli {
+namespace {
+
+const QString FREQUENCY = QStringLiteral("frequency");
+const QString VOLTAGE = QStringLiteral("voltage");
+const QString CURRENT = QStringLiteral("current");
+
+void add_mode_option(CommandParser& parser, const QString& dest, const QString& metavar,
+                     const QString& what, const QStringList& names, const QString& default_name) {
+    parser.options().add_text({QStringLiteral("--") + dest}, dest, metavar,
+                              QStringLiteral("%1: %2 (default %3)")
+                                  .arg(what, names.join(QStringLiteral(", ")), default_name),
+                              app::OptionParser::Arity::EXACTLY_ONE, default_name);
+}
+
+template <typename Mode, typename Lookup>
+Mode mode_option(const CommandParser& parser, const app::ParsedOptions& options,
+                 const QString& dest, const QStringList& names, Lookup lookup) {
+    const QString value = *options.text(dest);
+    if (const std::optional<Mode> mode = lookup(value)) {
+        return *mode;
+    }
+    parser.fail(QStringLiteral("argument --%1: invalid choice: '%2' (choose from %3)")
+                    .arg(dest, value, names.join(QStringLiteral(", "))));
+}
+
+}  // namespace
+
+void add_frequency_option(CommandParser& parser) {
+    add_mode_option(parser, FREQUENCY, QStringLiteral("F"), QStringLiteral("probe frequency"),
+                    frequency_names(), QStringLiteral("100Hz"));
+}
+
+void add_voltage_option(CommandParser& parser) {
+    add_mode_option(parser, VOLTAGE, QStringLiteral("V"), QStringLiteral("voltage amplitude"),
+                    voltage_names(), QStringLiteral("5V"));
+}
+
+void add_current_option(CommandParser& parser) {
+    add_mode_option(parser, CURRENT, QStringLiteral("C"), QStringLiteral("current range"),
+                    current_names(), QStringLiteral("2.5mA"));
+}
+
+app::Frequency frequency_option(const CommandParser& parser, const app::ParsedOptions& options) {
+    return mode_option<app::Frequency>(parser, options, FREQUENCY, frequency_names(),
+                                       frequency_from_name);
+}
+
+app::Voltage voltage_option(const CommandParser& parser, const app::ParsedOptions& options) {
+    return mode_option<app::Voltage>(parser, options, VOLTAGE, voltage_names(), voltage_from_name);
+}
+
+app::Current current_option(const CommandParser& parser, const app::ParsedOptions& options) {
+    return mode_option<app::Current>(parser, options, CURRENT, current_names(), current_from_name);
+}
+
+}  // namespace tarvel::cli

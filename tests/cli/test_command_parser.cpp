@@ -1,0 +1,77 @@
+// Positional arguments beside the options of a command.
+
+#include <gtest/gtest.h>
+
+#include "cli/command_parser.h"
+
+namespace {
+
+using tarvel::app::OptionParserExit;
+using tarvel::cli::CommandParser;
+
+CommandParser compare_parser() {
+    CommandParser parser("tool compare", "Compares.");
+    parser.add_positional("REF", "reference");
+    parser.add_positional("TEST", "test");
+    parser.options().add_text({"--voltage"}, "voltage", "V", "voltage",
+                              tarvel::app::OptionParser::Arity::EXACTLY_ONE, QString("5V"));
+    return parser;
+}
+
+TEST(CommandParser, TellsPositionalsFromOptionValues) {
+    struct Case {
+        QStringList arguments;
+        QStringList positionals;
+        QString voltage;
+    };
+    for (const Case& c : {
+             Case{{"a", "b"}, {"a", "b"}, "5V"},
+             Case{{"--voltage", "12V", "a", "b"}, {"a", "b"}, "12V"},
+             Case{{"a", "--volt=3.3V", "b"}, {"a", "b"}, "3.3V"},
+             Case{{"a", "--voltage", "1.2V", "b"}, {"a", "b"}, "1.2V"},
+             Case{{"--", "-a", "b"}, {"-a", "b"}, "5V"},
+         }) {
+        const auto parsed = compare_parser().parse(c.arguments);
+        EXPECT_EQ(parsed.positionals, c.positionals) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(*parsed.options.text("voltage"), c.voltage);
+    }
+}
+
+TEST(CommandParser, MalformedCommandLinesNameThePositionals) {
+    struct Case {
+        QStringList arguments;
+        QString error;
+    };
+    for (const Case& c : {
+             Case{{"a"}, "tool compare: error: the following arguments are required: TEST\n"},
+             Case{{}, "tool compare: error: the following arguments are required: REF, TEST\n"},
+             Case{{"a", "b", "c"}, "tool compare: error: unrecognized arguments: c\n"},
+             Case{{"a", "b", "--bogus"}, "tool compare: error: unrecognized arguments: --bogus\n"},
+             Case{{"a", "b", "--voltage"},
+                  "tool compare: error: argument --voltage: expected one argument\n"},
+         }) {
+        try {
+            compare_parser().parse(c.arguments);
+            ADD_FAILURE() << "accepted: " << c.arguments.join(' ').toStdString();
+        } catch (const OptionParserExit& exit) {
+            EXPECT_EQ(exit.status(), 2);
+            EXPECT_EQ(exit.text(), "usage: tool compare [-h] [--voltage V] REF TEST\n" + c.error);
+        }
+    }
+}
+
+TEST(CommandParser, HelpListsThePositionals) {
+    try {
+        compare_parser().parse({"a", "--he"});
+        ADD_FAILURE() << "no help";
+    } catch (const OptionParserExit& exit) {
+        EXPECT_EQ(exit.status(), 0);
+        EXPECT_TRUE(exit.text().startsWith("usage: tool compare [-h] [--voltage V] REF TEST\n"));
+        EXPECT_TRUE(
+            exit.text().contains("\npositional arguments:\n  REF   reference\n  TEST  test\n"
+                                 "\noptions:\n"))
+            << exit.text().toStdString();
+    }
+}
+
+}  // namespace
