@@ -1,22 +1,18 @@
 #include "app/oscilloscope/oscilloscope_measurer.h"
 
-#include <QDir>
 #include <QTimer>
 #include <array>
 #include <typeinfo>
 
+#include "app/oscilloscope/measurer_factory.h"
 #include "app/oscilloscope/usb_ordering.h"
 #include "core/errors.h"
-#include "core/ivmeasurer/iv_measurer_ravo10.h"
-#include "core/ivmeasurer/iv_measurer_virtual.h"
 #include "core/ivmeasurer/safe_open_errors.h"
 #include "core/log.h"
 
 namespace tarvel::app {
 namespace {
 
-const QString VIRTUAL_PATH = QStringLiteral("virtual");
-const QString HARDWARE_MARK = QStringLiteral("com:");
 constexpr double CHANNEL_A_VIRTUAL_NOMINAL = 1000.0;
 
 QString python_bool(bool value) {
@@ -50,7 +46,7 @@ OscilloscopeMeasurer::OscilloscopeMeasurer(const QString& channel_a_path,
     }
     if (!environment_.make_virtual) {
         environment_.make_virtual = [clock = environment_.clock] {
-            return std::make_unique<core::IVMeasurerVirtual>("", "", false, clock);
+            return create_virtual_measurer(clock);
         };
     }
     system_ = init_measurement_system(false);
@@ -68,17 +64,17 @@ core::MeasurementSystem OscilloscopeMeasurer::init_measurement_system(bool force
     const std::array<const QString*, 2> paths = {&channel_a_path_, &channel_b_path_};
     for (std::size_t channel = 0; channel < paths.size(); ++channel) {
         const QString& path = *paths[channel];
-        if (path == VIRTUAL_PATH) {
+        if (is_virtual_path(path)) {
             std::unique_ptr<core::IVMeasurerBase> measurer = environment_.make_virtual();
             if (channel == 0) {
                 measurer->set_value_to_parameter("nominal", CHANNEL_A_VIRTUAL_NOMINAL);
             }
             measurers.push_back(std::move(measurer));
-        } else if (path.contains(HARDWARE_MARK)) {
+        } else if (is_hardware_path(path)) {
             TARVEL_LOG_INFO(QStringLiteral("Try to create RAVO for %1 (force open = %2)")
                                 .arg(path, python_bool(force_open)));
             try {
-                measurers.push_back(create_ravo(path, force_open));
+                measurers.push_back(create_ravo10_measurer(path, force_open));
             } catch (const core::BadFirmwareVersion& error) {
                 Q_EMIT devices_not_correct(true, QString::fromStdString(error.controller_name()),
                                            QString::fromStdString(error.library_version()),
@@ -104,13 +100,6 @@ core::MeasurementSystem OscilloscopeMeasurer::init_measurement_system(bool force
         measurers[1]->set_name("test");
     }
     return core::MeasurementSystem(std::move(measurers));
-}
-
-std::unique_ptr<core::IVMeasurerBase> OscilloscopeMeasurer::create_ravo(const QString& path,
-                                                                        bool force_open) {
-    const QString config = QDir::current().absoluteFilePath(QStringLiteral("cur.ini"));
-    return std::make_unique<core::IVMeasurerRAVO10>(path.toStdString(), "", config.toStdString(),
-                                                    true, force_open);
 }
 
 void OscilloscopeMeasurer::send_status(bool ready) {

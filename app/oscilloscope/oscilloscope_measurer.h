@@ -83,7 +83,6 @@ class OscilloscopeMeasurer : public QObject {
     using Modes = std::tuple<Frequency, Voltage, Current>;
 
     core::MeasurementSystem init_measurement_system(bool force_open);
-    std::unique_ptr<core::IVMeasurerBase> create_ravo(const QString& path, bool force_open);
     void apply_settings_if_changed();
     void measure_step();
     CurveSlot measure_channel(core::IVMeasurerBase& measurer);
