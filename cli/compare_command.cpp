@@ -1,7 +1,5 @@
 // tarvel-cli compare: the score of a test curve against a reference curve.
 
-#include <cmath>
-
 #include "app/oscilloscope/compare_ivc.h"
 #include "cli/command_parser.h"
 #include "cli/commands.h"
@@ -32,11 +30,9 @@ int run_compare(const QStringList& arguments) {
     const core::IVCurve reference = read_curve_file(command.positionals[0]);
     const core::IVCurve test = read_curve_file(command.positionals[1]);
     const double score = app::compare_ivc(reference, test, voltage, current);
-    // The main window truncates toward zero.
-    const int percent = static_cast<int>(std::trunc(100.0 * score));
     print_result(QStringLiteral("%1 %2%\n")
                      .arg(QString::fromStdString(core::format_shortest(score)))
-                     .arg(percent));
+                     .arg(app::score_percent(score)));
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "app/oscilloscope/compare_ivc.h"
 
+#include <cmath>
+
 #include "core/errors.h"
 #include "core/measurementmanager/ivc_comparator.h"
 
@@ -67,6 +69,10 @@ double compare_ivc(const std::optional<core::IVCurve>& reference_curve,
     core::IVCComparator& library = comparator();
     library.set_min_ivc(noise.voltage, noise.current);
     return library.compare_ivc(*reference_curve, *test_curve);
+}
+
+int score_percent(double score) {
+    return std::isfinite(score) ? static_cast<int>(std::trunc(100.0 * score)) : 0;
 }
 
 }  // namespace tarvel::app

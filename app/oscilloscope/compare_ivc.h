@@ -34,4 +34,8 @@ double compare_ivc(const std::optional<core::IVCurve>& reference_curve,
                    const std::optional<core::IVCurve>& test_curve, Voltage voltage,
                    Current current);
 
+// The score as the operator sees it: 100 times the score as a whole number, truncated
+// toward zero.
+int score_percent(double score);
+
 }  // namespace tarvel::app

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/oscilloscope/compare_ivc.h"
 #include "core/errors.h"
 #include "tests/platform/rodez/probe_curves.h"
@@ -66,6 +68,15 @@ TEST(CompareIvc, AnAbsentCurveCannotBeCompared) {
                  ValueError);
     EXPECT_THROW(compare_ivc(curve, std::nullopt, Voltage::VOLTAGE_5V, Current::CURRENT_25MA),
                  ValueError);
+}
+
+TEST(CompareIvc, ThePercentageIsTruncatedTowardZero) {
+    const std::pair<double, int> cases[] = {{0.0, 0},         {0.1599, 15}, {0.999, 99},
+                                            {1.0, 100},       {-1.0, -100}, {-0.005, 0},
+                                            {std::nan(""), 0}};
+    for (const auto& [score, percent] : cases) {
+        EXPECT_EQ(score_percent(score), percent) << score;
+    }
 }
 
 }  // namespace
