@@ -1,69 +1,20 @@
 #include "core/measurementmanager/ivc_comparator.h"
 
-#include <QSysInfo>
+#include <QLibrary>
 #include <vector>
 
 #include "core/errors.h"
-#include "core/program_dir.h"
-
-#ifndef Q_OS_WIN
-#include <sys/utsname.h>
-#endif
+#include "core/native_library.h"
 
 namespace tarvel::core {
-namespace {
 
-struct Platform {
-    QString system;
-    QString machine;
-};
-
-Platform this_platform() {
-#ifdef Q_OS_WIN
-    return {QStringLiteral("windows"), QSysInfo::currentCpuArchitecture()};
-#else
-    utsname name{};
-    if (uname(&name) != 0) {
-        return {QSysInfo::kernelType(), QSysInfo::currentCpuArchitecture()};
-    }
-    return {QString::fromLocal8Bit(name.sysname).toLower(), QString::fromLocal8Bit(name.machine)};
-#endif
-}
-
-std::string library_error(const QString& path, const QString& reason) {
-    return QStringLiteral("Cannot load the curve comparison library %1: %2")
-        .arg(path, reason)
-        .toStdString();
-}
-
-}  // namespace
-
-QString comparator_library_file(const QString& system, const QString& machine, bool process_64bit) {
-    if (system == QLatin1String("windows")) {
-        return process_64bit ? QStringLiteral("rodez-win64/rodez.dll")
-                             : QStringLiteral("rodez-win32/rodez.dll");
-    }
-    if (system == QLatin1String("freebsd") || system.contains(QLatin1String("linux"))) {
-        return machine == QLatin1String("aarch64") ? QStringLiteral("rodez-arm64/librodez.so")
-                                                   : QStringLiteral("rodez-debian/librodez.so");
-    }
-    throw NotImplementedError("Unsupported platform " + system.toStdString());
-}
-
-IVCComparator::IVCComparator() {
-    const Platform platform = this_platform();
-    library_path_ = runtime_path(
-        QStringLiteral("core/measurementmanager/") +
-        comparator_library_file(platform.system, platform.machine, QSysInfo::WordSize == 64));
-    library_.setFileName(library_path_);
-    if (!library_.load()) {
-        throw OSError(library_error(library_path_, library_.errorString()));
-    }
-    set_min_var_vc_ = reinterpret_cast<SetMinVarVC>(library_.resolve("SetMinVarVC"));
-    compare_ivc_ = reinterpret_cast<CompareIVC>(library_.resolve("CompareIVC"));
-    if (set_min_var_vc_ == nullptr || compare_ivc_ == nullptr) {
-        throw OSError(library_error(library_path_, library_.errorString()));
-    }
+IVCComparator::IVCComparator()
+    : library_path_(native_library_file(QStringLiteral("core/measurementmanager"), "rodez")) {
+    QLibrary& library = load_native_library(library_path_, "curve comparison library");
+    set_min_var_vc_ = reinterpret_cast<SetMinVarVC>(
+        resolve_native_function(library, "SetMinVarVC", "curve comparison library"));
+    compare_ivc_ = reinterpret_cast<CompareIVC>(
+        resolve_native_function(library, "CompareIVC", "curve comparison library"));
 }
 
 void IVCComparator::set_min_ivc(double min_var_v, double min_var_c) {

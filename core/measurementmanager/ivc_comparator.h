@@ -4,16 +4,11 @@
 // run tree's core/measurementmanager/rodez-<platform>/ folder. The library holds its noise
 // setting for the whole process, so callers set it right before each comparison.
 
-#include <QLibrary>
 #include <QString>
 
 #include "core/elements/iv_curve.h"
 
 namespace tarvel::core {
-
-// The library file for a system name (lower case), machine and process width, relative to
-// core/measurementmanager/. NotImplementedError "Unsupported platform <system>" otherwise.
-QString comparator_library_file(const QString& system, const QString& machine, bool process_64bit);
 
 class IVCComparator {
   public:
@@ -35,7 +30,6 @@ class IVCComparator {
     using CompareIVC = double (*)(double*, double*, int, double*, double*, int);
 
     QString library_path_;
-    QLibrary library_;
     SetMinVarVC set_min_var_vc_ = nullptr;
     CompareIVC compare_ivc_ = nullptr;
 };

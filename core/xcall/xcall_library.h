@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <string>
 
+#include "core/native_library.h"
+
 class QLibrary;
 
 namespace tarvel::core {
@@ -30,15 +32,6 @@ struct XcallCommonApi {
     int (*get_profile)(int device, char** profile, XcallAllocator allocator) = nullptr;
     int (*set_profile)(int device, const char* profile, std::size_t size) = nullptr;
 };
-
-// The library file for a platform, relative to the bindings' folder, such as
-// "ravo-debian/libravo.so"; NotImplementedError "Unsupported platform {}" for other systems.
-std::string platform_library_path(const std::string& base_name, const std::string& system_name,
-                                  int pointer_bits, const std::string& machine);
-// Lower-case operating system name ("windows", "linux", "freebsd", ...) and machine type
-// ("x86_64", "aarch64", ...) of this process.
-std::string current_system_name();
-std::string current_machine();
 
 // Writes one message of a device library to that library's logger; levels other than 1 to 4
 // are dropped.

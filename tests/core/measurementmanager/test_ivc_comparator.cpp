@@ -19,35 +19,6 @@ IVCurve iv_curve(const test::ProbeCurve& curve) {
     return IVCurve(curve.currents, curve.voltages);
 }
 
-struct LibraryCase {
-    const char* system;
-    const char* machine;
-    bool process_64bit;
-    const char* file;
-};
-
-TEST(IVCComparator, LibraryFileByPlatform) {
-    const LibraryCase cases[] = {
-        {"windows", "x86", false, "rodez-win32/rodez.dll"},
-        {"windows", "x86_64", true, "rodez-win64/rodez.dll"},
-        {"linux", "aarch64", true, "rodez-arm64/librodez.so"},
-        {"linux", "x86_64", true, "rodez-debian/librodez.so"},
-        {"linux", "armv7l", false, "rodez-debian/librodez.so"},
-        {"freebsd", "aarch64", true, "rodez-arm64/librodez.so"},
-        {"gnu/linux", "x86_64", true, "rodez-debian/librodez.so"},
-    };
-    for (const LibraryCase& c : cases) {
-        EXPECT_EQ(comparator_library_file(c.system, c.machine, c.process_64bit), c.file)
-            << c.system << " " << c.machine;
-    }
-    try {
-        comparator_library_file("darwin", "arm64", true);
-        FAIL() << "no error";
-    } catch (const NotImplementedError& e) {
-        EXPECT_EQ(e.message(), "Unsupported platform darwin");
-    }
-}
-
 TEST(IVCComparator, LoadsTheLibraryFromTheRunTree) {
     const IVCComparator comparator;
     EXPECT_TRUE(comparator.library_path().startsWith(test::build_root() +

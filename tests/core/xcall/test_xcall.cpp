@@ -71,6 +71,7 @@ TEST(XcallPlatform, ChoosesTheLibraryFileBySystemAndMachine) {
         EXPECT_EQ(platform_library_path("ravo", c.system, c.bits, c.machine), c.path) << c.system;
     }
     EXPECT_EQ(platform_library_path("tvmux", "linux", 64, "x86_64"), "tvmux-debian/libtvmux.so");
+    EXPECT_EQ(platform_library_path("rodez", "windows", 64, "AMD64"), "rodez-win64/rodez.dll");
     try {
         platform_library_path("ravo", "darwin", 64, "arm64");
         ADD_FAILURE() << "no error";
