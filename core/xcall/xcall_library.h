@@ -62,7 +62,7 @@ class XcallLibrary {
 
     QString file_name_;
     std::string prefix_;
-    // Never deleted: the library stays loaded for the life of the process.
+    // Owned by the process-wide loader; stays loaded for the life of the process.
     QLibrary* library_ = nullptr;
     XcallCommonApi common_;
 };
