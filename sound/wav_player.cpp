@@ -6,8 +6,10 @@
 #include "core/program_dir.h"
 
 #ifdef Q_OS_WIN
-#include <mmsystem.h>
+// mmsystem.h needs the types of windows.h, so it comes second.
 #include <windows.h>
+
+#include <mmsystem.h>
 #endif
 
 namespace tarvel::sound {
@@ -81,9 +83,7 @@ void WavPlayer::set_mute(bool state) {
 void WavPlayer::stop() {}
 
 bool WavPlayer::check_sound_available() {
-    if (mute_) {
-        return true;
-    }
+    // Muted, the silence is still registered (a missing file is an error) but not played.
     add_sound(core::runtime_path(QStringLiteral("sound/void.wav")), VOID_SOUND);
     try {
         play(VOID_SOUND);

@@ -11,6 +11,7 @@
 #include "core/program_dir.h"
 #include "sound/wav_player.h"
 #include "tests/sound/wav_fixtures.h"
+#include "tests/support/test_support.h"
 
 namespace tarvel::sound {
 namespace {
@@ -175,6 +176,18 @@ TEST_F(WavPlayerTest, ChecksSoundWithTheShippedSilence) {
     // The fake fails with status 3, which a player does not examine.
     EXPECT_TRUE(player.check_sound_available());
     EXPECT_EQ(calls(), std::vector<QStringList>{{core::runtime_path("sound/void.wav")}});
+}
+
+TEST_F(WavPlayerTest, AMutedPlayerStillNeedsTheShippedSilence) {
+    QTemporaryDir without_sounds;
+    ASSERT_TRUE(without_sounds.isValid());
+    core::set_program_dir(without_sounds.path());
+    WavPlayer player;
+    player.set_mute();
+    EXPECT_THROW(player.check_sound_available(), FileNotFoundError);
+    core::set_program_dir(test::build_root());
+    EXPECT_TRUE(player.check_sound_available());
+    EXPECT_TRUE(calls().empty());
 }
 
 TEST_F(WavPlayerTest, AMissingAplayIsNotARuntimeError) {
