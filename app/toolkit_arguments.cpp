@@ -24,7 +24,9 @@ const QStringList WITHOUT_VALUE = {
 QStringList without_toolkit_arguments(const QStringList& arguments) {
     QStringList kept;
     for (int i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
+        // The toolkit takes "--platform" for "-platform" as well.
+        const QString& given = arguments[i];
+        const QString argument = given.startsWith(QLatin1String("--")) ? given.mid(1) : given;
         const QString name = argument.section(QLatin1Char('='), 0, 0);
         if (WITHOUT_VALUE.contains(argument)) {
             continue;
@@ -35,7 +37,7 @@ QStringList without_toolkit_arguments(const QStringList& arguments) {
             }
             continue;
         }
-        kept << argument;
+        kept << given;
     }
     return kept;
 }

@@ -80,4 +80,9 @@ TEST(EndToEnd, StartsWithKnownWindowTypes) {
         << run.err.toStdString();
 }
 
+TEST(EndToEnd, TheToolkitsOwnOptionsAreNotTheProgramsErrors) {
+    const ProgramRun run = run_program({"--platform", "offscreen", "-style=fusion", "--reverse"});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+}
+
 }  // namespace

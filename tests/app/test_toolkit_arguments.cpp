@@ -14,7 +14,9 @@ TEST(ToolkitArguments, OnlyTheToolkitsOwnOptionsAreTakenOut) {
         {{"-platform", "offscreen", "--en"}, {"--en"}},
         {{"-style=fusion", "-reverse", "-a", "virtual"}, {"-a", "virtual"}},
         {{"--window", "pc", "-platform"}, {"--window", "pc"}},
-        {{"--platform", "-x"}, {"--platform", "-x"}},
+        {{"--platform", "offscreen", "--style=fusion", "--reverse", "--en"}, {"--en"}},
+        {{"--reference-oscilloscope", "virtual", "--s"},
+         {"--reference-oscilloscope", "virtual", "--s"}},
         {{}, {}},
     };
     for (const Case& c : cases) {
