@@ -19,13 +19,16 @@ bool names_port(const QString& device, const QString& port) {
     return before == QLatin1Char('/') || before == QLatin1Char('\\');
 }
 
-// The platform's form of a serial device address, capturing the port name.
+// The platform's form of a serial device address, capturing the port name. The whole address
+// must match: "$" alone would also accept a trailing line break.
 const QRegularExpression* address_pattern() {
 #if defined(Q_OS_WIN)
-    static const QRegularExpression pattern(QStringLiteral(R"(^com:\\\\.\\(.+)$)"));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral(R"(com:\\\\.\\(.+))")));
     return &pattern;
 #elif defined(Q_OS_LINUX)
-    static const QRegularExpression pattern(QStringLiteral("^com:///dev/(.+)$"));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("com:///dev/(.+)")));
     return &pattern;
 #else
     return nullptr;

@@ -54,6 +54,7 @@ TEST(GetPort, TakesThePortNameOfALinuxAddress) {
         {"com:///dev/ttyACM0", QStringLiteral("ttyACM0")},
         {"com:///dev/serial/by-id/x", QStringLiteral("serial/by-id/x")},
         {"com:///dev/", std::nullopt},
+        {"com:///dev/ttyACM0\n", std::nullopt},
         {"xcom:///dev/ttyACM0", std::nullopt},
         {"virtual", std::nullopt},
         {R"(com:\\.\COM3)", std::nullopt},

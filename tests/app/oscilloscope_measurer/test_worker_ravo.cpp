@@ -167,8 +167,16 @@ TEST_F(WorkerRavo, IncompatibleFirmwareIsReportedAtEveryRetryUntilForced) {
                   (QStringList{QStringLiteral("1.0.0-1.0.99"), QStringLiteral("1.1.0")}));
     }
     EXPECT_TRUE(run.deliveries.empty());
-    run.call([](OscilloscopeMeasurer& w) { w.force_start_ravo(); });
-    ASSERT_TRUE(run.wait_until([&] { return run.deliveries.size() >= 3; }));
+    const QString log = capture_stderr([&] {
+        run.call([](OscilloscopeMeasurer& w) { w.force_start_ravo(); });
+        ASSERT_TRUE(run.wait_until([&] { return run.deliveries.size() >= 3; }));
+    });
+    // The forced measurers are created closed: one failed step, one successful reconnection.
+    EXPECT_EQ(
+        log.count(QStringLiteral("Try to create RAVO for com:///dev/ttyACM0 (force open = True)")),
+        1);
+    EXPECT_EQ(log.count(QStringLiteral("Reconnection status: True")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("Reconnection status: False")), 0);
     EXPECT_EQ(run.readies.back(), true);
     EXPECT_EQ(run.deliveries.back().test.voltages.size(), 100u);
     EXPECT_TRUE(status_signals_paired(run.order));

@@ -4,7 +4,11 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
+#include "core/errors.h"
 #include "core/ivmeasurer/iv_measurer_virtual.h"
 #include "core/ivmeasurer/iv_measurer_virtual_bad.h"
 #include "core/xcall/xcall_errors.h"
@@ -171,6 +175,127 @@ TEST(WorkerVirtual, AnErrorOutsideTheGuardsKindsEndsTheStepAndIsReportedOnce) {
     // Not a lost device: no reconnection, so never "not ready".
     EXPECT_EQ(
         std::count(run.readies.begin() + static_cast<long>(readies), run.readies.end(), false), 0);
+}
+
+// The device calls that matter for the settings and the error paths, in the order the worker
+// thread made them, as "name.operation".
+class Journal {
+  public:
+    void note(const std::string& entry) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        entries_.push_back(entry);
+    }
+    std::vector<std::string> entries() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return entries_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::string> entries_;
+};
+
+// A simulated measurer that notes its calls and can fail its opening or calibration once.
+class RecordingMeasurer : public core::IVMeasurerVirtual {
+  public:
+    RecordingMeasurer(std::shared_ptr<Journal> journal, std::shared_ptr<core::MeasurerClock> clock,
+                      const std::string& fail_once)
+        : IVMeasurerVirtual("", "", false, std::move(clock)),
+          journal_(std::move(journal)),
+          fail_once_(fail_once) {}
+    void open_device() override {
+        note("open");
+        IVMeasurerVirtual::open_device();
+    }
+    std::optional<int> calibrate() override {
+        note("calibrate");
+        return IVMeasurerVirtual::calibrate();
+    }
+    void set_settings(const core::MeasurementSettings& settings) override {
+        note("set_settings " + std::to_string(static_cast<int>(settings.probe_signal_frequency)));
+        IVMeasurerVirtual::set_settings(settings);
+    }
+    bool reconnect() override {
+        note("reconnect");
+        return IVMeasurerVirtual::reconnect();
+    }
+
+  private:
+    void note(const std::string& operation) {
+        journal_->note(name() + "." + operation);
+        if (operation == fail_once_) {
+            fail_once_.clear();
+            throw RuntimeError("lost");
+        }
+    }
+    std::shared_ptr<Journal> journal_;
+    std::string fail_once_;
+};
+
+app::MeasuringEnvironment recording(const std::shared_ptr<Journal>& journal,
+                                    const std::string& fail_once = {}) {
+    app::MeasuringEnvironment environment = manual_time();
+    environment.make_virtual = [journal, fail_once, clock = environment.clock] {
+        return std::make_unique<RecordingMeasurer>(journal, clock, fail_once);
+    };
+    return environment;
+}
+
+TEST(WorkerVirtual, SettingsGoIntoForceOnlyWhenAModeChanges) {
+    auto journal = std::make_shared<Journal>();
+    {
+        WorkerRun run(make_worker("virtual", "virtual", recording(journal)));
+        // Opening puts the measurer's own defaults (100 Hz) into force.
+        const std::vector<std::string> opened = {"ref.open", "ref.set_settings 100", "test.open",
+                                                 "test.set_settings 100"};
+        EXPECT_EQ(journal->entries(), opened);
+        run.start_and_request();
+        ASSERT_TRUE(run.wait_until([&] { return run.deliveries.size() >= 3; }));
+        // The mode in force again: nothing to transfer.
+        run.call([](OscilloscopeMeasurer& w) { w.set_voltage(Voltage::VOLTAGE_5V); });
+        ASSERT_TRUE(run.wait_until([&] { return run.deliveries.size() >= 5; }));
+        run.call([](OscilloscopeMeasurer& w) { w.set_frequency(Frequency::FREQUENCY_10KHZ); });
+        ASSERT_TRUE(run.wait_until([&] {
+            return std::count_if(run.deliveries.begin(), run.deliveries.end(), [](const auto& d) {
+                       return d.frequency == Frequency::FREQUENCY_10KHZ;
+                   }) >= 3;
+        }));
+        run.stop_requesting();
+    }
+    EXPECT_EQ(journal->entries(),
+              (std::vector<std::string>{"ref.open", "ref.set_settings 100", "test.open",
+                                        "test.set_settings 100", "ref.calibrate", "test.calibrate",
+                                        "ref.set_settings 1000", "test.set_settings 1000",
+                                        "ref.set_settings 10000", "test.set_settings 10000"}));
+}
+
+// A device error of opening at construction or of the calibration at start stays pending: the
+// first step measures but delivers nothing, the reconnection puts the settings into force again
+// and the loop delivers from then on.
+TEST(WorkerVirtual, AnEarlyDeviceErrorTakesEffectAtTheEndOfTheFirstStep) {
+    for (const std::string failing : {"open", "calibrate"}) {
+        SCOPED_TRACE(failing);
+        auto journal = std::make_shared<Journal>();
+        std::vector<bool> readies;
+        std::vector<std::string> order;
+        {
+            WorkerRun run(make_worker("virtual", "", recording(journal, failing)));
+            run.start_and_request();
+            ASSERT_TRUE(run.wait_until([&] { return run.deliveries.size() >= 2; }));
+            run.stop_requesting();
+            readies = run.readies;
+            order = run.order;
+        }
+        ASSERT_GE(readies.size(), 3u);
+        EXPECT_EQ(std::vector<bool>(readies.begin(), readies.begin() + 3),
+                  (std::vector<bool>{false, true, true}));
+        EXPECT_EQ(order.at(6), "curves");
+        const std::vector<std::string> entries = journal->entries();
+        const auto reconnect = std::find(entries.begin(), entries.end(), "ref.reconnect");
+        ASSERT_NE(reconnect, entries.end());
+        EXPECT_EQ(std::count(entries.begin(), entries.end(), "ref.reconnect"), 1);
+        EXPECT_EQ(std::count(reconnect, entries.end(), "ref.set_settings 1000"), 1);
+    }
 }
 
 TEST(WorkerVirtual, RandomlyFailingChannelsAlwaysRecover) {
