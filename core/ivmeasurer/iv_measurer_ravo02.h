@@ -7,19 +7,16 @@
 #include <optional>
 #include <string>
 
-#include "core/ivmeasurer/iv_measurer_base.h"
 #include "core/ivmeasurer/ravo02/ravo02_device_handle.h"
 #include "core/ivmeasurer/ravo_measurer_common.h"
 #include "core/ivmeasurer/safe_open_errors.h"
 
 namespace tarvel::core {
 
-class IVMeasurerRAVO02 : public IVMeasurerBase {
-  public:
-    static constexpr int FRAME_SIZE = ravo::FRAME_SIZE;
-    static constexpr int NORMAL_NUM_POINTS = ravo::NORMAL_NUM_POINTS;
-    static constexpr int SMOOTHING_KERNEL_SIZE = ravo::SMOOTHING_KERNEL_SIZE;
+extern template class ravo::RavoMeasurer<ravo02::RavoDeviceHandle>;
 
+class IVMeasurerRAVO02 : public ravo::RavoMeasurer<ravo02::RavoDeviceHandle> {
+  public:
     // 10000 Hz, 475 Ohm, 5 V, 100 Hz, no precharge.
     static MeasurementSettings default_settings();
 
@@ -31,19 +28,10 @@ class IVMeasurerRAVO02 : public IVMeasurerBase {
     IVMeasurerIdentityInformation get_identity_information() override;
     MeasurementSettings get_settings() override;
     bool measurement_is_ready() override;
-    void open_device() override;
-    bool reconnect() override;
     void set_settings(const MeasurementSettings& settings) override;
-    void trigger_measurement() override;
-    void close_device() noexcept override;
 
     void control_main_light(bool enable);
     void control_head_light(bool enable);
-
-    using IVMeasurerBase::get_last_iv_curve;
-    IVCurve get_last_iv_curve(bool raw);
-
-    const std::string& config() const { return config_; }
 
     // The whole flags word is replaced; max_current and reserved are kept.
     static ravo02::MeasureSettingsRequest device_record(
@@ -53,12 +41,6 @@ class IVMeasurerRAVO02 : public IVMeasurerBase {
 
   protected:
     IVCurve read_last_iv_curve() override;
-
-  private:
-    std::string config_;
-    ravo02::RavoDeviceHandle handle_;
-    MeasurementSettings default_settings_;
-    bool raw_ = false;
 };
 
 }  // namespace tarvel::core

@@ -1,6 +1,5 @@
 #include "core/ivmeasurer/iv_measurer_ravo10.h"
 
-#include "core/ivmeasurer/open_device_safe.h"
 #include "core/xcall/xcall_records.h"
 
 namespace tarvel::core {
@@ -15,12 +14,8 @@ MeasurementSettings IVMeasurerRAVO10::default_settings() {
 
 IVMeasurerRAVO10::IVMeasurerRAVO10(std::string url, std::string name, std::string config,
                                    bool defer_open, bool force_open)
-    : IVMeasurerBase(url, std::move(name)),
-      config_(std::move(config)),
-      handle_(url, true),
-      default_settings_(default_settings()) {
-    // The check works on a handle of its own, closed as soon as it returns.
-    open_device_safe<ravo10::RavoDeviceHandle>(url, config_, ravo10::logging_callback, force_open);
+    : RavoMeasurer(std::move(url), std::move(name), std::move(config), default_settings(),
+                   ravo10::logging_callback, force_open) {
     if (!defer_open) {
         open_device();
     }
@@ -71,20 +66,7 @@ IVMeasurerIdentityInformation IVMeasurerRAVO10::get_identity_information() {
     return close_on_error([&] {
         const auto identity = handle_.get_identity_information();
         const auto rank = handle_.get_device_rank();
-        IVMeasurerIdentityInformation info;
-        info.manufacturer =
-            ravo::identity_text(identity.manufacturer, sizeof identity.manufacturer);
-        info.device_name =
-            ravo::identity_text(identity.controller_name, sizeof identity.controller_name);
-        info.device_class =
-            ravo::identity_text(identity.product_name, sizeof identity.product_name);
-        info.hardware_version = {identity.hardware_major, identity.hardware_minor,
-                                 identity.hardware_bugfix};
-        info.firmware_version = {identity.firmware_major, identity.firmware_minor,
-                                 identity.firmware_bugfix};
-        info.name = info.device_name;
-        info.rank = static_cast<int>(rank.rank);
-        return info;
+        return ravo::identity_of(identity, static_cast<int>(rank.rank));
     });
 }
 
@@ -102,25 +84,6 @@ bool IVMeasurerRAVO10::measurement_is_ready() {
     });
 }
 
-void IVMeasurerRAVO10::open_device() {
-    close_on_error([&] {
-        handle_.open_device();
-        set_settings(default_settings_);
-    });
-}
-
-bool IVMeasurerRAVO10::reconnect() {
-    close_device();
-    try {
-        open_device();
-        return true;
-    } catch (const RuntimeError&) {
-        return false;
-    } catch (const OSError&) {
-        return false;
-    }
-}
-
 void IVMeasurerRAVO10::set_settings(const MeasurementSettings& settings) {
     close_on_error([&] {
         const MeasurementSettingsResponse current = handle_.get_measurement_settings();
@@ -128,42 +91,10 @@ void IVMeasurerRAVO10::set_settings(const MeasurementSettings& settings) {
     });
 }
 
-void IVMeasurerRAVO10::trigger_measurement() {
-    if (is_freezed()) {
-        return;
-    }
-    close_on_error([&] { handle_.start_measurement(); });
-}
-
-void IVMeasurerRAVO10::close_device() noexcept {
-    try {
-        handle_.close_device();
-    } catch (const Error&) {
-        // A device that fails to close is closed all the same; the next use reopens it.
-    }
-}
-
-IVCurve IVMeasurerRAVO10::get_last_iv_curve(bool raw) {
-    raw_ = raw;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{raw_};
-    return IVMeasurerBase::get_last_iv_curve();
-}
-
 IVCurve IVMeasurerRAVO10::read_last_iv_curve() {
     return close_on_error([&] {
-        const MeasurementSettingsResponse record = handle_.get_measurement_settings();
-        return ravo::read_curve(
-            record.number_points, record.probe_signal_frequency, raw_,
-            [&](std::uint16_t frame, std::vector<double>& voltages, std::vector<double>& currents) {
-                const auto response = handle_.get_measurement(frame);
-                voltages.insert(voltages.end(), std::begin(response.voltage),
-                                std::end(response.voltage));
-                currents.insert(currents.end(), std::begin(response.current),
-                                std::end(response.current));
-            });
+        const auto record = handle_.get_measurement_settings();
+        return read_device_curve(record.number_points, record.probe_signal_frequency);
     });
 }
 

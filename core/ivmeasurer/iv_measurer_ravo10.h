@@ -8,19 +8,16 @@
 #include <optional>
 #include <string>
 
-#include "core/ivmeasurer/iv_measurer_base.h"
 #include "core/ivmeasurer/ravo10/ravo10_device_handle.h"
 #include "core/ivmeasurer/ravo_measurer_common.h"
 #include "core/ivmeasurer/safe_open_errors.h"
 
 namespace tarvel::core {
 
-class IVMeasurerRAVO10 : public IVMeasurerBase {
-  public:
-    static constexpr int FRAME_SIZE = ravo::FRAME_SIZE;
-    static constexpr int NORMAL_NUM_POINTS = ravo::NORMAL_NUM_POINTS;
-    static constexpr int SMOOTHING_KERNEL_SIZE = ravo::SMOOTHING_KERNEL_SIZE;
+extern template class ravo::RavoMeasurer<ravo10::RavoDeviceHandle>;
 
+class IVMeasurerRAVO10 : public ravo::RavoMeasurer<ravo10::RavoDeviceHandle> {
+  public:
     // 10000 Hz, 4750 Ohm, 5 V, 100 Hz, no precharge.
     static MeasurementSettings default_settings();
 
@@ -33,17 +30,7 @@ class IVMeasurerRAVO10 : public IVMeasurerBase {
     IVMeasurerIdentityInformation get_identity_information() override;
     MeasurementSettings get_settings() override;
     bool measurement_is_ready() override;
-    void open_device() override;
-    bool reconnect() override;
     void set_settings(const MeasurementSettings& settings) override;
-    void trigger_measurement() override;
-    void close_device() noexcept override;
-
-    using IVMeasurerBase::get_last_iv_curve;
-    // raw: the curve as the device gives it, without interpolation and smoothing; cached too.
-    IVCurve get_last_iv_curve(bool raw);
-
-    const std::string& config() const { return config_; }
 
     // The settings written into the device's current record (reserved fields kept); the three
     // settings errors are ValueErrors.
@@ -54,12 +41,6 @@ class IVMeasurerRAVO10 : public IVMeasurerBase {
 
   protected:
     IVCurve read_last_iv_curve() override;
-
-  private:
-    std::string config_;
-    ravo10::RavoDeviceHandle handle_;
-    MeasurementSettings default_settings_;
-    bool raw_ = false;
 };
 
 }  // namespace tarvel::core

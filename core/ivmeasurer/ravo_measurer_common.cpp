@@ -7,6 +7,8 @@
 
 #include "core/errors.h"
 #include "core/ivmeasurer/curve_processing.h"
+#include "core/ivmeasurer/ravo02/ravo02_device_handle.h"
+#include "core/ivmeasurer/ravo10/ravo10_device_handle.h"
 
 namespace tarvel::core::ravo {
 
@@ -114,5 +116,81 @@ std::string identity_text(const unsigned char* bytes, std::size_t size) {
     text.remove(QChar(0));
     return text.toStdString();
 }
+
+template <typename Handle>
+RavoMeasurer<Handle>::RavoMeasurer(std::string url, std::string name, std::string config,
+                                   MeasurementSettings default_settings, LogSink log_sink,
+                                   bool force_open)
+    : IVMeasurerBase(url, std::move(name)),
+      handle_(url, true),
+      config_(std::move(config)),
+      default_settings_(std::move(default_settings)) {
+    open_device_safe<Handle>(url, config_, log_sink, force_open);
+}
+
+template <typename Handle>
+void RavoMeasurer<Handle>::open_device() {
+    close_on_error([&] {
+        handle_.open_device();
+        set_settings(default_settings_);
+    });
+}
+
+template <typename Handle>
+bool RavoMeasurer<Handle>::reconnect() {
+    close_device();
+    try {
+        open_device();
+        return true;
+    } catch (const RuntimeError&) {
+        return false;
+    } catch (const OSError&) {
+        return false;
+    }
+}
+
+template <typename Handle>
+void RavoMeasurer<Handle>::trigger_measurement() {
+    if (is_freezed()) {
+        return;
+    }
+    close_on_error([&] { handle_.start_measurement(); });
+}
+
+template <typename Handle>
+void RavoMeasurer<Handle>::close_device() noexcept {
+    try {
+        handle_.close_device();
+    } catch (const Error&) {
+        // A device that fails to close is closed all the same; the next use reopens it.
+    }
+}
+
+template <typename Handle>
+IVCurve RavoMeasurer<Handle>::get_last_iv_curve(bool raw) {
+    raw_ = raw;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{raw_};
+    return IVMeasurerBase::get_last_iv_curve();
+}
+
+template <typename Handle>
+IVCurve RavoMeasurer<Handle>::read_device_curve(std::uint32_t number_points,
+                                                double probe_signal_frequency) {
+    return read_curve(
+        number_points, probe_signal_frequency, raw_,
+        [&](std::uint16_t frame, std::vector<double>& voltages, std::vector<double>& currents) {
+            const auto response = handle_.get_measurement(frame);
+            voltages.insert(voltages.end(), std::begin(response.voltage),
+                            std::end(response.voltage));
+            currents.insert(currents.end(), std::begin(response.current),
+                            std::end(response.current));
+        });
+}
+
+template class RavoMeasurer<ravo10::RavoDeviceHandle>;
+template class RavoMeasurer<ravo02::RavoDeviceHandle>;
 
 }  // namespace tarvel::core::ravo

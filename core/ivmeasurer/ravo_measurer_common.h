@@ -1,8 +1,9 @@
 #pragma once
 
 // What the RAVO10 and RAVO02 measurers share: the checks and conversions between
-// MeasurementSettings and the device settings records, and the reading of a curve frame by
-// frame with its post-processing.
+// MeasurementSettings and the device settings records, the reading of a curve frame by frame
+// with its post-processing, the identity, and RavoMeasurer, the measurer logic that is the same
+// over either family's device handle.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,8 @@
 
 #include "core/elements/iv_curve.h"
 #include "core/elements/measurement_settings.h"
+#include "core/ivmeasurer/iv_measurer_base.h"
+#include "core/ivmeasurer/open_device_safe.h"
 
 namespace tarvel::core::ravo {
 
@@ -48,6 +51,64 @@ IVCurve read_curve(std::uint32_t number_points, double probe_signal_frequency, b
 
 // Text bytes of an identity record: UTF-8, every NUL removed.
 std::string identity_text(const unsigned char* bytes, std::size_t size);
+
+// The identity of either family's GetIdentityInformationResponse (the same fields); the rank
+// comes from the caller, as only the RAVO10 has a rank command.
+template <typename IdentityRecord>
+IVMeasurerIdentityInformation identity_of(const IdentityRecord& identity, int rank) {
+    IVMeasurerIdentityInformation info;
+    info.manufacturer = identity_text(identity.manufacturer, sizeof identity.manufacturer);
+    info.device_name = identity_text(identity.controller_name, sizeof identity.controller_name);
+    info.device_class = identity_text(identity.product_name, sizeof identity.product_name);
+    info.hardware_version = {identity.hardware_major, identity.hardware_minor,
+                             identity.hardware_bugfix};
+    info.firmware_version = {identity.firmware_major, identity.firmware_minor,
+                             identity.firmware_bugfix};
+    info.name = info.device_name;
+    info.rank = rank;
+    return info;
+}
+
+// The measurer over one family's RavoDeviceHandle: the handle kept for the measurer's whole
+// life (opened and closed many times), the safe opening at construction, opening with the
+// default settings, reconnect, triggering, closing and the curve read frame by frame. The
+// family's measurer adds its settings record, readiness, calibration and identity.
+template <typename Handle>
+class RavoMeasurer : public IVMeasurerBase {
+  public:
+    static constexpr int FRAME_SIZE = ravo::FRAME_SIZE;
+    static constexpr int NORMAL_NUM_POINTS = ravo::NORMAL_NUM_POINTS;
+    static constexpr int SMOOTHING_KERNEL_SIZE = ravo::SMOOTHING_KERNEL_SIZE;
+
+    void open_device() override;
+    bool reconnect() override;
+    void trigger_measurement() override;
+    void close_device() noexcept override;
+
+    using IVMeasurerBase::get_last_iv_curve;
+    // raw: the curve as the device gives it, without interpolation and smoothing; cached too.
+    IVCurve get_last_iv_curve(bool raw);
+
+    const std::string& config() const { return config_; }
+
+  protected:
+    // Runs the safe opening on a handle of its own, closed as soon as the check returns; the
+    // measurer's handle stays closed. The family's constructor opens it unless deferred, once
+    // its set_settings exists.
+    RavoMeasurer(std::string url, std::string name, std::string config,
+                 MeasurementSettings default_settings, LogSink log_sink, bool force_open);
+
+    // The last curve of a number_points curve through the handle's get_measurement, raw or
+    // post-processed as get_last_iv_curve asked.
+    IVCurve read_device_curve(std::uint32_t number_points, double probe_signal_frequency);
+
+    Handle handle_;
+
+  private:
+    std::string config_;
+    MeasurementSettings default_settings_;
+    bool raw_ = false;
+};
 
 // A real number as the device messages show it: the shortest form, "200000.0", "0.5".
 std::string number_text(double value);
