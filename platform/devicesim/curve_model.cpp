@@ -1,5 +1,6 @@
 #include "platform/devicesim/curve_model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <random>
@@ -54,6 +55,24 @@ void component_response(const Component& component, const Probe& probe, double p
 }
 
 }  // namespace
+
+const char* probe_fault(const Probe& probe) {
+    if (!(std::isfinite(probe.sampling_rate) && probe.sampling_rate > 0.0)) {
+        return "sampling rate should be positive";
+    }
+    if (!(std::isfinite(probe.probe_frequency) && probe.probe_frequency > 0.0)) {
+        return "probe signal frequency should be positive";
+    }
+    if (probe.number_points < 10 || probe.number_points > 1000) {
+        return "number of points should be in [10, 1000]";
+    }
+    return nullptr;
+}
+
+std::uint16_t adc_code(double value, double full_scale) {
+    const double scaled = (value / full_scale + 1.0) * 32767.5;
+    return static_cast<std::uint16_t>(std::clamp(scaled, 0.0, 65535.0));
+}
 
 std::vector<CurvePoint> measure_curve(const Component& component, const Probe& probe,
                                       std::uint64_t seed) {

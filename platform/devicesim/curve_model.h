@@ -4,6 +4,7 @@
 // resistance into the component under the probe, sampled at the sampling rate.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,10 +22,20 @@ struct Probe {
     double internal_resistance = 4750.0;
 };
 
+// Points per frame of a device's curve.
+constexpr std::size_t FRAME_SIZE = 25;
+
 struct CurvePoint {
     float voltage;     // volts
     float current_ma;  // milliamperes
 };
+
+// Why a device refuses the probe settings (positive rates, 10 to 1000 points per curve), or
+// nullptr when it takes them.
+const char* probe_fault(const Probe& probe);
+
+// A value as a raw 16-bit converter code, 0 to 65535 for -full_scale to +full_scale.
+std::uint16_t adc_code(double value, double full_scale);
 
 // number_points points in time order; seed makes the noise repeatable.
 std::vector<CurvePoint> measure_curve(const Component& component, const Probe& probe,

@@ -1,15 +1,18 @@
 // The RAVO10 and RAVO02 stand-in libraries, driven through their bindings (dlopen, the C
 // functions, the records): devices of the table, faults, timing of readiness, the curves.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <set>
 
 #include "core/ivmeasurer/ravo02/ravo02_device_handle.h"
 #include "core/ivmeasurer/ravo10/ravo10_device_handle.h"
 #include "core/xcall/xcall_errors.h"
 #include "tests/platform/device_table_file.h"
+#include "tests/support/test_support.h"
 
 namespace tarvel::test {
 namespace {
@@ -203,6 +206,54 @@ TEST_F(Ravo10StandIn, TableMayOverrideTheLibraryVersion) {
     EXPECT_EQ(handle.lib_version(), "01.00.02");
     table.write({{"library_version", "09.09.09"}, {"devices", nlohmann::json::object()}});
     EXPECT_EQ(handle.lib_version(), "09.09.09");
+}
+
+TEST(RavoStandIns, EachExportsExactlyTheFunctionsOfItsLibrary) {
+    const std::set<std::string> common = {
+        "ravo_set_logging_callback", "ravo_reset_locks",
+        "ravo_fix_usbser_sys",       "ravo_open_device",
+        "ravo_close_device",         "ravo_libversion",
+        "ravo_get_profile",          "ravo_set_profile",
+        "ravo_start_measurement",    "ravo_get_identity_information",
+        "ravo_get_status",           "ravo_get_measurement",
+    };
+    const std::set<std::string> ravo10_only = {
+        "ravo_get_device_rank",          "ravo_start_autocalibration",
+        "ravo_get_measurement_settings", "ravo_set_measurement_settings",
+        "ravo_check_measurement_status", "ravo_get_measurement_raw",
+        "ravo_get_calibration_settings", "ravo_set_calibration_settings",
+    };
+    const std::set<std::string> ravo02_only = {
+        "ravo_calibrate",
+        "ravo_measurement_ready",
+        "ravo_save_robust_settings",
+        "ravo_read_robust_settings",
+        "ravo_analog_data",
+        "ravo_main_light",
+        "ravo_head_light",
+        "ravo_get_measure_settings",
+        "ravo_set_measure_settings",
+    };
+    struct Case {
+        const char* directory;
+        const std::set<std::string>& own;
+    };
+    for (const Case& c : {Case{"ravo10", ravo10_only}, Case{"ravo02", ravo02_only}}) {
+        SCOPED_TRACE(c.directory);
+        const std::string file = build_root().toStdString() + "/core/ivmeasurer/" + c.directory +
+                                 "/ravo-debian/libravo.so";
+        void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library, nullptr) << dlerror();
+        for (const auto* names : {&common, &ravo10_only, &ravo02_only}) {
+            for (const std::string& name : *names) {
+                const bool expected = names == &common || names == &c.own;
+                EXPECT_EQ(dlsym(library, name.c_str()) != nullptr, expected) << name;
+            }
+        }
+        // The stand-in's own C++ code stays inside it.
+        EXPECT_EQ(dlsym(library, "_ZN6tarvel8platform9devicesim14common_devicesEv"), nullptr);
+        dlclose(library);
+    }
 }
 
 TEST(Ravo02StandIn, LampsShowInTheStatusAndTheLog) {
