@@ -129,6 +129,9 @@ IvcViewer::IvcViewer(QWidget* owner, QWidget* parent, const IvcViewerOptions& op
     if (plot_canvas) {
         plot_canvas->setFrameStyle(QFrame::Box | QFrame::Plain);
         plot_canvas->setLineWidth(1);
+        // Every change redraws the whole canvas anyway, and the live view changes it at every
+        // frame: a backing store would only add a copy of the whole canvas to each frame.
+        plot_canvas->setPaintAttribute(QwtPlotCanvas::BackingStore, false);
     }
     setCanvasBackground(QBrush(color_or(options.back_color, DEFAULT_BACK_COLOR)));
 
@@ -246,12 +249,27 @@ std::pair<double, double> IvcViewer::get_minor_axis_step() const {
 void IvcViewer::apply_scale() {
     const double x = x_scale();
     const double y = y_scale();
-    setAxisScale(QwtPlot::xBottom, -x, x);
-    setAxisScale(QwtPlot::yLeft, -y, y);
     if (lower_marker_) {
         lower_marker_->setValue(-x, -y);
     }
+    // A full replot lays out the scales again, which costs as much as drawing the curves; the
+    // live view re-applies an unchanged scale at every frame.
+    if (axisScaleDiv(QwtPlot::xBottom).interval() == QwtInterval(-x, x) &&
+        axisScaleDiv(QwtPlot::yLeft).interval() == QwtInterval(-y, y)) {
+        replot_canvas();
+        return;
+    }
+    setAxisScale(QwtPlot::xBottom, -x, x);
+    setAxisScale(QwtPlot::yLeft, -y, y);
     replot();
+}
+
+void IvcViewer::replot_canvas() {
+    if (auto* plot_canvas = qobject_cast<QwtPlotCanvas*>(canvas())) {
+        plot_canvas->replot();
+    } else {
+        canvas()->update();
+    }
 }
 
 // Titles and texts

@@ -165,6 +165,8 @@ class IvcViewer : public QwtPlot {
     };
 
     void apply_axis_titles();
+    // Redraws the canvas only, for changes that leave scales and layout as they are.
+    void replot_canvas();
     QString default_file_path(const QString& base_name, const QString& extension) const;
     void set_default_directory_of(const QString& file_name);
     bool canvas_contains(const QPoint& pos) const;
