@@ -35,15 +35,16 @@ Board sample_board(bool with_image) {
                               IVCurve(currents, voltages),
                               std::string("эталон №") + std::to_string(i), std::nullopt, true);
         Measurement test(MeasurementSettings(100000, 4750.0, 12.0, 1000),
-                         IVCurve({-0.0, 1e-300}, {12.0, -3.25}), std::nullopt, false);
+                         IVCurve({-0.0, 1e-300}, {12.0, -3.25}), std::nullopt, true, false);
         pins.emplace_back(
             10.5 * i, 20.25, std::string("вывод ") + std::to_string(i),
             std::vector<Measurement>{reference, test},
             i == 0 ? std::optional<MultiplexerOutput>(MultiplexerOutput(2, 1)) : std::nullopt);
     }
     Element element(std::move(pins), std::string("U1"));  // created with an empty zone
-    Element second({Pin(1, 1)}, std::nullopt, std::nullopt,
-                   std::vector<ZonePoint>{{12, 3}, {4.5, 6}}, 90.0);
+    // Every optional field set, so the schema is seen to accept all that saving writes.
+    Element second({Pin(1, 1)}, std::string("C5"), std::string("0603"),
+                   std::vector<ZonePoint>{{12, 3}, {4.5, 6}}, 90.0, 1.6, 0.8, true);
     return Board({element, second},
                  with_image ? std::optional<QImage>(sample_image()) : std::nullopt,
                  PCBInfo(std::string("Плата 1"), 40.0, std::string("ü")));
