@@ -56,7 +56,8 @@ std::string schema_violations(const Json& document, const Json& schema) {
         report += report.empty() ? describe(error) : " " + describe(error);
         last_context = error.context;
     }
-    return report;
+    // A "false" subschema fails without an error of its own; the failure must still show.
+    return report.empty() ? std::string("<root>: Value is rejected by the schema.") : report;
 }
 
 void validate_json(const Json& document, const std::string& schema_path) {

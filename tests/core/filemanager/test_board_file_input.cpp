@@ -322,5 +322,14 @@ TEST_F(BoardFileInput, HostileOrBrokenFilesGiveAClearError) {
     EXPECT_THROW(load_board_from_duza(path("broken.json")), ValueError);
 }
 
+TEST(SchemaViolations, AFailureIsNeverAnEmptyReport) {
+    // The validator fails a "false" schema without a message of its own.
+    EXPECT_NE(schema_violations(Json::object(), Json(false)), "");
+    EXPECT_EQ(schema_violations(Json::object(), Json(true)), "");
+    const Json schema = Json::parse(R"({"properties": {"y": {"type": "number"}}})");
+    EXPECT_EQ(schema_violations(Json{{"y", 1}}, schema), "");
+    EXPECT_NE(schema_violations(Json{{"y", "1"}}, schema), "");
+}
+
 }  // namespace
 }  // namespace tarvel::core
