@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "core/errors.h"
@@ -150,14 +151,22 @@ TEST(DuzaFiles, FailedSaveLeavesTheOldPlan) {
     const QByteArray before = old.readAll();
     old.close();
 
-    Board broken = sample_board(true);
-    broken.elements[0].pins[1].measurements[0].ivc.currents[5] =
-        std::numeric_limits<double>::quiet_NaN();
-    EXPECT_THROW(save_board_to_duza(path, broken), ValueError);
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), before);
-    old.close();
-    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("plan.uzf")});
+    // Boards that would be written unreadable: a value that is not finite, a curve whose
+    // arrays were replaced by one point or by arrays of unequal length.
+    const std::function<void(IVCurve&)> breaks[] = {
+        [](IVCurve& c) { c.currents[5] = std::numeric_limits<double>::quiet_NaN(); },
+        [](IVCurve& c) { c.currents = c.voltages = {1.0}; },
+        [](IVCurve& c) { c.currents.pop_back(); },
+    };
+    for (const auto& change : breaks) {
+        Board broken = sample_board(true);
+        change(broken.elements[0].pins[1].measurements[0].ivc);
+        EXPECT_THROW(save_board_to_duza(path, broken), ValueError);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), before);
+        old.close();
+        EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("plan.uzf")});
+    }
 
     // A target that cannot be replaced fails after the new archive is complete.
     const QString blocked = dir.filePath(QStringLiteral("blocked.uzf"));
@@ -167,9 +176,9 @@ TEST(DuzaFiles, FailedSaveLeavesTheOldPlan) {
     EXPECT_EQ(entries(dir.path()),
               (QStringList{QStringLiteral("blocked.uzf"), QStringLiteral("plan.uzf")}));
 
-    EXPECT_THROW(
-        save_board_to_duza(dir.filePath(QStringLiteral("no/such/dir/p")).toStdString(), broken),
-        FileNotFoundError);
+    EXPECT_THROW(save_board_to_duza(dir.filePath(QStringLiteral("no/such/dir/p")).toStdString(),
+                                    sample_board(false)),
+                 FileNotFoundError);
 }
 
 TEST(DuzaFiles, AddImage) {
