@@ -61,7 +61,15 @@ std::string schema_violations(const Json& document, const Json& schema) {
 }
 
 void validate_json(const Json& document, const std::string& schema_path) {
-    const std::string report = schema_violations(document, read_json_file(schema_path));
+    // A schema that is missing or broken is a fault of the installation, not of the board
+    // file: it must not read as a missing plan.
+    Json schema;
+    try {
+        schema = read_json_file(schema_path);
+    } catch (const Error& e) {
+        throw RuntimeError("Cannot read the JSON schema: " + e.message());
+    }
+    const std::string report = schema_violations(document, schema);
     if (!report.empty()) {
         throw SchemaValidationError("The input file has invalid format: " +
                                     report.substr(0, MAX_ERR_MSG_LEN));

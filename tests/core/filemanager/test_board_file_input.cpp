@@ -322,10 +322,19 @@ TEST_F(BoardFileInput, HostileOrBrokenFilesGiveAClearError) {
     EXPECT_THROW(load_board_from_duza(path("broken.json")), ValueError);
 }
 
-TEST(SchemaViolations, AFailureIsNeverAnEmptyReport) {
+TEST(SchemaValidation, FailuresAreNeverMistaken) {
     // The validator fails a "false" schema without a message of its own.
     EXPECT_NE(schema_violations(Json::object(), Json(false)), "");
     EXPECT_EQ(schema_violations(Json::object(), Json(true)), "");
+    QTemporaryDir dir;
+    const std::string missing = dir.filePath(QStringLiteral("none.schema.json")).toStdString();
+    try {
+        validate_json(Json::object(), missing);
+        ADD_FAILURE() << "validated without a schema";
+    } catch (const FileNotFoundError&) {
+        ADD_FAILURE() << "a missing schema reads as a missing board file";
+    } catch (const RuntimeError&) {
+    }
     const Json schema = Json::parse(R"({"properties": {"y": {"type": "number"}}})");
     EXPECT_EQ(schema_violations(Json{{"y", 1}}, schema), "");
     EXPECT_NE(schema_violations(Json{{"y", "1"}}, schema), "");
