@@ -83,6 +83,18 @@ void check_finite(const Json& value) {
     }
 }
 
+// A curve whose arrays were replaced after construction may break its invariant; saved, it
+// would make the plan unreadable.
+void check_curves(const Board& board) {
+    for (const Element& element : board.elements) {
+        for (const Pin& pin : element.pins) {
+            for (const Measurement& measurement : pin.measurements) {
+                measurement.ivc.validate();
+            }
+        }
+    }
+}
+
 void write_text_file(const QString& path, const std::string& text) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
@@ -129,6 +141,7 @@ std::string save_board_to_duza(const std::string& path, const Board& board) {
     if (!dir.exists()) {
         throw FileNotFoundError("No such directory: '" + dir.path().toStdString() + "'");
     }
+    check_curves(board);
     // Everything is produced beside the archive, so the final rename stays on one device.
     QTemporaryDir work(dir.filePath(QStringLiteral(".tarvel-save-XXXXXX")));
     if (!work.isValid()) {

@@ -56,11 +56,20 @@ std::string schema_violations(const Json& document, const Json& schema) {
         report += report.empty() ? describe(error) : " " + describe(error);
         last_context = error.context;
     }
-    return report;
+    // A "false" subschema fails without an error of its own; the failure must still show.
+    return report.empty() ? std::string("<root>: Value is rejected by the schema.") : report;
 }
 
 void validate_json(const Json& document, const std::string& schema_path) {
-    const std::string report = schema_violations(document, read_json_file(schema_path));
+    // A schema that is missing or broken is a fault of the installation, not of the board
+    // file: it must not read as a missing plan.
+    Json schema;
+    try {
+        schema = read_json_file(schema_path);
+    } catch (const Error& e) {
+        throw RuntimeError("Cannot read the JSON schema: " + e.message());
+    }
+    const std::string report = schema_violations(document, schema);
     if (!report.empty()) {
         throw SchemaValidationError("The input file has invalid format: " +
                                     report.substr(0, MAX_ERR_MSG_LEN));

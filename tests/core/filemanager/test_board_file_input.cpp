@@ -144,6 +144,60 @@ TEST_F(BoardFileInput, Q30DocumentsAreDetectedAndConverted) {
     }
 }
 
+TEST_F(BoardFileInput, EveryValidQ30DocumentConvertsIntoAValidBoard) {
+    // Optional keys that a Q30 schema allows, null or present, each in its own document.
+    const Json empty_curve = Json::object();
+    const std::pair<const char*, std::function<void(Json&)>> cases[] = {
+        {"null optional keys",
+         [](Json& d) {
+             Json& element = d["elements"][0];
+             element["is_manual"] = nullptr;
+             for (const char* key : {"name", "package", "rotation", "bounding_zone"}) {
+                 element[key] = nullptr;
+             }
+             Json& pin = element["pins"][0];
+             for (const char* key :
+                  {"comment", "is_dynamic", "reference_ivc", "multiplexer_output"}) {
+                 pin[key] = nullptr;
+             }
+             pin["ivc"]["measure_settings"]["precharge_delay"] = nullptr;
+             d["PCB"] = nullptr;
+         }},
+        {"present optional keys",
+         [&](Json& d) {
+             Json& element = d["elements"][0];
+             element["name"] = "U1";
+             element["package"] = "SO8";
+             element["rotation"] = 90;
+             element["bounding_zone"] = {{0, 0}, {4, 0}, {4, 2}};
+             element["width"] = 4;
+             Json& pin = element["pins"][0];
+             pin["comment"] = "вывод";
+             pin["is_dynamic"] = true;
+             pin["reference_ivc"] = pin["ivc"];
+             pin["multiplexer_output"] = {{"channel_number", 3}, {"module_number", 1}};
+             pin["ivc"]["measure_settings"]["precharge_delay"] = 0.5;
+             d["PCB"] = {{"pcb_name", "B"}, {"image_resolution_ppcm", 40}};
+         }},
+        {"empty curves and zone",
+         [&](Json& d) {
+             Json& pin = d["elements"][0]["pins"][0];
+             pin["reference_ivc"] = empty_curve;
+             pin["ivc"] = empty_curve;
+             d["elements"][0]["bounding_zone"] = Json::array();
+         }},
+    };
+    for (const bool alternative : {false, true}) {
+        for (const auto& [name, change] : cases) {
+            SCOPED_TRACE(name);
+            Json document = q30_document(alternative);
+            change(document);
+            write_file(QString::fromStdString(path("elements.json")), text_of(document));
+            EXPECT_NO_THROW(load_board_from_duza(path("elements.json")));
+        }
+    }
+}
+
 TEST_F(BoardFileInput, InvalidDocumentsGiveTheValidatorsMessage) {
     const Json broken_pins{{"x", 1}};
     Json many_faults = duza_document();
@@ -159,6 +213,38 @@ TEST_F(BoardFileInput, InvalidDocumentsGiveTheValidatorsMessage) {
              "voltages": ["a", "b"], "currents": [0, 0]}]}]}]})")},
         {"many faults", many_faults},
     };
+    // Real faults of DUZA documents, each one change to a valid document.
+    const std::pair<const char*, std::function<void(Json&)>> faults[] = {
+        {"no version", [](Json& d) { d.erase("version"); }},
+        {"version a number", [](Json& d) { d["version"] = 1.1; }},
+        {"pin without x", [](Json& d) { d["elements"][0]["pins"][0].erase("x"); }},
+        {"pin without curves", [](Json& d) { d["elements"][0]["pins"][0].erase("iv_curves"); }},
+        {"settings without a key",
+         [](Json& d) {
+             d["elements"][0]["pins"][0]["iv_curves"][0]["measurement_settings"].erase(
+                 "max_voltage");
+         }},
+        {"curve of one point",
+         [](Json& d) { d["elements"][0]["pins"][0]["iv_curves"][0]["currents"] = {0.0}; }},
+        {"reference flag as text",
+         [](Json& d) { d["elements"][0]["pins"][0]["iv_curves"][0]["is_reference"] = "yes"; }},
+        {"zone point of three numbers",
+         [](Json& d) {
+             d["elements"][0]["bounding_zone"] = {{1, 2, 3}};
+         }},
+        {"channel as text",
+         [](Json& d) {
+             d["elements"][0]["pins"][0]["multiplexer_output"] = {{"channel_number", "3"},
+                                                                  {"module_number", 1}};
+         }},
+        {"PCB a text", [](Json& d) { d["PCB"] = "board"; }},
+    };
+    for (const auto& [name, change] : faults) {
+        Json document = duza_document();
+        change(document);
+        write_file(QString::fromStdString(path("bad.json")), text_of(document));
+        EXPECT_THROW(load_board_from_duza(path("bad.json")), SchemaValidationError) << name;
+    }
     for (const auto& [name, document] : cases) {
         write_file(QString::fromStdString(path("bad.json")), text_of(document));
         try {
@@ -234,6 +320,24 @@ TEST_F(BoardFileInput, HostileOrBrokenFilesGiveAClearError) {
     EXPECT_THROW(load_board_from_duza(path("missing.json")), FileNotFoundError);
     write_file(QString::fromStdString(path("broken.json")), "{\"version\": ");
     EXPECT_THROW(load_board_from_duza(path("broken.json")), ValueError);
+}
+
+TEST(SchemaValidation, FailuresAreNeverMistaken) {
+    // The validator fails a "false" schema without a message of its own.
+    EXPECT_NE(schema_violations(Json::object(), Json(false)), "");
+    EXPECT_EQ(schema_violations(Json::object(), Json(true)), "");
+    QTemporaryDir dir;
+    const std::string missing = dir.filePath(QStringLiteral("none.schema.json")).toStdString();
+    try {
+        validate_json(Json::object(), missing);
+        ADD_FAILURE() << "validated without a schema";
+    } catch (const FileNotFoundError&) {
+        ADD_FAILURE() << "a missing schema reads as a missing board file";
+    } catch (const RuntimeError&) {
+    }
+    const Json schema = Json::parse(R"({"properties": {"y": {"type": "number"}}})");
+    EXPECT_EQ(schema_violations(Json{{"y", 1}}, schema), "");
+    EXPECT_NE(schema_violations(Json{{"y", "1"}}, schema), "");
 }
 
 }  // namespace

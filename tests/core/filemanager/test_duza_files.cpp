@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "core/errors.h"
@@ -35,15 +36,16 @@ Board sample_board(bool with_image) {
                               IVCurve(currents, voltages),
                               std::string("эталон №") + std::to_string(i), std::nullopt, true);
         Measurement test(MeasurementSettings(100000, 4750.0, 12.0, 1000),
-                         IVCurve({-0.0, 1e-300}, {12.0, -3.25}), std::nullopt, false);
+                         IVCurve({-0.0, 1e-300}, {12.0, -3.25}), std::nullopt, true, false);
         pins.emplace_back(
             10.5 * i, 20.25, std::string("вывод ") + std::to_string(i),
             std::vector<Measurement>{reference, test},
             i == 0 ? std::optional<MultiplexerOutput>(MultiplexerOutput(2, 1)) : std::nullopt);
     }
     Element element(std::move(pins), std::string("U1"));  // created with an empty zone
-    Element second({Pin(1, 1)}, std::nullopt, std::nullopt,
-                   std::vector<ZonePoint>{{12, 3}, {4.5, 6}}, 90.0);
+    // Every optional field set, so the schema is seen to accept all that saving writes.
+    Element second({Pin(1, 1)}, std::string("C5"), std::string("0603"),
+                   std::vector<ZonePoint>{{12, 3}, {4.5, 6}}, 90.0, 1.6, 0.8, true);
     return Board({element, second},
                  with_image ? std::optional<QImage>(sample_image()) : std::nullopt,
                  PCBInfo(std::string("Плата 1"), 40.0, std::string("ü")));
@@ -149,14 +151,22 @@ TEST(DuzaFiles, FailedSaveLeavesTheOldPlan) {
     const QByteArray before = old.readAll();
     old.close();
 
-    Board broken = sample_board(true);
-    broken.elements[0].pins[1].measurements[0].ivc.currents[5] =
-        std::numeric_limits<double>::quiet_NaN();
-    EXPECT_THROW(save_board_to_duza(path, broken), ValueError);
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), before);
-    old.close();
-    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("plan.uzf")});
+    // Boards that would be written unreadable: a value that is not finite, a curve whose
+    // arrays were replaced by one point or by arrays of unequal length.
+    const std::function<void(IVCurve&)> breaks[] = {
+        [](IVCurve& c) { c.currents[5] = std::numeric_limits<double>::quiet_NaN(); },
+        [](IVCurve& c) { c.currents = c.voltages = {1.0}; },
+        [](IVCurve& c) { c.currents.pop_back(); },
+    };
+    for (const auto& change : breaks) {
+        Board broken = sample_board(true);
+        change(broken.elements[0].pins[1].measurements[0].ivc);
+        EXPECT_THROW(save_board_to_duza(path, broken), ValueError);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), before);
+        old.close();
+        EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("plan.uzf")});
+    }
 
     // A target that cannot be replaced fails after the new archive is complete.
     const QString blocked = dir.filePath(QStringLiteral("blocked.uzf"));
@@ -166,9 +176,9 @@ TEST(DuzaFiles, FailedSaveLeavesTheOldPlan) {
     EXPECT_EQ(entries(dir.path()),
               (QStringList{QStringLiteral("blocked.uzf"), QStringLiteral("plan.uzf")}));
 
-    EXPECT_THROW(
-        save_board_to_duza(dir.filePath(QStringLiteral("no/such/dir/p")).toStdString(), broken),
-        FileNotFoundError);
+    EXPECT_THROW(save_board_to_duza(dir.filePath(QStringLiteral("no/such/dir/p")).toStdString(),
+                                    sample_board(false)),
+                 FileNotFoundError);
 }
 
 TEST(DuzaFiles, AddImage) {
