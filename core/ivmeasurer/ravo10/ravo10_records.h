@@ -6,33 +6,17 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/ivmeasurer/ravo_shared_records.h"
+
 namespace tarvel::core::ravo10 {
+
+// Field by field the same in both device families.
+using ravo::GetIdentityInformationResponse;
+using ravo::GetMeasurementResponse;
 
 struct GetMeasurementRequest {
     static constexpr std::uint16_t FRAME_SIZE = 25;  // points per frame
     std::uint16_t frame_number;
-};
-
-struct GetMeasurementResponse {
-    float voltage[25];  // volts
-    float current[25];  // milliamperes
-};
-
-struct GetIdentityInformationResponse {
-    std::uint8_t manufacturer[16];
-    std::uint8_t product_name[16];
-    std::uint8_t controller_name[16];
-    std::uint8_t hardware_major;
-    std::uint8_t hardware_minor;
-    std::uint16_t hardware_bugfix;
-    std::uint8_t bootloader_major;
-    std::uint8_t bootloader_minor;
-    std::uint16_t bootloader_bugfix;
-    std::uint8_t firmware_major;
-    std::uint8_t firmware_minor;
-    std::uint16_t firmware_bugfix;
-    std::uint32_t serial_number;
-    std::uint8_t reserved[8];
 };
 
 struct StartAutocalibrationResponse {
@@ -110,26 +94,6 @@ using CalibrationSettingsResponse = CalibrationSettingsRequest;
 
 static_assert(sizeof(GetMeasurementRequest) == 2);
 TARVEL_PIN(GetMeasurementRequest, frame_number, 0);
-
-static_assert(sizeof(GetMeasurementResponse) == 200);
-TARVEL_PIN(GetMeasurementResponse, voltage, 0);
-TARVEL_PIN(GetMeasurementResponse, current, 100);
-
-static_assert(sizeof(GetIdentityInformationResponse) == 72);
-TARVEL_PIN(GetIdentityInformationResponse, manufacturer, 0);
-TARVEL_PIN(GetIdentityInformationResponse, product_name, 16);
-TARVEL_PIN(GetIdentityInformationResponse, controller_name, 32);
-TARVEL_PIN(GetIdentityInformationResponse, hardware_major, 48);
-TARVEL_PIN(GetIdentityInformationResponse, hardware_minor, 49);
-TARVEL_PIN(GetIdentityInformationResponse, hardware_bugfix, 50);
-TARVEL_PIN(GetIdentityInformationResponse, bootloader_major, 52);
-TARVEL_PIN(GetIdentityInformationResponse, bootloader_minor, 53);
-TARVEL_PIN(GetIdentityInformationResponse, bootloader_bugfix, 54);
-TARVEL_PIN(GetIdentityInformationResponse, firmware_major, 56);
-TARVEL_PIN(GetIdentityInformationResponse, firmware_minor, 57);
-TARVEL_PIN(GetIdentityInformationResponse, firmware_bugfix, 58);
-TARVEL_PIN(GetIdentityInformationResponse, serial_number, 60);
-TARVEL_PIN(GetIdentityInformationResponse, reserved, 64);
 
 static_assert(sizeof(StartAutocalibrationResponse) == 1);
 TARVEL_PIN(StartAutocalibrationResponse, result, 0);
