@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 
+#include "core/ivmeasurer/ravo_shared_records.h"
 #include "platform/devicesim/curve_model.h"
 #include "platform/devicesim/device_table.h"
 #include "platform/devicesim/library_log.h"
@@ -26,6 +27,34 @@ constexpr int CODE_VALUE_ERROR = -3;
 
 // What the functions every Xcall library has (ravo_common_functions.cpp) need of a stand-in's
 // devices; DeviceSessions gives it.
+using Identity = tarvel::core::ravo::GetIdentityInformationResponse;
+
+// Copies UTF-8 text into a NUL-padded byte field, cut to its size.
+template <std::size_t N>
+void copy_text(unsigned char (&field)[N], const std::string& text) {
+    for (std::size_t i = 0; i < N; ++i) {
+        field[i] = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
+    }
+}
+
+// The identity record, the same in both RAVO libraries, from the device's table entry.
+inline void fill_identity(Identity& out, const DeviceEntry& entry) {
+    out = Identity{};
+    copy_text(out.manufacturer, entry.manufacturer);
+    copy_text(out.product_name, entry.product_name);
+    copy_text(out.controller_name, entry.controller_name);
+    out.hardware_major = static_cast<std::uint8_t>(entry.hardware_version[0]);
+    out.hardware_minor = static_cast<std::uint8_t>(entry.hardware_version[1]);
+    out.hardware_bugfix = static_cast<std::uint16_t>(entry.hardware_version[2]);
+    out.bootloader_major = static_cast<std::uint8_t>(entry.bootloader_version[0]);
+    out.bootloader_minor = static_cast<std::uint8_t>(entry.bootloader_version[1]);
+    out.bootloader_bugfix = static_cast<std::uint16_t>(entry.bootloader_version[2]);
+    out.firmware_major = static_cast<std::uint8_t>(entry.firmware_version[0]);
+    out.firmware_minor = static_cast<std::uint8_t>(entry.firmware_version[1]);
+    out.firmware_bugfix = static_cast<std::uint16_t>(entry.firmware_version[2]);
+    out.serial_number = entry.serial_number;
+}
+
 class CommonDevices {
   public:
     virtual LibraryLog& log() = 0;
@@ -39,6 +68,7 @@ class CommonDevices {
     virtual int set_profile(int device, const char* profile, std::size_t size) = 0;
     // Starts a measurement with the device's settings.
     virtual int start_measurement(int device) = 0;
+    virtual int get_identity_information(int device, Identity* out) = 0;
 
   protected:
     ~CommonDevices() = default;
@@ -144,6 +174,14 @@ class DeviceSessions final : public CommonDevices {
         });
     }
 
+    int get_identity_information(int device, Identity* out) override {
+        return call(device, "ravo_get_identity_information", out,
+                    [out](State&, const DeviceEntry& entry) {
+                        fill_identity(*out, entry);
+                        return CODE_OK;
+                    });
+    }
+
     // As call, for a command given the address of a record; -3 when it is null.
     template <typename Command>
     int call(int device, const char* name, const void* record, Command&& command) {
@@ -212,32 +250,5 @@ class DeviceSessions final : public CommonDevices {
     std::map<int, Session> sessions_;
     int next_device_ = 1;
 };
-
-// Copies UTF-8 text into a NUL-padded byte field, cut to its size.
-template <std::size_t N>
-void copy_text(unsigned char (&field)[N], const std::string& text) {
-    for (std::size_t i = 0; i < N; ++i) {
-        field[i] = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
-    }
-}
-
-// The identity record, the same in both RAVO libraries, from the device's table entry.
-template <typename Identity>
-void fill_identity(Identity& out, const DeviceEntry& entry) {
-    out = Identity{};
-    copy_text(out.manufacturer, entry.manufacturer);
-    copy_text(out.product_name, entry.product_name);
-    copy_text(out.controller_name, entry.controller_name);
-    out.hardware_major = static_cast<std::uint8_t>(entry.hardware_version[0]);
-    out.hardware_minor = static_cast<std::uint8_t>(entry.hardware_version[1]);
-    out.hardware_bugfix = static_cast<std::uint16_t>(entry.hardware_version[2]);
-    out.bootloader_major = static_cast<std::uint8_t>(entry.bootloader_version[0]);
-    out.bootloader_minor = static_cast<std::uint8_t>(entry.bootloader_version[1]);
-    out.bootloader_bugfix = static_cast<std::uint16_t>(entry.bootloader_version[2]);
-    out.firmware_major = static_cast<std::uint8_t>(entry.firmware_version[0]);
-    out.firmware_minor = static_cast<std::uint8_t>(entry.firmware_version[1]);
-    out.firmware_bugfix = static_cast<std::uint16_t>(entry.firmware_version[2]);
-    out.serial_number = entry.serial_number;
-}
 
 }  // namespace tarvel::platform::devicesim

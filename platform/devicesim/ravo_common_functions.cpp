@@ -49,3 +49,7 @@ DEVICESIM_EXPORT int ravo_set_profile(int device, const char* profile, std::size
 DEVICESIM_EXPORT int ravo_start_measurement(int device) {
     return common_devices().start_measurement(device);
 }
+
+DEVICESIM_EXPORT int ravo_get_identity_information(int device, Identity* out) {
+    return common_devices().get_identity_information(device, out);
+}

@@ -76,15 +76,6 @@ CommonDevices& tarvel::platform::devicesim::common_devices() {
     return devices();
 }
 
-DEVICESIM_EXPORT int ravo_get_identity_information(int device,
-                                                   GetIdentityInformationResponse* out) {
-    return devices().call(device, "ravo_get_identity_information", out,
-                          [&](DeviceState&, const DeviceEntry& entry) {
-                              fill_identity(*out, entry);
-                              return CODE_OK;
-                          });
-}
-
 DEVICESIM_EXPORT int ravo_get_status(int device, GetStatusResponse* out) {
     return devices().call(device, "ravo_get_status", out,
                           [&](DeviceState& state, const DeviceEntry&) {

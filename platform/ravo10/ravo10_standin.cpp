@@ -75,15 +75,6 @@ CommonDevices& tarvel::platform::devicesim::common_devices() {
     return devices();
 }
 
-DEVICESIM_EXPORT int ravo_get_identity_information(int device,
-                                                   GetIdentityInformationResponse* out) {
-    return devices().call(device, "ravo_get_identity_information", out,
-                          [&](DeviceState&, const DeviceEntry& entry) {
-                              fill_identity(*out, entry);
-                              return CODE_OK;
-                          });
-}
-
 DEVICESIM_EXPORT int ravo_get_device_rank(int device, GetDeviceRankResponse* out) {
     return devices().call(device, "ravo_get_device_rank", out,
                           [&](DeviceState&, const DeviceEntry& entry) {
