@@ -97,11 +97,15 @@ void BoardDialog::show_page() {
 }
 
 void BoardDialog::select(const QString& name) {
+    if (force_closed_) {
+        return;
+    }
     selected_board_ = name;
     close();
 }
 
 void BoardDialog::force_close() {
+    force_closed_ = true;
     selected_board_.reset();
     Q_EMIT force_close_signal();
     close();
@@ -130,7 +134,7 @@ void BoardDialog::create_board() {
     for (;;) {
         const std::unique_ptr<keyboard::KeyboardDialog> keyboard = make_keyboard();
         keyboard->exec_(get_default_board_name(lower_boards_));
-        if (!keyboard->final_text()) {
+        if (!keyboard->final_text() || force_closed_) {
             return;  // cancelled, closed or force-closed
         }
         QString name = *keyboard->final_text();

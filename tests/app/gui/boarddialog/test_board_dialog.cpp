@@ -244,5 +244,19 @@ TEST(BoardDialog, APulledDriveClosesTheKeyboardAndTheDialogWithoutASelection) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+TEST(BoardDialog, AnAnswerGivenAfterTheDriveWasPulledSelectsNothing) {
+    BoardDialog dialog({QStringLiteral("a.uzf")}, 0, 0, 800, 600, false);
+    dialog.show();
+    new_plan(dialog, [&](KeyboardDialog* keyboard) {
+        when_shown<QMessageBox>([&](QMessageBox* box) {
+            dialog.force_close();
+            answer(box, QStringLiteral("Да"));
+        });
+        type_and_confirm(keyboard, QStringLiteral("A"));
+    });
+    EXPECT_FALSE(dialog.selected_board());
+    EXPECT_FALSE(dialog.isVisible());
+}
+
 }  // namespace
 }  // namespace tarvel::app::test
