@@ -51,7 +51,9 @@ BoardDialog::BoardDialog(const QStringList& boards, int x, int y, int width, int
     btn_create_board_ =
         forms::required_child<QPushButton>(this, QStringLiteral("btn_create_board"));
     label_page_ = forms::required_child<QLabel>(this, QStringLiteral("label_page"));
-    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    // Without the customize hint window managers ignore a missing close button.
+    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
+                   ~Qt::WindowCloseButtonHint);
 
     connect(btn_up_, &QPushButton::clicked, this, [this] {
         pager_.go_to_prev();

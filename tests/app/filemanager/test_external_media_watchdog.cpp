@@ -3,8 +3,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <cmath>
 
 #include "app/filemanager/external_media_watchdog.h"
+#include "core/errors.h"
 #include "tests/app/filemanager/media_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -27,6 +29,10 @@ Report report_of(const QSignalSpy& spy, int i) {
 TEST(ExternalMediaWatchdog, PollIntervalFollowsTheCheckFrequency) {
     EXPECT_EQ(ExternalMediaWatchdog(5.0, std::nullopt, BOARDS, SHOTS).poll_interval(), 200);
     EXPECT_EQ(ExternalMediaWatchdog(3.0, std::nullopt, BOARDS, SHOTS).poll_interval(), 333);
+    for (double frequency : {0.0, -1.0, std::nan("")}) {
+        EXPECT_THROW(ExternalMediaWatchdog(frequency, std::nullopt, BOARDS, SHOTS), ValueError)
+            << frequency;
+    }
 }
 
 TEST(ExternalMediaWatchdog, TakesTheFirstMountedEntryAndFilesCount) {
