@@ -2,10 +2,12 @@
 
 #include <QLabel>
 #include <QTest>
+#include <QTranslator>
 
 #include "app/gui/boarddialog/board_dialog.h"
 #include "app/gui/boarddialog/board_names.h"
 #include "app/gui/boarddialog/plan_name_check.h"
+#include "core/program_dir.h"
 #include "keyboard/keyboard_dialog.h"
 #include "tests/app/gui/boarddialog/modal_helpers.h"
 
@@ -256,6 +258,38 @@ TEST(BoardDialog, AnAnswerGivenAfterTheDriveWasPulledSelectsNothing) {
     });
     EXPECT_FALSE(dialog.selected_board());
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(BoardDialog, SpeaksEnglishWithTheTranslation) {
+    QTranslator translator;
+    ASSERT_TRUE(
+        translator.load(core::runtime_path(QStringLiteral("app/gui/super_translate_en.qm"))));
+    QCoreApplication::installTranslator(&translator);
+    BoardDialog dialog({}, 0, 0, 800, 600, false);
+    dialog.show();
+    EXPECT_EQ(dialog.findChild<QPushButton*>(QStringLiteral("btn_create_board"))->text(),
+              QStringLiteral("New test plan"));
+    QStringList seen;
+    for (const QString& typed : {QString(), QStringLiteral("a:b")}) {
+        new_plan(dialog, [&](KeyboardDialog* keyboard) {
+            seen.append(
+                qobject_cast<QLabel*>(keyboard->vertical_layout()->itemAt(0)->widget())->text());
+            seen.append(keyboard->russian_keyboard()->key(QStringLiteral("btn_cancel"))->text());
+            when_shown<QMessageBox>([&](QMessageBox* box) {
+                seen.append(box->text());
+                answer(box, QStringLiteral("OK"));
+            });
+            type_and_confirm(keyboard, typed);
+        });
+    }
+    QCoreApplication::removeTranslator(&translator);
+    ASSERT_EQ(seen.size(), 6);
+    EXPECT_EQ(seen[0], QStringLiteral("Enter the name of the new test plan"));
+    EXPECT_EQ(seen[1], QStringLiteral("Cancel"));
+    EXPECT_TRUE(seen[2].startsWith(QStringLiteral("An empty name is not allowed.")))
+        << seen[2].toStdString();
+    EXPECT_TRUE(seen[5].startsWith(QStringLiteral("A plan name cannot contain")))
+        << seen[5].toStdString();
 }
 
 }  // namespace
