@@ -6,10 +6,10 @@
 namespace tarvel::report {
 namespace {
 
-// Below this share of the reference's peak, and of the full scale, a current or a voltage is
-// next to nothing.
-constexpr double NOTHING_OF_REFERENCE = 0.05;
+// A current or a voltage is next to nothing below this share of the full scale, where the
+// reference's is clearly larger (it is measured with the same noise).
 constexpr double NOTHING_OF_SCALE = 0.03;
+constexpr double NOTHING_OF_REFERENCE = 0.25;
 // A curve is a straight line when its RMS distance from the fitted line is below this share
 // of its RMS current; it has a loop when its area is this share of the full-scale box.
 constexpr double STRAIGHT_DEVIATION = 0.1;

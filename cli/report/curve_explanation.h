@@ -26,7 +26,7 @@ enum class DifferenceKind {
 
 struct Explanation {
     DifferenceKind kind;
-    double figure;  // the number the text states: a ratio, volts or milliamperes
+    double figure;  // the number the text states: a ratio, volts, milliamperes or a percentage
     QString text;   // such as "resistance 0.48 × reference" or "knee shifted +0.21 V"
 };
 
