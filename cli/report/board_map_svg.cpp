@@ -69,7 +69,7 @@ QString board_map_svg(const QImage& image, const std::vector<PinReport>& pins) {
                                       .arg(pin.element_label, QString::number(pin.pin + 1),
                                            verdict_name(pin.verdict))));
     }
-    return svg + QStringLiteral("</svg>");
+    return svg + QStringLiteral("</g></svg>");
 }
 
 }  // namespace tarvel::report

@@ -78,8 +78,7 @@ QString loop(const core::IVCurve& curve, const Axes& axes, const char* colour) {
 
 }  // namespace
 
-QString curve_plot_svg(const core::IVCurve& reference, const core::IVCurve& test,
-                       const app::PlotHalfWidths& scale) {
+QString plot_axes_svg(const app::PlotHalfWidths& scale, const QString& id) {
     const Axes axes{scale.voltage, scale.current};
     const double step_x = major_step(2 * axes.half_x);
     const double step_y = major_step(2 * axes.half_y);
@@ -113,34 +112,37 @@ QString curve_plot_svg(const core::IVCurve& reference, const core::IVCurve& test
                       .arg(number(TOP + axes.y(i) + 4))
                       .arg(tick_label(i, step_y));
     }
-    const QString cross = QStringLiteral(
-                              "<line class=\"cross\" x1=\"%1\" y1=\"0\" x2=\"%1\" y2=\"%2\"/>"
-                              "<line class=\"cross\" x1=\"0\" y1=\"%3\" x2=\"%4\" y2=\"%3\"/>")
-                              .arg(number(axes.x(0)))
-                              .arg(AREA_HEIGHT)
-                              .arg(number(axes.y(0)))
-                              .arg(AREA_WIDTH);
+    grid += QStringLiteral(
+                "<line class=\"cross\" x1=\"%1\" y1=\"0\" x2=\"%1\" y2=\"%2\"/>"
+                "<line class=\"cross\" x1=\"0\" y1=\"%3\" x2=\"%4\" y2=\"%3\"/>")
+                .arg(number(axes.x(0)))
+                .arg(AREA_HEIGHT)
+                .arg(number(axes.y(0)))
+                .arg(AREA_WIDTH);
+    return QStringLiteral(
+               "<g id=\"%1\" class=\"axes\"><rect class=\"area\" x=\"%2\" y=\"%3\" width=\"%4\" "
+               "height=\"%5\"/><g transform=\"translate(%2 %3)\">%6</g>%7"
+               "<text class=\"title\" x=\"%8\" y=\"%9\" text-anchor=\"middle\">"
+               "Voltage, V</text>")
+               .arg(id, QString::number(LEFT), QString::number(TOP), QString::number(AREA_WIDTH),
+                    QString::number(AREA_HEIGHT), grid, labels,
+                    QString::number(LEFT + AREA_WIDTH / 2), QString::number(HEIGHT - 6)) +
+           QStringLiteral(
+               "<text class=\"title\" transform=\"translate(14 %1) rotate(-90)\" "
+               "text-anchor=\"middle\">Current, mA</text></g>")
+               .arg(TOP + AREA_HEIGHT / 2);
+}
+
+QString curve_plot_svg(const core::IVCurve& reference, const core::IVCurve& test,
+                       const app::PlotHalfWidths& scale, const QString& axes_id) {
+    const Axes axes{scale.voltage, scale.current};
     return QStringLiteral(
                "<svg class=\"plot\" viewBox=\"0 0 %1 %2\" width=\"%1\" height=\"%2\" "
-               "role=\"img\">"
-               "<rect class=\"area\" x=\"%3\" y=\"%4\" width=\"%5\" height=\"%6\"/>"
-               "<svg x=\"%3\" y=\"%4\" width=\"%5\" height=\"%6\">%7%8%9</svg>")
-               .arg(WIDTH)
-               .arg(HEIGHT)
-               .arg(LEFT)
-               .arg(TOP)
-               .arg(AREA_WIDTH)
-               .arg(AREA_HEIGHT)
-               .arg(grid, cross, loop(reference, axes, "reference") + loop(test, axes, "test")) +
-           labels +
-           QStringLiteral(
-               "<text class=\"title\" x=\"%1\" y=\"%2\" text-anchor=\"middle\">"
-               "Voltage, V</text>"
-               "<text class=\"title\" transform=\"translate(14 %3) rotate(-90)\" "
-               "text-anchor=\"middle\">Current, mA</text></svg>")
-               .arg(LEFT + AREA_WIDTH / 2)
-               .arg(HEIGHT - 6)
-               .arg(TOP + AREA_HEIGHT / 2);
+               "role=\"img\"><use href=\"#%3\"/>"
+               "<svg x=\"%4\" y=\"%5\" width=\"%6\" height=\"%7\">%8</svg></svg>")
+        .arg(QString::number(WIDTH), QString::number(HEIGHT), axes_id, QString::number(LEFT),
+             QString::number(TOP), QString::number(AREA_WIDTH), QString::number(AREA_HEIGHT),
+             loop(reference, axes, "reference") + loop(test, axes, "test"));
 }
 
 }  // namespace tarvel::report

@@ -1,6 +1,8 @@
 #include "cli/report/report_html.h"
 
 #include <algorithm>
+#include <iterator>
+#include <set>
 #include <vector>
 
 #include "app/oscilloscope/compare_ivc.h"
@@ -25,7 +27,7 @@ h2 { font-size: 19px; margin: 28px 0 10px; border-bottom: 1px solid #ccc; paddin
 .count.nc { background: #ce5c00; }
 .notes li { margin: 3px 0; }
 svg.board { display: block; max-width: 100%; max-height: 80vh; border: 1px solid #ccc; }
-svg.board circle { stroke: #fff; stroke-width: 1.5; fill-opacity: 0.85; }
+svg.board circle { stroke: #fff; fill-opacity: 0.85; }
 circle.passed { fill: #73d216; } circle.failed { fill: #cc0000; } circle.nc { fill: #f57900; }
 table { border-collapse: collapse; font-size: 14px; }
 th, td { border: 1px solid #ddd; padding: 4px 8px; text-align: left; vertical-align: top; }
@@ -38,15 +40,17 @@ tr:target { outline: 2px solid #3465a4; }
 .plots { display: flex; flex-wrap: wrap; gap: 18px; }
 figure { margin: 0; border: 1px solid #ddd; padding: 8px; width: 400px; }
 figcaption { font-size: 14px; margin-bottom: 4px; }
-svg.plot { display: block; font-size: 11px; }
-svg.plot rect.area { fill: #fff; stroke: #888; }
-svg.plot line.minor { stroke: #808080; stroke-width: 0.5; stroke-dasharray: 1 2; }
-svg.plot line.major { stroke: #000; stroke-width: 0.6; }
-svg.plot line.cross { stroke: #000; stroke-width: 1.5; }
-svg.plot polyline { fill: none; stroke-width: 2; stroke-linejoin: round; }
+svg.plot { display: block; }
+svg.defs { position: absolute; }
+g.axes { font-size: 11px; }
+rect.area { fill: #fff; stroke: #888; }
+line.minor { stroke: #808080; stroke-width: 0.5; stroke-dasharray: 1 2; }
+line.major { stroke: #000; stroke-width: 0.6; }
+line.cross { stroke: #000; stroke-width: 1.5; }
+polyline { fill: none; stroke-width: 2; stroke-linejoin: round; }
 polyline.reference { stroke: rgba(255, 0, 0, 0.78); }
 polyline.test { stroke: rgba(0, 0, 255, 0.78); }
-svg.plot text.title { font-size: 12px; }
+g.axes text.title { font-size: 12px; }
 .key { font-size: 14px; } .key .reference { color: #f00; } .key .test { color: #00f; }
 )";
 
@@ -98,14 +102,37 @@ QString table_row(const PinReport& pin) {
                         : html_text(pin.explanation));
 }
 
+QString axes_id(const PinModes& modes) {
+    return QStringLiteral("axes-%1-%2")
+        .arg(static_cast<int>(modes.voltage))
+        .arg(static_cast<int>(modes.current));
+}
+
+app::PlotHalfWidths plot_scale(const PinModes& modes) {
+    return app::plot_half_widths(modes.voltage, modes.current);
+}
+
+// One definition of the axes of every scale the failing pins are drawn on.
+QString axes_definitions(const std::vector<const PinReport*>& failing) {
+    std::set<std::pair<app::Voltage, app::Current>> scales;
+    QString defs;
+    for (const PinReport* pin : failing) {
+        if (scales.insert({pin->modes->voltage, pin->modes->current}).second) {
+            defs += plot_axes_svg(plot_scale(*pin->modes), axes_id(*pin->modes));
+        }
+    }
+    return QStringLiteral("<svg class=\"defs\" width=\"0\" height=\"0\"><defs>%1</defs></svg>")
+        .arg(defs);
+}
+
 QString plot_figure(const PinReport& pin) {
-    const app::PlotHalfWidths scale = app::plot_half_widths(pin.modes->voltage, pin.modes->current);
     return QStringLiteral(
                "<figure id=\"plot-%1\"><figcaption><a href=\"#%1\"><b>%2, pin %3</b></a> "
                "· %4 · %5<br>%6</figcaption>%7</figure>\n")
         .arg(row_anchor(pin), html_text(pin.element_label), QString::number(pin.pin + 1),
              score_percent_text(pin), modes_name(*pin.modes), html_text(pin.explanation),
-             curve_plot_svg(pin.reference->ivc, pin.test->ivc, scale));
+             curve_plot_svg(pin.reference->ivc, pin.test->ivc, plot_scale(*pin.modes),
+                            axes_id(*pin.modes)));
 }
 
 QString summary(const BoardComparison& comparison, const ReportTitle& title) {
@@ -151,15 +178,16 @@ QString report_html(const BoardComparison& comparison, const std::optional<QImag
         page += table_row(*pin);
     }
     page += QStringLiteral("</tbody></table>\n");
-    if (comparison.failed > 0) {
+    std::vector<const PinReport*> failing;
+    std::copy_if(sorted.begin(), sorted.end(), std::back_inserter(failing),
+                 [](const PinReport* pin) { return pin->verdict == Verdict::FAILED; });
+    if (!failing.empty()) {
         page += QStringLiteral(
-            "<h2>Failing pins</h2><p class=\"key\"><span class=\"reference\">"
-            "━ reference</span> &nbsp; <span class=\"test\">━ test</span></p>"
-            "<div class=\"plots\">\n");
-        for (const PinReport* pin : sorted) {
-            if (pin->verdict == Verdict::FAILED) {
-                page += plot_figure(*pin);
-            }
+                    "<h2>Failing pins</h2><p class=\"key\"><span class=\"reference\">"
+                    "━ reference</span> &nbsp; <span class=\"test\">━ test</span></p>") +
+                axes_definitions(failing) + QStringLiteral("<div class=\"plots\">\n");
+        for (const PinReport* pin : failing) {
+            page += plot_figure(*pin);
         }
         page += QStringLiteral("</div>\n");
     }
