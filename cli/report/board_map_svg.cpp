@@ -31,15 +31,7 @@ QString data_uri(const QImage& image) {
 }  // namespace
 
 QString verdict_class(Verdict verdict) {
-    switch (verdict) {
-        case Verdict::PASSED:
-            return QStringLiteral("passed");
-        case Verdict::FAILED:
-            return QStringLiteral("failed");
-        case Verdict::NOT_COMPARABLE:
-            break;
-    }
-    return QStringLiteral("nc");
+    return verdict_name(verdict).replace(QLatin1Char(' '), QLatin1Char('-'));
 }
 
 QString row_anchor(const PinReport& pin) {

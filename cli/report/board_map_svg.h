@@ -13,7 +13,7 @@ namespace tarvel::report {
 
 QString board_map_svg(const QImage& image, const std::vector<PinReport>& pins);
 
-// The class name of a verdict in the page's style sheet.
+// The class name of a verdict in the page's style sheet: its name, hyphenated.
 QString verdict_class(Verdict verdict);
 
 // The page anchor of a pin's table row.

@@ -24,18 +24,18 @@ h2 { font-size: 19px; margin: 28px 0 10px; border-bottom: 1px solid #ccc; paddin
 .count { border-radius: 6px; padding: 10px 18px; color: #fff; min-width: 120px; }
 .count b { display: block; font-size: 30px; }
 .count.passed { background: #4e9a06; } .count.failed { background: #cc0000; }
-.count.nc { background: #ce5c00; }
+.count.not-comparable { background: #ce5c00; }
 .notes li { margin: 3px 0; }
 svg.board { display: block; max-width: 100%; max-height: 80vh; border: 1px solid #ccc; }
 svg.board circle { stroke: #fff; fill-opacity: 0.85; }
-circle.passed { fill: #73d216; } circle.failed { fill: #cc0000; } circle.nc { fill: #f57900; }
+circle.passed { fill: #73d216; } circle.failed { fill: #cc0000; } circle.not-comparable { fill: #f57900; }
 table { border-collapse: collapse; font-size: 14px; }
 th, td { border: 1px solid #ddd; padding: 4px 8px; text-align: left; vertical-align: top; }
 th { background: #eee; position: sticky; top: 0; }
 td.num { text-align: right; font-variant-numeric: tabular-nums; }
 tr.failed td.verdict { color: #cc0000; font-weight: bold; }
 tr.passed td.verdict { color: #4e9a06; }
-tr.nc td.verdict { color: #ce5c00; font-weight: bold; }
+tr.not-comparable td.verdict { color: #ce5c00; font-weight: bold; }
 tr:target { outline: 2px solid #3465a4; }
 .plots { display: flex; flex-wrap: wrap; gap: 18px; }
 figure { margin: 0; border: 1px solid #ddd; padding: 8px; width: 400px; }
@@ -141,7 +141,7 @@ QString summary(const BoardComparison& comparison, const ReportTitle& title) {
                " · Test plan: <b>%2</b> · Pass below %3 %</p>"
                "<div class=\"summary\"><div class=\"count passed\"><b>%4</b>passed</div>"
                "<div class=\"count failed\"><b>%5</b>failed</div>"
-               "<div class=\"count nc\"><b>%6</b>not comparable</div></div>\n")
+               "<div class=\"count not-comparable\"><b>%6</b>not comparable</div></div>\n")
         .arg(html_text(title.reference_name), html_text(title.test_name),
              QString::number(100 * comparison.threshold, 'g', 6),
              QString::number(comparison.passed), QString::number(comparison.failed),

@@ -80,7 +80,7 @@ TEST(ReportHtml, MarksEveryPinOnTheBoardImageCarriedInThePage) {
     EXPECT_TRUE(page.contains("<image href=\"data:image/"));
     EXPECT_EQ(page.count("<circle class=\"passed\""), 1);
     EXPECT_EQ(page.count("<circle class=\"failed\""), 1);
-    EXPECT_EQ(page.count("<circle class=\"nc\""), 1);
+    EXPECT_EQ(page.count("<circle class=\"not-comparable\""), 1);
     EXPECT_FALSE(page.contains("http")) << "the page must need no network";
 }
 
