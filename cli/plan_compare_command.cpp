@@ -23,6 +23,7 @@ constexpr int SOME_PIN_NOT_COMPARED = 4;
 const QString THRESHOLD = QStringLiteral("threshold");
 const QString HTML = QStringLiteral("html");
 const QString CSV = QStringLiteral("csv");
+const QString ALL_PLOTS = QStringLiteral("all_plots");
 
 // "15", "15%" or "12.5 %": a percentage from 0 to 100, as a fraction.
 double threshold_option(const CommandParser& parser, const app::ParsedOptions& options) {
@@ -91,6 +92,9 @@ int run_plan_compare(const QStringList& arguments) {
     parser.options().add_text({QStringLiteral("--html")}, HTML, QStringLiteral("FILE"),
                               QStringLiteral("write the report as an HTML page"),
                               app::OptionParser::Arity::EXACTLY_ONE);
+    parser.options().add_flag({QStringLiteral("--all-plots")}, ALL_PLOTS,
+                              QStringLiteral("draw the curves of every compared pin in the HTML "
+                                             "page, not only of the failing ones"));
     parser.options().add_text({QStringLiteral("--csv")}, CSV, QStringLiteral("FILE"),
                               QStringLiteral("write one CSV row per pin"),
                               app::OptionParser::Arity::EXACTLY_ONE);
@@ -107,9 +111,10 @@ int run_plan_compare(const QStringList& arguments) {
         write_report(*csv, report::report_csv(comparison));
     }
     if (const std::optional<QString> html = command.options.text(HTML)) {
-        write_report(*html, report::report_html(comparison, reference.image,
-                                                {QFileInfo(reference_path).fileName(),
-                                                 QFileInfo(test_path).fileName()}));
+        const report::ReportPage page{QFileInfo(reference_path).fileName(),
+                                      QFileInfo(test_path).fileName(),
+                                      command.options.flag(ALL_PLOTS)};
+        write_report(*html, report::report_html(comparison, reference.image, page));
     }
     print_result(summary(comparison));
     if (comparison.failed > 0) {

@@ -112,11 +112,11 @@ app::PlotHalfWidths plot_scale(const PinModes& modes) {
     return app::plot_half_widths(modes.voltage, modes.current);
 }
 
-// One definition of the axes of every scale the failing pins are drawn on.
-QString axes_definitions(const std::vector<const PinReport*>& failing) {
+// One definition of the axes of every scale the pins are drawn on.
+QString axes_definitions(const std::vector<const PinReport*>& drawn) {
     std::set<std::pair<app::Voltage, app::Current>> scales;
     QString defs;
-    for (const PinReport* pin : failing) {
+    for (const PinReport* pin : drawn) {
         if (scales.insert({pin->modes->voltage, pin->modes->current}).second) {
             defs += plot_axes_svg(plot_scale(*pin->modes), axes_id(*pin->modes));
         }
@@ -135,7 +135,7 @@ QString plot_figure(const PinReport& pin) {
                             axes_id(*pin.modes)));
 }
 
-QString summary(const BoardComparison& comparison, const ReportTitle& title) {
+QString summary(const BoardComparison& comparison, const ReportPage& title) {
     return QStringLiteral(
                "<h1>Board test report</h1><p class=\"files\">Reference plan: <b>%1</b>"
                " · Test plan: <b>%2</b> · Pass below %3 %</p>"
@@ -151,7 +151,7 @@ QString summary(const BoardComparison& comparison, const ReportTitle& title) {
 }  // namespace
 
 QString report_html(const BoardComparison& comparison, const std::optional<QImage>& board_image,
-                    const ReportTitle& title) {
+                    const ReportPage& title) {
     QString page = QStringLiteral(
                        "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
                        "<title>Board test report: %1</title><style>%2</style></head>"
@@ -178,15 +178,20 @@ QString report_html(const BoardComparison& comparison, const std::optional<QImag
         page += table_row(*pin);
     }
     page += QStringLiteral("</tbody></table>\n");
-    std::vector<const PinReport*> failing;
-    std::copy_if(sorted.begin(), sorted.end(), std::back_inserter(failing),
-                 [](const PinReport* pin) { return pin->verdict == Verdict::FAILED; });
-    if (!failing.empty()) {
-        page += QStringLiteral(
-                    "<h2>Failing pins</h2><p class=\"key\"><span class=\"reference\">"
-                    "━ reference</span> &nbsp; <span class=\"test\">━ test</span></p>") +
-                axes_definitions(failing) + QStringLiteral("<div class=\"plots\">\n");
-        for (const PinReport* pin : failing) {
+    std::vector<const PinReport*> drawn;
+    std::copy_if(sorted.begin(), sorted.end(), std::back_inserter(drawn),
+                 [&](const PinReport* pin) {
+                     return pin->verdict == Verdict::FAILED ||
+                            (title.plot_every_pin && pin->verdict == Verdict::PASSED);
+                 });
+    if (!drawn.empty()) {
+        page += (title.plot_every_pin ? QStringLiteral("<h2>Compared pins</h2>")
+                                      : QStringLiteral("<h2>Failing pins</h2>")) +
+                QStringLiteral(
+                    "<p class=\"key\"><span class=\"reference\">━ reference</span> "
+                    "&nbsp; <span class=\"test\">━ test</span></p>") +
+                axes_definitions(drawn) + QStringLiteral("<div class=\"plots\">\n");
+        for (const PinReport* pin : drawn) {
             page += plot_figure(*pin);
         }
         page += QStringLiteral("</div>\n");

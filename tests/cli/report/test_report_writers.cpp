@@ -69,6 +69,11 @@ TEST(ReportHtml, DrawsOnlyTheFailingPinsAndEscapesThePlansText) {
     // Worst first: the failed pin's row leads the table, the passed one ends it.
     EXPECT_LT(page.indexOf("<tr id=\"pin-1-2\""), page.indexOf("<tr id=\"pin-1-3\""));
     EXPECT_LT(page.indexOf("<tr id=\"pin-1-3\""), page.indexOf("<tr id=\"pin-1-1\""));
+
+    const QString every =
+        tarvel::report::report_html(comparison, std::nullopt, {"ref.uzf", "test.uzf", true});
+    EXPECT_EQ(every.count("<figure "), 2) << "the passed pin too, never the one not compared";
+    EXPECT_TRUE(every.contains("<figure id=\"plot-pin-1-1\">"));
 }
 
 TEST(ReportHtml, MarksEveryPinOnTheBoardImageCarriedInThePage) {
