@@ -2,6 +2,7 @@
 // a summary, a CSV and an HTML report.
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include "cli/command_parser.h"
@@ -60,8 +61,10 @@ QString summary(const report::BoardComparison& comparison) {
                        .arg(comparison.failed)
                        .arg(comparison.not_comparable)
                        .arg(QString::number(100 * comparison.threshold, 'g', 6));
+    // Notes name elements as the plans do; control characters could drive the terminal.
+    static const QRegularExpression CONTROL(QStringLiteral("[\\x00-\\x1f\\x7f]"));
     for (const QString& note : comparison.shape_notes) {
-        text += QStringLiteral("note: ") + note + QLatin1Char('\n');
+        text += QStringLiteral("note: ") + QString(note).remove(CONTROL) + QLatin1Char('\n');
     }
     return text;
 }

@@ -104,12 +104,14 @@ TEST_F(PlanCompare, ExitStatusTellsPassFromFailFromNotCompared) {
     EXPECT_EQ(run({path("ref.uzf"), path("changed.uzf"), "--threshold", "100%"}).status, 0);
     Board fewer = plan_on_board_under_test(fx::resistor_curve(2000));
     fewer.elements[0].pins.pop_back();
+    fewer.elements[0].name = "\x1b[2J";  // a terminal command
     save("fewer.uzf", fewer);
     const CliRun missing = run({path("ref.uzf"), path("fewer.uzf")});
     EXPECT_EQ(missing.status, 4);
     EXPECT_EQ(missing.out,
               "2 passed, 0 failed, 1 not comparable (pass below 15%)\n"
-              "note: element 1 has 3 pins in the reference plan, 2 pins in the test plan\n");
+              "note: element 1 has 3 pins in the reference plan, 2 pins in the test plan\n"
+              "note: element 1 is named \"[2J\" in the test plan; pins are matched by order\n");
 }
 
 TEST_F(PlanCompare, BadInputIsAClearErrorAndWritesNoReport) {
