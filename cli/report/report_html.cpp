@@ -29,7 +29,8 @@ h2 { font-size: 19px; margin: 28px 0 10px; border-bottom: 1px solid #ccc; paddin
 svg.board { display: block; max-width: 100%; max-height: 80vh; border: 1px solid #ccc; }
 svg.board circle { stroke: #fff; fill-opacity: 0.85; }
 circle.passed { fill: #73d216; } circle.failed { fill: #cc0000; } circle.not-comparable { fill: #f57900; }
-table { border-collapse: collapse; font-size: 14px; }
+table { border-collapse: collapse; font-size: 14px; table-layout: fixed; width: 100%; }
+td { overflow-wrap: anywhere; }
 th, td { border: 1px solid #ddd; padding: 4px 8px; text-align: left; vertical-align: top; }
 th { background: #eee; position: sticky; top: 0; }
 td.num { text-align: right; font-variant-numeric: tabular-nums; }
@@ -38,7 +39,8 @@ tr.passed td.verdict { color: #4e9a06; }
 tr.not-comparable td.verdict { color: #ce5c00; font-weight: bold; }
 tr:target { outline: 2px solid #3465a4; }
 .plots { display: flex; flex-wrap: wrap; gap: 18px; }
-figure { margin: 0; border: 1px solid #ddd; padding: 8px; width: 400px; }
+figure { margin: 0; border: 1px solid #ddd; padding: 8px; width: 400px;
+         content-visibility: auto; contain-intrinsic-size: 400px 380px; }
 figcaption { font-size: 14px; margin-bottom: 4px; }
 svg.plot { display: block; }
 svg.defs { position: absolute; }
@@ -171,7 +173,10 @@ QString report_html(const BoardComparison& comparison, const std::optional<QImag
     }
     const std::vector<const PinReport*> sorted = sorted_by_score(comparison.pins);
     page += QStringLiteral(
-        "<h2>Pins</h2><table><thead><tr><th>Element</th><th>Pin</th>"
+        "<h2>Pins</h2><table><colgroup><col style=\"width: 12%\"><col style=\"width: 5%\">"
+        "<col style=\"width: 15%\"><col style=\"width: 12%\"><col style=\"width: 7%\">"
+        "<col style=\"width: 5%\"><col style=\"width: "
+        "10%\"><col></colgroup><thead><tr><th>Element</th><th>Pin</th>"
         "<th>Comment</th><th>Modes</th><th>Score</th><th>%</th>"
         "<th>Verdict</th><th>Explanation</th></tr></thead><tbody>\n");
     for (const PinReport* pin : sorted) {
