@@ -175,8 +175,8 @@ QString report_html(const BoardComparison& comparison, const std::optional<QImag
     page += QStringLiteral(
         "<h2>Pins</h2><table><colgroup><col style=\"width: 12%\"><col style=\"width: 5%\">"
         "<col style=\"width: 15%\"><col style=\"width: 12%\"><col style=\"width: 7%\">"
-        "<col style=\"width: 5%\"><col style=\"width: "
-        "10%\"><col></colgroup><thead><tr><th>Element</th><th>Pin</th>"
+        "<col style=\"width: 5%\"><col style=\"width: 12%\"><col></colgroup>"
+        "<thead><tr><th>Element</th><th>Pin</th>"
         "<th>Comment</th><th>Modes</th><th>Score</th><th>%</th>"
         "<th>Verdict</th><th>Explanation</th></tr></thead><tbody>\n");
     for (const PinReport* pin : sorted) {
