@@ -87,7 +87,10 @@ int run_plan(const QStringList& arguments) {
          {QStringLiteral("validate"), QStringLiteral("check that a board file loads and is valid"),
           run_plan_validate},
          {QStringLiteral("convert"), QStringLiteral("write a board file as a .uzf archive"),
-          run_plan_convert}});
+          run_plan_convert},
+         {QStringLiteral("compare"),
+          QStringLiteral("compare a board under test with its known-good board, pin by pin"),
+          run_plan_compare}});
     return plan.run(arguments);
 }
 
@@ -101,7 +104,8 @@ int run_cli(const QStringList& arguments) {
         {{QStringLiteral("measure"), QStringLiteral("measure curves from a channel"), run_measure},
          {QStringLiteral("compare"), QStringLiteral("score a test curve against a reference curve"),
           run_compare},
-         {QStringLiteral("plan"), QStringLiteral("show, check and convert board files"), run_plan},
+         {QStringLiteral("plan"), QStringLiteral("show, check, convert and compare board files"),
+          run_plan},
          {QStringLiteral("ports"),
           QStringLiteral("list the serial ports that hold a compatible measurer"), run_ports}});
     try {

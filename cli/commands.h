@@ -12,6 +12,7 @@ int run_compare(const QStringList& arguments);
 int run_plan_info(const QStringList& arguments);
 int run_plan_validate(const QStringList& arguments);
 int run_plan_convert(const QStringList& arguments);
+int run_plan_compare(const QStringList& arguments);
 int run_ports(const QStringList& arguments);
 
 }  // namespace tarvel::cli

@@ -63,6 +63,16 @@ std::optional<Mode> find(const NameTable<Mode>& table, const QString& name) {
     return std::nullopt;
 }
 
+template <typename Mode>
+QString name_of(const NameTable<Mode>& table, Mode mode) {
+    for (const auto& entry : table) {
+        if (entry.second == mode) {
+            return entry.first;
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 QStringList frequency_names() {
@@ -83,6 +93,16 @@ std::optional<Voltage> voltage_from_name(const QString& name) {
 }
 std::optional<Current> current_from_name(const QString& name) {
     return find(currents(), name);
+}
+
+QString frequency_name(Frequency frequency) {
+    return name_of(frequencies(), frequency);
+}
+QString voltage_name(Voltage voltage) {
+    return name_of(voltages(), voltage);
+}
+QString current_name(Current current) {
+    return name_of(currents(), current);
 }
 
 }  // namespace tarvel::cli

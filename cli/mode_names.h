@@ -20,4 +20,8 @@ std::optional<app::Frequency> frequency_from_name(const QString& name);
 std::optional<app::Voltage> voltage_from_name(const QString& name);
 std::optional<app::Current> current_from_name(const QString& name);
 
+QString frequency_name(app::Frequency frequency);
+QString voltage_name(app::Voltage voltage);
+QString current_name(app::Current current);
+
 }  // namespace tarvel::cli

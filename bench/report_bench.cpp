@@ -1,0 +1,114 @@
+// A board test report of 10000 pins: comparing two plans pin by pin and writing the CSV and
+// HTML reports, the work of one "tarvel-cli plan compare" after the plans are read. One pin
+// in ten is changed, so a thousand plots go into the page. Set TARVEL_REPORT_BENCH_DIR to
+// keep the reports written.
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <cstdlib>
+
+#include "cli/report/board_comparison.h"
+#include "cli/report/report_csv.h"
+#include "cli/report/report_html.h"
+#include "core/filemanager/duza.h"
+#include "core/program_dir.h"
+#include "tests/cli/report/report_fixtures.h"
+
+namespace {
+
+namespace fx = tarvel::test;
+using tarvel::core::Board;
+using tarvel::core::IVCurve;
+
+constexpr int ELEMENTS = 100;
+constexpr int PINS_PER_ELEMENT = 100;
+
+struct Plans {
+    Board reference;
+    Board test;
+};
+
+const Plans& plans() {
+    static const Plans made = [] {
+        const IVCurve curves[] = {fx::resistor_curve(1000), fx::diode_curve(0.6),
+                                  fx::capacitor_curve(100e-9), fx::resistor_curve(3000)};
+        const IVCurve changed[] = {fx::resistor_curve(8000), fx::diode_curve(1.2),
+                                   fx::capacitor_curve(1e-6), fx::resistor_curve(1e9)};
+        Plans p;
+        for (int e = 0; e < ELEMENTS; ++e) {
+            std::vector<tarvel::core::Pin> ref_pins;
+            std::vector<tarvel::core::Pin> test_pins;
+            for (int k = 0; k < PINS_PER_ELEMENT; ++k) {
+                const int n = e * PINS_PER_ELEMENT + k;
+                const double x = 8 + 16 * (n % 100);
+                const double y = 5 + 10 * (n / 100);
+                ref_pins.emplace_back(x, y, "pin comment",
+                                      std::vector{fx::reference_measurement(curves[n % 4])});
+                const IVCurve& measured = n % 10 == 3 ? changed[n % 4] : curves[n % 4];
+                test_pins.emplace_back(x, y, std::nullopt,
+                                       std::vector{fx::test_measurement(measured)});
+            }
+            p.reference.elements.emplace_back(ref_pins, "U" + std::to_string(e + 1));
+            p.test.elements.emplace_back(test_pins, "U" + std::to_string(e + 1));
+        }
+        QImage photo(1600, 1000, QImage::Format_RGB32);
+        photo.fill(QColor(20, 90, 40));
+        p.reference.image = photo;
+        return p;
+    }();
+    return made;
+}
+
+void write(const QString& path, const QString& text) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+        std::abort();
+    }
+}
+
+void BM_CompareAndWriteReports(benchmark::State& state) {
+    const Plans& p = plans();
+    QTemporaryDir scratch;
+    const char* kept = std::getenv("TARVEL_REPORT_BENCH_DIR");
+    const QString dir = kept != nullptr ? QString::fromLocal8Bit(kept) : scratch.path();
+    qint64 html_bytes = 0;
+    for (auto _ : state) {
+        const auto comparison = tarvel::report::compare_boards(p.reference, p.test, 0.15);
+        const QString csv = tarvel::report::report_csv(comparison);
+        const QString html =
+            tarvel::report::report_html(comparison, p.reference.image, {"ref.uzf", "test.uzf"});
+        write(dir + "/report.csv", csv);
+        write(dir + "/report.html", html);
+        html_bytes = html.toUtf8().size();
+        state.counters["failed"] = comparison.failed;
+    }
+    state.counters["html_MB"] = static_cast<double>(html_bytes) / 1e6;
+}
+BENCHMARK(BM_CompareAndWriteReports)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Reading the two plans from their archives, for comparison with the work above.
+void BM_ReadBothPlans(benchmark::State& state) {
+    QTemporaryDir scratch;
+    const std::string ref = (scratch.path() + "/ref.uzf").toStdString();
+    const std::string test = (scratch.path() + "/test.uzf").toStdString();
+    tarvel::core::save_board_to_duza(ref, plans().reference);
+    tarvel::core::save_board_to_duza(test, plans().test);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tarvel::core::load_board_from_duza(ref));
+        benchmark::DoNotOptimize(tarvel::core::load_board_from_duza(test));
+    }
+}
+BENCHMARK(BM_ReadBothPlans)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    tarvel::core::set_program_dir(QStringLiteral(TARVEL_BUILD_ROOT));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

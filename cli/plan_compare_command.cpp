@@ -1,0 +1,129 @@
+// tarvel-cli plan compare: a board under test against its known-good board, pin by pin, with
+// a summary, a CSV and an HTML report.
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include "cli/command_parser.h"
+#include "cli/commands.h"
+#include "cli/console.h"
+#include "cli/report/board_comparison.h"
+#include "cli/report/report_csv.h"
+#include "cli/report/report_html.h"
+#include "core/errors.h"
+#include "core/filemanager/duza.h"
+
+namespace tarvel::cli {
+namespace {
+
+// Exit statuses beside 0 (every pin passed), 1 (the work failed) and 2 (command line).
+constexpr int SOME_PIN_FAILED = 3;
+constexpr int SOME_PIN_NOT_COMPARED = 4;
+
+const QString THRESHOLD = QStringLiteral("threshold");
+const QString HTML = QStringLiteral("html");
+const QString CSV = QStringLiteral("csv");
+const QString ALL_PLOTS = QStringLiteral("all_plots");
+
+// "15", "15%" or "12.5 %": a percentage from 0 to 100, as a fraction.
+double threshold_option(const CommandParser& parser, const app::ParsedOptions& options) {
+    const std::optional<QString> text = options.text(THRESHOLD);
+    if (!text) {
+        return report::default_threshold();
+    }
+    QString number = text->trimmed();
+    if (number.endsWith(QLatin1Char('%'))) {
+        number.chop(1);
+    }
+    bool ok = false;
+    const double percent = number.trimmed().toDouble(&ok);
+    if (!ok || !(percent >= 0 && percent <= 100)) {
+        parser.fail(QStringLiteral("argument --threshold: invalid percentage: '%1' (a number "
+                                   "from 0 to 100)")
+                        .arg(*text));
+    }
+    return percent / 100;
+}
+
+void write_report(const QString& path, const QString& text) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+        throw OSError(QStringLiteral("Cannot write report '%1': %2")
+                          .arg(path, file.errorString())
+                          .toStdString());
+    }
+}
+
+QString summary(const report::BoardComparison& comparison) {
+    QString text = QStringLiteral("%1 passed, %2 failed, %3 not comparable (pass below %4%)\n")
+                       .arg(comparison.passed)
+                       .arg(comparison.failed)
+                       .arg(comparison.not_comparable)
+                       .arg(QString::number(100 * comparison.threshold, 'g', 6));
+    // Notes name elements as the plans do; control characters could drive the terminal.
+    static const QRegularExpression CONTROL(QStringLiteral("[\\x00-\\x1f\\x7f]"));
+    for (const QString& note : comparison.shape_notes) {
+        text += QStringLiteral("note: ") + QString(note).remove(CONTROL) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+}  // namespace
+
+int run_plan_compare(const QStringList& arguments) {
+    CommandParser parser(
+        QStringLiteral("tarvel-cli plan compare"),
+        QStringLiteral(
+            "Compares a board under test with its known-good board pin by pin. Pins are matched "
+            "by element and pin order; each test pin's curve (its test measurement, or the "
+            "reference measurement of a plan written on the board under test) is scored against "
+            "the reference pin's curve with the thresholds of the pin's modes, passes below the "
+            "threshold, and its difference is explained. Prints the numbers of pins passed, "
+            "failed and not comparable, and how the plans' shapes differ. Elements and pins are "
+            "counted from 1. Exit status 0 when every pin passed, 3 when a pin failed, 4 when "
+            "none failed but a pin could not be compared, 1 when the work fails."));
+    parser.add_positional(QStringLiteral("REF"),
+                          QStringLiteral("reference plan, measured on the known-good board"));
+    parser.add_positional(QStringLiteral("TEST"),
+                          QStringLiteral("test plan, measured on the board under test"));
+    parser.options().add_text({QStringLiteral("--threshold")}, THRESHOLD, QStringLiteral("PERCENT"),
+                              QStringLiteral("a pin passes when its score is below this "
+                                             "percentage (default %1)")
+                                  .arg(100 * report::default_threshold()),
+                              app::OptionParser::Arity::EXACTLY_ONE);
+    parser.options().add_text({QStringLiteral("--html")}, HTML, QStringLiteral("FILE"),
+                              QStringLiteral("write the report as an HTML page"),
+                              app::OptionParser::Arity::EXACTLY_ONE);
+    parser.options().add_flag({QStringLiteral("--all-plots")}, ALL_PLOTS,
+                              QStringLiteral("draw the curves of every compared pin in the HTML "
+                                             "page, not only of the failing ones"));
+    parser.options().add_text({QStringLiteral("--csv")}, CSV, QStringLiteral("FILE"),
+                              QStringLiteral("write one CSV row per pin"),
+                              app::OptionParser::Arity::EXACTLY_ONE);
+    const ParsedCommand command = parser.parse(arguments);
+    const double threshold = threshold_option(parser, command.options);
+
+    const QString& reference_path = command.positionals[0];
+    const QString& test_path = command.positionals[1];
+    const core::Board reference = core::load_board_from_duza(reference_path.toStdString());
+    const core::Board test = core::load_board_from_duza(test_path.toStdString());
+    const report::BoardComparison comparison = report::compare_boards(reference, test, threshold);
+
+    if (const std::optional<QString> csv = command.options.text(CSV)) {
+        write_report(*csv, report::report_csv(comparison));
+    }
+    if (const std::optional<QString> html = command.options.text(HTML)) {
+        const report::ReportPage page{QFileInfo(reference_path).fileName(),
+                                      QFileInfo(test_path).fileName(),
+                                      command.options.flag(ALL_PLOTS)};
+        write_report(*html, report::report_html(comparison, reference.image, page));
+    }
+    print_result(summary(comparison));
+    if (comparison.failed > 0) {
+        return SOME_PIN_FAILED;
+    }
+    return comparison.not_comparable > 0 ? SOME_PIN_NOT_COMPARED : 0;
+}
+
+}  // namespace tarvel::cli

@@ -1,0 +1,206 @@
+#include "cli/report/board_comparison.h"
+
+#include <cmath>
+
+#include "app/configuration.h"
+#include "app/oscilloscope/compare_ivc.h"
+#include "cli/mode_names.h"
+#include "cli/report/pin_pairing.h"
+#include "core/errors.h"
+
+namespace tarvel::report {
+namespace {
+
+// Why a pin could not be compared; its text goes into the report.
+class NotComparable : public std::exception {
+  public:
+    explicit NotComparable(QString reason) : reason_(std::move(reason)) {}
+    const QString& reason() const { return reason_; }
+    const char* what() const noexcept override { return "not comparable"; }
+
+  private:
+    QString reason_;
+};
+
+// The test pin was measured with other modes than the reference pin.
+class OtherModes : public NotComparable {
+    using NotComparable::NotComparable;
+};
+
+PinModes modes_of(const core::MeasurementSettings& settings, const char* plan) {
+    try {
+        return {app::frequency_from_value(settings.probe_signal_frequency),
+                app::voltage_from_value(settings.max_voltage),
+                app::current_from_resistance(settings.internal_resistance)};
+    } catch (const KeyError&) {
+        throw NotComparable(QStringLiteral("the %1 measurement's settings are no measurement "
+                                           "mode (%2 Hz, %3 V, %4 ohm)")
+                                .arg(QLatin1String(plan))
+                                .arg(settings.probe_signal_frequency)
+                                .arg(settings.max_voltage)
+                                .arg(settings.internal_resistance));
+    }
+}
+
+const core::Measurement* measurement_to_test(const core::Pin& pin,
+                                             const core::MeasurementSettings& wanted) {
+    const core::Measurement* first_test = nullptr;
+    const core::Measurement* reference = nullptr;
+    for (const core::Measurement& m : pin.measurements) {
+        if (m.is_reference.value_or(false)) {
+            reference = reference != nullptr ? reference : &m;
+        } else if (m.settings == wanted) {
+            return &m;
+        } else if (first_test == nullptr) {
+            first_test = &m;
+        }
+    }
+    return first_test != nullptr ? first_test : reference;
+}
+
+const core::Measurement* reference_measurement(const core::Pin& pin) {
+    // The pin's own rule, which refuses a pin with too many references.
+    try {
+        pin.get_reference_measurement();
+    } catch (const ValueError& error) {
+        throw NotComparable(QStringLiteral("the reference pin: %1").arg(error.what()));
+    }
+    for (const core::Measurement& m : pin.measurements) {
+        if (m.is_reference.value_or(false)) {
+            return &m;
+        }
+    }
+    throw NotComparable(QStringLiteral("the reference pin has no reference measurement"));
+}
+
+CurvePoints comparable_points(const core::IVCurve& curve, const char* plan) {
+    try {
+        curve.validate();
+    } catch (const ValueError& error) {
+        throw NotComparable(
+            QStringLiteral("the %1 curve: %2").arg(QLatin1String(plan), error.what()));
+    }
+    CurvePoints points = finite_points(curve);
+    if (points.size() < 2) {
+        throw NotComparable(QStringLiteral("the %1 curve has %2 finite points")
+                                .arg(QLatin1String(plan))
+                                .arg(points.size()));
+    }
+    return points;
+}
+
+void score_pin(PinReport& report, const PinPair& pair, double threshold) {
+    if (pair.reference == nullptr) {
+        throw NotComparable(QStringLiteral("pin only in the test plan"));
+    }
+    if (pair.test == nullptr) {
+        throw NotComparable(QStringLiteral("pin missing from the test plan"));
+    }
+    report.reference = reference_measurement(*pair.reference);
+    const core::MeasurementSettings& settings = report.reference->settings;
+    report.modes = modes_of(settings, "reference");
+    report.test = measurement_to_test(*pair.test, settings);
+    if (report.test == nullptr) {
+        throw NotComparable(QStringLiteral("the test pin has no measurement"));
+    }
+    const PinModes test_modes = modes_of(report.test->settings, "test");
+    const PinModes& modes = *report.modes;
+    if (test_modes.frequency != modes.frequency || test_modes.voltage != modes.voltage ||
+        test_modes.current != modes.current) {
+        throw OtherModes(QStringLiteral("measured with other modes in the test plan (%1)")
+                             .arg(modes_name(test_modes)));
+    }
+    const CurvePoints ref_points = comparable_points(report.reference->ivc, "reference");
+    const CurvePoints test_points = comparable_points(report.test->ivc, "test");
+
+    double score = 0;
+    try {
+        score = app::compare_ivc(report.reference->ivc, report.test->ivc, report.modes->voltage,
+                                 report.modes->current);
+    } catch (const OSError&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw NotComparable(QStringLiteral("the comparison failed: %1").arg(error.what()));
+    }
+    if (!std::isfinite(score) || score < 0) {
+        throw NotComparable(QStringLiteral("the comparison gave no score (%1)").arg(score));
+    }
+    report.score = score;
+    report.verdict = score < threshold ? Verdict::PASSED : Verdict::FAILED;
+    const Explanation explanation = explain_difference(ref_points, test_points, settings);
+    report.difference = explanation.kind;
+    report.explanation = explanation.text;
+}
+
+}  // namespace
+
+double default_threshold() {
+    return app::Configuration{}.score_threshold;
+}
+
+QString modes_name(const PinModes& modes) {
+    return QStringLiteral("%1 %2 %3")
+        .arg(cli::frequency_name(modes.frequency), cli::voltage_name(modes.voltage),
+             cli::current_name(modes.current));
+}
+
+QString verdict_name(Verdict verdict) {
+    switch (verdict) {
+        case Verdict::PASSED:
+            return QStringLiteral("passed");
+        case Verdict::FAILED:
+            return QStringLiteral("failed");
+        case Verdict::NOT_COMPARABLE:
+            break;
+    }
+    return QStringLiteral("not comparable");
+}
+
+BoardComparison compare_boards(const core::Board& reference, const core::Board& test,
+                               double threshold) {
+    PlanPairing pairing = pair_pins(reference, test);
+    BoardComparison comparison;
+    comparison.shape_notes = std::move(pairing.shape_notes);
+    comparison.threshold = threshold;
+    comparison.pins.reserve(pairing.pairs.size());
+    int other_modes = 0;
+    for (const PinPair& pair : pairing.pairs) {
+        const core::Pin& place = pair.reference != nullptr ? *pair.reference : *pair.test;
+        PinReport report{pair.element,
+                         pair.pin,
+                         pair.element_record->name,
+                         element_label(pair.element, *pair.element_record),
+                         place.comment,
+                         place.x,
+                         place.y,
+                         std::nullopt,
+                         std::nullopt,
+                         Verdict::NOT_COMPARABLE,
+                         std::nullopt,
+                         QString()};
+        try {
+            score_pin(report, pair, threshold);
+        } catch (const NotComparable& failure) {
+            report.verdict = Verdict::NOT_COMPARABLE;
+            report.score.reset();
+            report.difference.reset();
+            report.explanation = failure.reason();
+            other_modes += dynamic_cast<const OtherModes*>(&failure) != nullptr;
+        }
+        (report.verdict == Verdict::PASSED   ? comparison.passed
+         : report.verdict == Verdict::FAILED ? comparison.failed
+                                             : comparison.not_comparable)++;
+        comparison.pins.push_back(std::move(report));
+    }
+    if (other_modes > 0) {
+        comparison.shape_notes << QStringLiteral(
+                                      "%1 of the test plan were measured with other "
+                                      "modes than the reference")
+                                      .arg(other_modes == 1
+                                               ? QStringLiteral("1 pin")
+                                               : QStringLiteral("%1 pins").arg(other_modes));
+    }
+    return comparison;
+}
+
+}  // namespace tarvel::report

@@ -1,0 +1,68 @@
+#pragma once
+
+// A board under test against its known-good board, pin by pin: each pin's score by the
+// program's own comparison with the thresholds of the pin's modes, its verdict against the
+// score threshold, and what the difference looks like. A pin that cannot be compared says
+// why, and never passes.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "app/product/modes.h"
+#include "cli/report/curve_explanation.h"
+#include "core/elements/board.h"
+
+namespace tarvel::report {
+
+enum class Verdict { PASSED, FAILED, NOT_COMPARABLE };
+
+struct PinModes {
+    app::Frequency frequency;
+    app::Voltage voltage;
+    app::Current current;
+};
+
+struct PinReport {
+    std::size_t element;  // counted from 0
+    std::size_t pin;      // counted from 0 within the element
+    std::optional<std::string> element_name;
+    QString element_label;               // "element 1 (U1)"
+    std::optional<std::string> comment;  // the reference pin's, else the test pin's
+    double x;                            // place on the board image
+    double y;
+    std::optional<PinModes> modes;  // of the reference measurement
+    std::optional<double> score;    // 0 for equal curves up to 1
+    Verdict verdict;
+    std::optional<DifferenceKind> difference;  // absent when not compared
+    QString explanation;                       // the difference, or why it was not compared
+    // The curves compared, pointing into the boards.
+    const core::Measurement* reference = nullptr;
+    const core::Measurement* test = nullptr;
+};
+
+struct BoardComparison {
+    std::vector<PinReport> pins;  // in plan order
+    QStringList shape_notes;
+    double threshold;  // a fraction: a score below it passes
+    int passed = 0;
+    int failed = 0;
+    int not_comparable = 0;
+};
+
+// The pass threshold when none is given: the main window's default.
+double default_threshold();
+
+// The test pin's curve is its test measurement taken with the reference's settings, else its
+// first test measurement, else its reference measurement (a plan written on the board under
+// test). The result points into both boards, which must outlive it. A comparison library that
+// cannot be loaded is an OSError for the whole board; every other failure is a pin's.
+BoardComparison compare_boards(const core::Board& reference, const core::Board& test,
+                               double threshold);
+
+// "100Hz 5V 2.5mA".
+QString modes_name(const PinModes& modes);
+QString verdict_name(Verdict verdict);
+
+}  // namespace tarvel::report

@@ -1,0 +1,44 @@
+#include "cli/report/report_csv.h"
+
+#include <QStringList>
+
+#include "app/oscilloscope/compare_ivc.h"
+#include "core/number_format.h"
+
+namespace tarvel::report {
+namespace {
+
+// Text from the plans is quoted, and a cell that a spreadsheet would run as a formula gets a
+// leading apostrophe, so that opening the report never executes what a plan holds.
+QString text_cell(const QString& text) {
+    QString cell = text;
+    if (!cell.isEmpty() && QStringLiteral("=+-@\t\r").contains(cell.front())) {
+        cell.prepend(QLatin1Char('\''));
+    }
+    cell.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + cell + QLatin1Char('"');
+}
+
+}  // namespace
+
+QString report_csv(const BoardComparison& comparison) {
+    QString csv = QStringLiteral(
+        "element,element_name,pin,comment,modes,score,percentage,verdict,explanation\n");
+    for (const PinReport& pin : comparison.pins) {
+        // Cells are joined, not formatted: a plan's text must not be read as a placeholder.
+        const QStringList cells = {
+            QString::number(pin.element + 1),
+            text_cell(pin.element_name ? QString::fromStdString(*pin.element_name) : QString()),
+            QString::number(pin.pin + 1),
+            text_cell(pin.comment ? QString::fromStdString(*pin.comment) : QString()),
+            pin.modes ? modes_name(*pin.modes) : QString(),
+            pin.score ? QString::fromStdString(core::format_shortest(*pin.score)) : QString(),
+            pin.score ? QString::number(app::score_percent(*pin.score)) : QString(),
+            verdict_name(pin.verdict),
+            text_cell(pin.explanation)};
+        csv += cells.join(QLatin1Char(',')) + QLatin1Char('\n');
+    }
+    return csv;
+}
+
+}  // namespace tarvel::report

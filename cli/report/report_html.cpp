@@ -1,0 +1,207 @@
+#include "cli/report/report_html.h"
+
+#include <algorithm>
+#include <iterator>
+#include <set>
+#include <vector>
+
+#include "app/oscilloscope/compare_ivc.h"
+#include "app/product/plot_scale.h"
+#include "cli/report/board_map_svg.h"
+#include "cli/report/curve_plot_svg.h"
+#include "cli/report/html_text.h"
+
+namespace tarvel::report {
+namespace {
+
+// The score colours of the main window; amber for pins that could not be compared.
+const char* const STYLE = R"(
+body { font-family: "DejaVu Sans", Arial, sans-serif; margin: 24px; color: #222; }
+h1 { font-size: 26px; margin: 0 0 4px; }
+h2 { font-size: 19px; margin: 28px 0 10px; border-bottom: 1px solid #ccc; padding-bottom: 4px; }
+.files { color: #555; margin: 0; }
+.summary { display: flex; gap: 14px; margin-top: 16px; }
+.count { border-radius: 6px; padding: 10px 18px; color: #fff; min-width: 120px; }
+.count b { display: block; font-size: 30px; }
+.count.passed { background: #4e9a06; } .count.failed { background: #cc0000; }
+.count.not-comparable { background: #ce5c00; }
+.notes li { margin: 3px 0; }
+svg.board { display: block; max-width: 100%; max-height: 80vh; border: 1px solid #ccc; }
+svg.board circle { stroke: #fff; fill-opacity: 0.85; }
+circle.passed { fill: #73d216; } circle.failed { fill: #cc0000; } circle.not-comparable { fill: #f57900; }
+table { border-collapse: collapse; font-size: 14px; table-layout: fixed; width: 100%; }
+td { overflow-wrap: anywhere; }
+th, td { border: 1px solid #ddd; padding: 4px 8px; text-align: left; vertical-align: top; }
+th { background: #eee; position: sticky; top: 0; }
+td.num { text-align: right; font-variant-numeric: tabular-nums; }
+tr.failed td.verdict { color: #cc0000; font-weight: bold; }
+tr.passed td.verdict { color: #4e9a06; }
+tr.not-comparable td.verdict { color: #ce5c00; font-weight: bold; }
+tr:target { outline: 2px solid #3465a4; }
+.plots { display: flex; flex-wrap: wrap; gap: 18px; }
+figure { margin: 0; border: 1px solid #ddd; padding: 8px; width: 400px;
+         content-visibility: auto; contain-intrinsic-size: 400px 380px; }
+figcaption { font-size: 14px; margin-bottom: 4px; }
+svg.plot { display: block; }
+svg.defs { position: absolute; }
+g.axes { font-size: 11px; }
+rect.area { fill: #fff; stroke: #888; }
+line.minor { stroke: #808080; stroke-width: 0.5; stroke-dasharray: 1 2; }
+line.major { stroke: #000; stroke-width: 0.6; }
+line.cross { stroke: #000; stroke-width: 1.5; }
+polyline { fill: none; stroke-width: 2; stroke-linejoin: round; }
+polyline.reference { stroke: rgba(255, 0, 0, 0.78); }
+polyline.test { stroke: rgba(0, 0, 255, 0.78); }
+g.axes text.title { font-size: 12px; }
+.key { font-size: 14px; } .key .reference { color: #f00; } .key .test { color: #00f; }
+)";
+
+QString score_percent_text(const PinReport& pin) {
+    return pin.score ? QString::number(app::score_percent(*pin.score)) + QStringLiteral(" %")
+                     : QStringLiteral("–");
+}
+
+// Failed pins first, worst first; then pins not compared; then passed pins, worst first.
+std::vector<const PinReport*> sorted_by_score(const std::vector<PinReport>& pins) {
+    std::vector<const PinReport*> sorted;
+    sorted.reserve(pins.size());
+    for (const PinReport& pin : pins) {
+        sorted.push_back(&pin);
+    }
+    const auto rank = [](const PinReport* pin) {
+        return pin->verdict == Verdict::FAILED           ? 0
+               : pin->verdict == Verdict::NOT_COMPARABLE ? 1
+                                                         : 2;
+    };
+    std::stable_sort(sorted.begin(), sorted.end(), [&](const PinReport* a, const PinReport* b) {
+        if (rank(a) != rank(b)) {
+            return rank(a) < rank(b);
+        }
+        return a->score.value_or(0) > b->score.value_or(0);
+    });
+    return sorted;
+}
+
+QString optional_text(const std::optional<std::string>& text) {
+    return text ? html_text(QString::fromStdString(*text)) : QString();
+}
+
+QString table_row(const PinReport& pin) {
+    const QString cls = verdict_class(pin.verdict);
+    return QStringLiteral(
+               "<tr id=\"%1\" class=\"%2\"><td>%3</td><td class=\"num\">%4</td>"
+               "<td>%5</td><td>%6</td><td class=\"num\">%7</td><td class=\"num\">%8</td>"
+               "<td class=\"verdict\">%9</td>")
+               .arg(row_anchor(pin), cls, html_text(pin.element_label),
+                    QString::number(pin.pin + 1), optional_text(pin.comment),
+                    pin.modes ? modes_name(*pin.modes) : QString(),
+                    pin.score ? QString::number(*pin.score, 'f', 4) : QString(),
+                    score_percent_text(pin), verdict_name(pin.verdict)) +
+           QStringLiteral("<td>%1</td></tr>\n")
+               .arg(pin.verdict == Verdict::FAILED
+                        ? QStringLiteral("<a href=\"#plot-%1\">%2</a>")
+                              .arg(row_anchor(pin), html_text(pin.explanation))
+                        : html_text(pin.explanation));
+}
+
+QString axes_id(const PinModes& modes) {
+    return QStringLiteral("axes-%1-%2")
+        .arg(static_cast<int>(modes.voltage))
+        .arg(static_cast<int>(modes.current));
+}
+
+app::PlotHalfWidths plot_scale(const PinModes& modes) {
+    return app::plot_half_widths(modes.voltage, modes.current);
+}
+
+// One definition of the axes of every scale the pins are drawn on.
+QString axes_definitions(const std::vector<const PinReport*>& drawn) {
+    std::set<std::pair<app::Voltage, app::Current>> scales;
+    QString defs;
+    for (const PinReport* pin : drawn) {
+        if (scales.insert({pin->modes->voltage, pin->modes->current}).second) {
+            defs += plot_axes_svg(plot_scale(*pin->modes), axes_id(*pin->modes));
+        }
+    }
+    return QStringLiteral("<svg class=\"defs\" width=\"0\" height=\"0\"><defs>%1</defs></svg>")
+        .arg(defs);
+}
+
+QString plot_figure(const PinReport& pin) {
+    return QStringLiteral(
+               "<figure id=\"plot-%1\"><figcaption><a href=\"#%1\"><b>%2, pin %3</b></a> "
+               "· %4 · %5<br>%6</figcaption>%7</figure>\n")
+        .arg(row_anchor(pin), html_text(pin.element_label), QString::number(pin.pin + 1),
+             score_percent_text(pin), modes_name(*pin.modes), html_text(pin.explanation),
+             curve_plot_svg(pin.reference->ivc, pin.test->ivc, plot_scale(*pin.modes),
+                            axes_id(*pin.modes)));
+}
+
+QString summary(const BoardComparison& comparison, const ReportPage& title) {
+    return QStringLiteral(
+               "<h1>Board test report</h1><p class=\"files\">Reference plan: <b>%1</b>"
+               " · Test plan: <b>%2</b> · Pass below %3 %</p>"
+               "<div class=\"summary\"><div class=\"count passed\"><b>%4</b>passed</div>"
+               "<div class=\"count failed\"><b>%5</b>failed</div>"
+               "<div class=\"count not-comparable\"><b>%6</b>not comparable</div></div>\n")
+        .arg(html_text(title.reference_name), html_text(title.test_name),
+             QString::number(100 * comparison.threshold, 'g', 6),
+             QString::number(comparison.passed), QString::number(comparison.failed),
+             QString::number(comparison.not_comparable));
+}
+
+}  // namespace
+
+QString report_html(const BoardComparison& comparison, const std::optional<QImage>& board_image,
+                    const ReportPage& title) {
+    QString page = QStringLiteral(
+                       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+                       "<title>Board test report: %1</title><style>%2</style></head>"
+                       "<body>\n")
+                       .arg(html_text(title.test_name), QLatin1String(STYLE));
+    page += summary(comparison, title);
+    if (!comparison.shape_notes.isEmpty()) {
+        page += QStringLiteral("<h2>The plans differ in shape</h2><ul class=\"notes\">");
+        for (const QString& note : comparison.shape_notes) {
+            page += QStringLiteral("<li>") + html_text(note) + QStringLiteral("</li>");
+        }
+        page += QStringLiteral("</ul>\n");
+    }
+    if (board_image && !board_image->isNull()) {
+        page += QStringLiteral("<h2>Board</h2>") + board_map_svg(*board_image, comparison.pins) +
+                QLatin1Char('\n');
+    }
+    const std::vector<const PinReport*> sorted = sorted_by_score(comparison.pins);
+    page += QStringLiteral(
+        "<h2>Pins</h2><table><colgroup><col style=\"width: 12%\"><col style=\"width: 5%\">"
+        "<col style=\"width: 15%\"><col style=\"width: 12%\"><col style=\"width: 7%\">"
+        "<col style=\"width: 5%\"><col style=\"width: 12%\"><col></colgroup>"
+        "<thead><tr><th>Element</th><th>Pin</th>"
+        "<th>Comment</th><th>Modes</th><th>Score</th><th>%</th>"
+        "<th>Verdict</th><th>Explanation</th></tr></thead><tbody>\n");
+    for (const PinReport* pin : sorted) {
+        page += table_row(*pin);
+    }
+    page += QStringLiteral("</tbody></table>\n");
+    std::vector<const PinReport*> drawn;
+    std::copy_if(sorted.begin(), sorted.end(), std::back_inserter(drawn),
+                 [&](const PinReport* pin) {
+                     return pin->verdict == Verdict::FAILED ||
+                            (title.plot_every_pin && pin->verdict == Verdict::PASSED);
+                 });
+    if (!drawn.empty()) {
+        page += (title.plot_every_pin ? QStringLiteral("<h2>Compared pins</h2>")
+                                      : QStringLiteral("<h2>Failing pins</h2>")) +
+                QStringLiteral(
+                    "<p class=\"key\"><span class=\"reference\">━ reference</span> "
+                    "&nbsp; <span class=\"test\">━ test</span></p>") +
+                axes_definitions(drawn) + QStringLiteral("<div class=\"plots\">\n");
+        for (const PinReport* pin : drawn) {
+            page += plot_figure(*pin);
+        }
+        page += QStringLiteral("</div>\n");
+    }
+    return page + QStringLiteral("</body></html>\n");
+}
+
+}  // namespace tarvel::report

@@ -1,0 +1,68 @@
+// What a difference looks like, told from the two curves alone.
+
+#include <gtest/gtest.h>
+
+#include "cli/report/curve_explanation.h"
+#include "tests/cli/report/report_fixtures.h"
+
+namespace {
+
+using tarvel::report::DifferenceKind;
+using tarvel::report::explain_difference;
+using tarvel::report::finite_points;
+namespace fx = tarvel::test;
+
+TEST(CurveExplanation, NamesEachKindOfDifferenceWithItsFigure) {
+    struct Case {
+        const char* name;
+        tarvel::core::IVCurve reference;
+        tarvel::core::IVCurve test;
+        DifferenceKind kind;
+        double figure;
+        double tolerance;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"open", fx::resistor_curve(1000), fx::resistor_curve(1e9), DifferenceKind::OPEN, 0, 0.02,
+         "open: peak current"},
+        {"short", fx::resistor_curve(1000), fx::resistor_curve(0.5), DifferenceKind::SHORT, 0, 0.06,
+         "short: peak voltage"},
+        {"half resistance", fx::resistor_curve(1000), fx::resistor_curve(500),
+         DifferenceKind::RESISTANCE_LOWER, 0.5, 0.03, "resistance 0.5"},
+        {"double resistance", fx::resistor_curve(1000), fx::resistor_curve(2000),
+         DifferenceKind::RESISTANCE_HIGHER, 2.0, 0.1, "resistance 2."},
+        {"larger loop", fx::capacitor_curve(100e-9), fx::capacitor_curve(200e-9),
+         DifferenceKind::LOOP_LARGER, 1.6, 0.4, "loop area 1."},
+        {"knee moved up", fx::diode_curve(0.6), fx::diode_curve(0.8), DifferenceKind::KNEE_SHIFT,
+         0.2, 0.02, "knee shifted +0.2"},
+        {"knee moved down", fx::diode_curve(0.8), fx::diode_curve(0.6), DifferenceKind::KNEE_SHIFT,
+         -0.2, 0.02, "knee shifted -0.2"},
+        {"same diode", fx::diode_curve(0.6), fx::diode_curve(0.6), DifferenceKind::SAME, 1, 0,
+         "no difference"},
+        {"same resistor", fx::resistor_curve(1000), fx::resistor_curve(1000), DifferenceKind::SAME,
+         1, 0, "no difference"},
+        {"diode for a resistor", fx::resistor_curve(1000), fx::diode_curve(0.6),
+         DifferenceKind::SHAPE_DIFFERS, 0, 100, "shape differs: peak"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto explanation = explain_difference(finite_points(c.reference),
+                                                    finite_points(c.test), fx::report_settings());
+        EXPECT_EQ(explanation.kind, c.kind) << explanation.text.toStdString();
+        EXPECT_NEAR(explanation.figure, c.figure, c.tolerance);
+        EXPECT_TRUE(explanation.text.startsWith(c.text)) << explanation.text.toStdString();
+    }
+}
+
+TEST(CurveExplanation, PointsThatAreNotFiniteAreLeftOut) {
+    tarvel::core::IVCurve curve = fx::resistor_curve(1000);
+    const std::size_t n = curve.voltages.size();
+    curve.voltages[3] = NAN;
+    curve.currents[10] = INFINITY;
+    EXPECT_EQ(finite_points(curve).size(), n - 2);
+    const auto explanation = explain_difference(finite_points(fx::resistor_curve(1000)),
+                                                finite_points(curve), fx::report_settings());
+    EXPECT_EQ(explanation.kind, DifferenceKind::SAME) << explanation.text.toStdString();
+}
+
+}  // namespace

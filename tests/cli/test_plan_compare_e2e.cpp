@@ -1,0 +1,147 @@
+// tarvel-cli plan compare run as a test script would: two small plans written by the
+// program, one pin changed.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "core/filemanager/duza.h"
+#include "tests/cli/report/report_fixtures.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fx = tarvel::test;
+using tarvel::core::Board;
+
+struct CliRun {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+class PlanCompare : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Board reference = fx::board_of({{fx::reference_measurement(fx::resistor_curve(1000))},
+                                        {fx::reference_measurement(fx::diode_curve(0.6))},
+                                        {fx::reference_measurement(fx::resistor_curve(2000))}});
+        QImage photo(400, 200, QImage::Format_RGB32);
+        photo.fill(Qt::darkGreen);
+        reference.image = photo;
+        reference.elements[0].pins[1].comment = "D1 anode";
+        save("ref.uzf", reference);
+        save("same.uzf", plan_on_board_under_test(fx::resistor_curve(2000)));
+        save("changed.uzf", plan_on_board_under_test(fx::resistor_curve(8000)));
+    }
+
+    // A plan written on the board under test: its curves are reference measurements.
+    static Board plan_on_board_under_test(const tarvel::core::IVCurve& third) {
+        return fx::board_of({{fx::reference_measurement(fx::resistor_curve(1000))},
+                             {fx::reference_measurement(fx::diode_curve(0.6))},
+                             {fx::reference_measurement(third)}});
+    }
+
+    void save(const QString& name, const Board& board) const {
+        tarvel::core::save_board_to_duza(path(name).toStdString(), board);
+    }
+
+    QString path(const QString& name) const { return work_.filePath(name); }
+
+    QString read(const QString& name) const {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        return QString::fromUtf8(file.readAll());
+    }
+
+    CliRun run(const QStringList& arguments) const {
+        QProcess process;
+        process.setWorkingDirectory(work_.path());
+        process.start(tarvel::test::build_root() + "/tarvel-cli",
+                      QStringList{"plan", "compare"} + arguments);
+        CliRun result;
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            ADD_FAILURE() << "tarvel-cli did not end";
+            return result;
+        }
+        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+    QTemporaryDir work_;
+};
+
+TEST_F(PlanCompare, FindsScoresAndExplainsTheChangedPinInBothReports) {
+    const CliRun result =
+        run({path("ref.uzf"), path("changed.uzf"), "--csv", "r.csv", "--html", "r.html"});
+    EXPECT_EQ(result.status, 3) << result.err.toStdString();
+    EXPECT_EQ(result.out, "2 passed, 1 failed, 0 not comparable (pass below 15%)\n");
+
+    const QStringList rows = read("r.csv").split('\n');
+    ASSERT_EQ(rows.size(), 5) << read("r.csv").toStdString();
+    EXPECT_TRUE(rows[1].startsWith("1,\"\",1,\"\",100Hz 5V 2.5mA,0.0,0,passed,"))
+        << rows[1].toStdString();
+    EXPECT_TRUE(rows[2].startsWith("1,\"\",2,\"D1 anode\",100Hz 5V 2.5mA,"))
+        << rows[2].toStdString();
+    EXPECT_TRUE(rows[3].contains(",failed,\"resistance 4.")) << rows[3].toStdString();
+
+    const QString page = read("r.html");
+    EXPECT_TRUE(page.contains("<figure id=\"plot-pin-1-3\">"));
+    EXPECT_EQ(page.count("<figure "), 1);
+    EXPECT_TRUE(page.contains("<image href=\"data:image/jpeg;base64,"));
+    EXPECT_TRUE(page.contains("resistance 4."));
+}
+
+TEST_F(PlanCompare, ExitStatusTellsPassFromFailFromNotCompared) {
+    EXPECT_EQ(run({path("ref.uzf"), path("same.uzf")}).status, 0);
+    EXPECT_EQ(run({path("ref.uzf"), path("changed.uzf"), "--threshold", "100%"}).status, 0);
+    Board fewer = plan_on_board_under_test(fx::resistor_curve(2000));
+    fewer.elements[0].pins.pop_back();
+    fewer.elements[0].name = "\x1b[2J";  // a terminal command
+    save("fewer.uzf", fewer);
+    const CliRun missing = run({path("ref.uzf"), path("fewer.uzf")});
+    EXPECT_EQ(missing.status, 4);
+    EXPECT_EQ(missing.out,
+              "2 passed, 0 failed, 1 not comparable (pass below 15%)\n"
+              "note: element 1 has 3 pins in the reference plan, 2 pins in the test plan\n"
+              "note: element 1 is named \"[2J\" in the test plan; pins are matched by order\n");
+}
+
+TEST_F(PlanCompare, BadInputIsAClearErrorAndWritesNoReport) {
+    QFile corrupt(path("corrupt.uzf"));
+    ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly));
+    corrupt.write("PK\x03\x04 not really an archive");
+    corrupt.close();
+    struct Case {
+        QStringList arguments;
+        int status;
+        QString error;
+    };
+    for (const Case& c : {
+             Case{{path("ref.uzf"), path("corrupt.uzf"), "--csv", "r.csv"},
+                  1,
+                  "tarvel-cli: error: "},
+             Case{
+                 {path("ref.uzf"), path("absent.uzf"), "--csv", "r.csv"}, 1, "tarvel-cli: error: "},
+             Case{{path("ref.uzf"), path("same.uzf"), "--threshold", "150", "--csv", "r.csv"},
+                  2,
+                  "argument --threshold: invalid percentage: '150'"},
+             Case{{path("ref.uzf")}, 2, "error: "},
+         }) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const CliRun result = run(c.arguments);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+        EXPECT_TRUE(result.err.contains(c.error)) << result.err.toStdString();
+        EXPECT_FALSE(QFile::exists(path("r.csv")));
+    }
+}
+
+}  // namespace
