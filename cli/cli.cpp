@@ -87,8 +87,21 @@ int run_plan(const QStringList& arguments) {
          {QStringLiteral("validate"), QStringLiteral("check that a board file loads and is valid"),
           run_plan_validate},
          {QStringLiteral("convert"), QStringLiteral("write a board file as a .uzf archive"),
-          run_plan_convert}});
+          run_plan_convert},
+         {QStringLiteral("scan"),
+          QStringLiteral("measure every pin of a plan through a multiplexer"), run_plan_scan}});
     return plan.run(arguments);
+}
+
+int run_mux(const QStringList& arguments) {
+    const CommandGroup mux(
+        QStringLiteral("tarvel-cli mux"),
+        QStringLiteral("Analog multiplexers: \"virtual\" or a tvmux device address."),
+        {{QStringLiteral("info"),
+          QStringLiteral("print a multiplexer's identity and chain as JSON"), run_mux_info},
+         {QStringLiteral("switch"), QStringLiteral("connect a module's channel to line A"),
+          run_mux_switch}});
+    return mux.run(arguments);
 }
 
 }  // namespace
@@ -101,7 +114,9 @@ int run_cli(const QStringList& arguments) {
         {{QStringLiteral("measure"), QStringLiteral("measure curves from a channel"), run_measure},
          {QStringLiteral("compare"), QStringLiteral("score a test curve against a reference curve"),
           run_compare},
-         {QStringLiteral("plan"), QStringLiteral("show, check and convert board files"), run_plan},
+         {QStringLiteral("plan"), QStringLiteral("show, check, convert and scan board files"),
+          run_plan},
+         {QStringLiteral("mux"), QStringLiteral("show and switch analog multiplexers"), run_mux},
          {QStringLiteral("ports"),
           QStringLiteral("list the serial ports that hold a compatible measurer"), run_ports}});
     try {
@@ -109,7 +124,7 @@ int run_cli(const QStringList& arguments) {
     } catch (const app::OptionParserExit& exit) {
         return exit.print();
     } catch (const std::exception& error) {
-        print_failure(QString::fromStdString(error.what()));
+        print_failure(QString::fromStdString(error_text(error)));
         return 1;
     }
 }
