@@ -75,6 +75,13 @@ int set_line(const char* name, const DeviceEntry& entry, const ChannelForLineARe
     return CODE_OK;
 }
 
+int all_channels_off(DeviceState& state, const DeviceEntry& entry) {
+    state.line_a = ChannelForLineARequest{};
+    state.line_b = ChannelForLineBRequest{};
+    wire_line_a(entry, state.line_a);
+    return CODE_OK;
+}
+
 // A command on an open device that needs nothing but the device.
 template <typename Command>
 int simple(int device, const char* name, Command&& command) {
@@ -136,13 +143,7 @@ DEVICESIM_EXPORT int tvmux_get_channel_for_line_b(int device, ChannelForLineBRes
 }
 
 DEVICESIM_EXPORT int tvmux_all_channels_off(int device) {
-    return simple(device, "tvmux_all_channels_off",
-                  [](DeviceState& state, const DeviceEntry& entry) {
-                      state.line_a = ChannelForLineARequest{};
-                      state.line_b = ChannelForLineBRequest{};
-                      wire_line_a(entry, state.line_a);
-                      return CODE_OK;
-                  });
+    return simple(device, "tvmux_all_channels_off", all_channels_off);
 }
 
 DEVICESIM_EXPORT int tvmux_save_settings(int device) {
@@ -157,12 +158,7 @@ DEVICESIM_EXPORT int tvmux_read_settings(int device) {
 
 // A reset switches every channel off.
 DEVICESIM_EXPORT int tvmux_reset(int device) {
-    return simple(device, "tvmux_reset", [](DeviceState& state, const DeviceEntry& entry) {
-        state.line_a = ChannelForLineARequest{};
-        state.line_b = ChannelForLineBRequest{};
-        wire_line_a(entry, state.line_a);
-        return CODE_OK;
-    });
+    return simple(device, "tvmux_reset", all_channels_off);
 }
 
 DEVICESIM_EXPORT int tvmux_reboot_to_bootloader(int device) {

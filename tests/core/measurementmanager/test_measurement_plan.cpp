@@ -39,7 +39,6 @@ Board small_board() {
 
 class MeasurementPlanTest : public ::testing::Test {
   protected:
-
     // Records the pin-change and switching callbacks in order.
     void listen(MeasurementPlan& plan) {
         plan.add_callback_func_for_pin_changes([this](std::optional<int> index) {
