@@ -391,6 +391,12 @@ TEST_F(CliScan, ShowsAndSwitchesAMultiplexer) {
                    "No multiplexer answers on com:///dev/ttyNONE");
     expect_failure(run({"mux", "info", "/dev/ttyNONE"}), "No multiplexer for the URL");
     EXPECT_EQ(run({"mux", "switch", MUX, "one", "1"}).status, 2);
+
+    muxes.update_device(MUX, {{"chain", std::vector<int>(17, 1)}});
+    const CliRun long_chain = run({"mux", "info", MUX});
+    expect_failure(long_chain, "No multiplexer answers on com:///dev/ttyMUX1");
+    EXPECT_TRUE(long_chain.err.contains("chain of 17 modules is longer than 16"))
+        << long_chain.err.toStdString();
     EXPECT_EQ(run({"mux", "info", "virtual"}).status, 0);
     for (const QStringList& command : {QStringList{"mux"}, QStringList{"mux", "info"},
                                        QStringList{"mux", "switch"}, QStringList{"plan", "scan"}}) {
