@@ -255,6 +255,7 @@ class DeviceSessions final : public CommonDevices {
                     });
     }
 
+  private:
     // The URI a device value was opened on; empty for none. Call under the lock (in a
     // command).
     const std::string& uri_of(int device) const {
@@ -263,7 +264,6 @@ class DeviceSessions final : public CommonDevices {
         return it == sessions_.end() ? none : it->second.uri;
     }
 
-  private:
     struct Session {
         std::string uri;
         std::uint64_t calls;
