@@ -90,8 +90,21 @@ int run_plan(const QStringList& arguments) {
           run_plan_convert},
          {QStringLiteral("compare"),
           QStringLiteral("compare a board under test with its known-good board, pin by pin"),
-          run_plan_compare}});
+          run_plan_compare},
+         {QStringLiteral("scan"),
+          QStringLiteral("measure every pin of a plan through a multiplexer"), run_plan_scan}});
     return plan.run(arguments);
+}
+
+int run_mux(const QStringList& arguments) {
+    const CommandGroup mux(
+        QStringLiteral("tarvel-cli mux"),
+        QStringLiteral("Analog multiplexers: \"virtual\" or a tvmux device address."),
+        {{QStringLiteral("info"),
+          QStringLiteral("print a multiplexer's identity and chain as JSON"), run_mux_info},
+         {QStringLiteral("switch"), QStringLiteral("connect a module's channel to line A"),
+          run_mux_switch}});
+    return mux.run(arguments);
 }
 
 }  // namespace
@@ -104,8 +117,9 @@ int run_cli(const QStringList& arguments) {
         {{QStringLiteral("measure"), QStringLiteral("measure curves from a channel"), run_measure},
          {QStringLiteral("compare"), QStringLiteral("score a test curve against a reference curve"),
           run_compare},
-         {QStringLiteral("plan"), QStringLiteral("show, check, convert and compare board files"),
-          run_plan},
+         {QStringLiteral("plan"),
+          QStringLiteral("show, check, convert, scan and compare board files"), run_plan},
+         {QStringLiteral("mux"), QStringLiteral("show and switch analog multiplexers"), run_mux},
          {QStringLiteral("ports"),
           QStringLiteral("list the serial ports that hold a compatible measurer"), run_ports}});
     try {
@@ -113,7 +127,7 @@ int run_cli(const QStringList& arguments) {
     } catch (const app::OptionParserExit& exit) {
         return exit.print();
     } catch (const std::exception& error) {
-        print_failure(QString::fromStdString(error.what()));
+        print_failure(QString::fromStdString(error_text(error)));
         return 1;
     }
 }

@@ -14,5 +14,8 @@ int run_plan_validate(const QStringList& arguments);
 int run_plan_convert(const QStringList& arguments);
 int run_plan_compare(const QStringList& arguments);
 int run_ports(const QStringList& arguments);
+int run_mux_info(const QStringList& arguments);
+int run_mux_switch(const QStringList& arguments);
+int run_plan_scan(const QStringList& arguments);
 
 }  // namespace tarvel::cli

@@ -24,10 +24,13 @@ function(tarvel_runtime_generated rel_path)
 endfunction()
 
 # tarvel_platform_library(target rel_dir): a stand-in for a maker's library, built into the
-# per-platform folder (rel_dir, relative to the run tree) that its binding loads from.
+# per-platform folder (rel_dir, relative to the run tree) that its binding loads from. An
+# installed stand-in finds the shared libraries of the run tree's root (the probe wiring).
 function(tarvel_platform_library target rel_dir)
+  string(REGEX REPLACE "[^/]+" ".." up "${rel_dir}")
   set_target_properties(${target} PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/${rel_dir}"
+    INSTALL_RPATH "$ORIGIN/${up}"
     PREFIX "lib")
   install(TARGETS ${target} LIBRARY DESTINATION "${TARVEL_INSTALL_DIR}/${rel_dir}")
 endfunction()

@@ -11,8 +11,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
+#include "core/close_on_error.h"
 #include "core/elements/iv_curve.h"
 #include "core/elements/json_convertible.h"
 #include "core/elements/measurement_settings.h"
@@ -101,15 +103,7 @@ class IVMeasurerBase {
     // device first and is then rethrown unchanged. Other errors pass untouched.
     template <typename Operation>
     auto close_on_error(Operation&& operation) -> decltype(operation()) {
-        try {
-            return operation();
-        } catch (const RuntimeError&) {
-            close_device();
-            throw;
-        } catch (const OSError&) {
-            close_device();
-            throw;
-        }
+        return core::close_on_error(std::forward<Operation>(operation), [this] { close_device(); });
     }
 
     MeasurerClock& clock() const { return *clock_; }

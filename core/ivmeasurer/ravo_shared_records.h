@@ -1,7 +1,8 @@
 #pragma once
 
-// The C records that the RAVO10 and RAVO02 device libraries share field by field: natural
-// alignment, host byte order, layouts pinned below.
+// The C records that the RAVO10 and RAVO02 device libraries share field by field (the tvmux
+// library has the same identity record): natural alignment, host byte order, layouts pinned
+// below.
 
 #include <cstddef>
 #include <cstdint>

@@ -18,7 +18,8 @@ bool is_close(double value, double first) {
 
 }  // namespace
 
-MeasurementSystem::MeasurementSystem(Measurers measurers) : measurers_(std::move(measurers)) {
+MeasurementSystem::MeasurementSystem(Measurers measurers, Multiplexers multiplexers)
+    : measurers_(std::move(measurers)), multiplexers_(std::move(multiplexers)) {
     for (const auto& measurer : measurers_) {
         if (!measurer->name().empty()) {
             measurers_map_[measurer->name()] = measurer.get();
@@ -89,9 +90,9 @@ std::vector<IVCurve> MeasurementSystem::measure_iv_curves() {
 bool MeasurementSystem::reconnect() {
     bool all_reconnected = true;
     std::exception_ptr first_error;
-    for (const auto& measurer : measurers_) {
+    const auto reconnect_one = [&](auto& device) {
         try {
-            if (!measurer->reconnect()) {
+            if (!device->reconnect()) {
                 all_reconnected = false;
             }
         } catch (...) {
@@ -100,11 +101,23 @@ bool MeasurementSystem::reconnect() {
                 first_error = std::current_exception();
             }
         }
+    };
+    for (const auto& measurer : measurers_) {
+        reconnect_one(measurer);
+    }
+    for (const auto& multiplexer : multiplexers_) {
+        reconnect_one(multiplexer);
     }
     if (first_error) {
         std::rethrow_exception(first_error);
     }
     return all_reconnected;
+}
+
+void MeasurementSystem::set_multiplexer_output(const MultiplexerOutput& output) {
+    for (const auto& multiplexer : multiplexers_) {
+        multiplexer->connect_channel(output);
+    }
 }
 
 void MeasurementSystem::unfreeze() {

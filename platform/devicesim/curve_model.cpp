@@ -94,8 +94,9 @@ std::vector<CurvePoint> measure_curve(const Component& component, const Probe& p
     return curve;
 }
 
-void MeasurementRun::start(const Probe& probe) {
+void MeasurementRun::start(const Probe& probe, bool instant) {
     started_ = true;
+    instant_ = instant;
     start_ = Clock::now();
     probe_ = probe;
     ++count_;
@@ -105,6 +106,9 @@ void MeasurementRun::start(const Probe& probe) {
 bool MeasurementRun::ready() const {
     if (!started_) {
         return false;
+    }
+    if (instant_) {
+        return true;
     }
     const double wait =
         2.0 / probe_.probe_frequency + probe_.number_charge_points / probe_.sampling_rate;

@@ -44,7 +44,8 @@ std::vector<CurvePoint> measure_curve(const Component& component, const Probe& p
 // One measurement: ready after two probe periods plus the precharge.
 class MeasurementRun {
   public:
-    void start(const Probe& probe);
+    // An instant run is ready at once.
+    void start(const Probe& probe, bool instant = false);
     bool started() const { return started_; }
     bool ready() const;
     // The curve of the last run, measured once; before any run, of the given settings.
@@ -54,6 +55,7 @@ class MeasurementRun {
   private:
     using Clock = std::chrono::steady_clock;
     bool started_ = false;
+    bool instant_ = false;
     Clock::time_point start_{};
     Probe probe_;
     std::uint64_t count_ = 0;

@@ -10,16 +10,20 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "core/ivmeasurer/ravo_shared_records.h"
 #include "platform/devicesim/curve_model.h"
 #include "platform/devicesim/device_table.h"
 #include "platform/devicesim/library_log.h"
+#include "platform/devicesim/probe_wiring.h"
 
 namespace tarvel::platform::devicesim {
 
 constexpr int CODE_OK = 0;
 constexpr int CODE_ERROR = -1;
+constexpr int CODE_NOT_IMPLEMENTED = -2;
 constexpr int CODE_VALUE_ERROR = -3;
 
 // A function that a stand-in library exports under the C names the bindings look up.
@@ -66,7 +70,7 @@ class CommonDevices {
     virtual int close(int* device) = 0;
     virtual int get_profile(int device, char** profile, void* (*allocate)(std::size_t)) = 0;
     virtual int set_profile(int device, const char* profile, std::size_t size) = 0;
-    // Starts a measurement with the device's settings.
+    // Starts a measurement with the device's settings (measurers only).
     virtual int start_measurement(int device) = 0;
     virtual int get_identity_information(int device, Identity* out) = 0;
 
@@ -77,8 +81,15 @@ class CommonDevices {
 // The devices of the stand-in library being built; each stand-in defines it once.
 CommonDevices& common_devices();
 
-// State is the stand-in's own per-device state: it has the device's profile text, its
-// MeasurementRun `run` and `probe()`, the device's settings in the curve model's terms.
+// Whether a stand-in's device State measures: it has a MeasurementRun `run`.
+template <typename State, typename = void>
+struct Measures : std::false_type {};
+template <typename State>
+struct Measures<State, std::void_t<decltype(std::declval<State&>().run)>> : std::true_type {};
+
+// State is the stand-in's own per-device state: it has the device's profile text and, for a
+// measurer, its MeasurementRun `run` and `probe()`, the device's settings in the curve model's
+// terms.
 template <typename State>
 class DeviceSessions final : public CommonDevices {
   public:
@@ -86,12 +97,13 @@ class DeviceSessions final : public CommonDevices {
 
     // environment_variable names the device table; library_version is the stand-in's own
     // version text; init gives a newly opened device its state; own_address is any address
-    // inside the stand-in library.
+    // inside the stand-in library; prefix is that of the library's functions, for its log.
     DeviceSessions(const char* environment_variable, std::string library_version, Init init,
-                   const void* own_address)
+                   const void* own_address, std::string prefix = "ravo_")
         : table_(environment_variable, own_address, log_),
           library_version_(std::move(library_version)),
-          init_(init) {}
+          init_(init),
+          prefix_(std::move(prefix)) {}
 
     LibraryLog& log() override { return log_; }
 
@@ -168,14 +180,19 @@ class DeviceSessions final : public CommonDevices {
     }
 
     int start_measurement(int device) override {
-        return call(device, "ravo_start_measurement", [](State& state, const DeviceEntry&) {
-            state.run.start(state.probe());
-            return CODE_OK;
-        });
+        if constexpr (Measures<State>::value) {
+            return call(device, (prefix_ + "start_measurement").c_str(),
+                        [](State& state, const DeviceEntry& entry) {
+                            state.run.start(state.probe(), entry.instant);
+                            return CODE_OK;
+                        });
+        } else {
+            return CODE_NOT_IMPLEMENTED;
+        }
     }
 
     int get_identity_information(int device, Identity* out) override {
-        return call(device, "ravo_get_identity_information", out,
+        return call(device, (prefix_ + "get_identity_information").c_str(), out,
                     [out](State&, const DeviceEntry& entry) {
                         fill_identity(*out, entry);
                         return CODE_OK;
@@ -192,12 +209,13 @@ class DeviceSessions final : public CommonDevices {
     }
 
     // Frame `frame` of the last curve, FRAME_SIZE points to point(index, curve point) with
-    // zeros past the curve's end; -3 for a frame past the curve.
+    // zeros past the curve's end; -3 for a frame past the curve. The curve is of the component
+    // a multiplexer has put under the probe, else of the table's.
     template <typename Point>
     int read_frame(int device, const char* name, std::uint16_t frame, Point&& point) {
         return call(device, name, [&](State& state, const DeviceEntry& entry) {
-            const auto& curve =
-                state.run.curve(entry.component, state.probe(), entry.serial_number);
+            const Component component = wired_component(uri_of(device)).value_or(entry.component);
+            const auto& curve = state.run.curve(component, state.probe(), entry.serial_number);
             const std::size_t first = std::size_t{frame} * FRAME_SIZE;
             if (first >= curve.size()) {
                 return CODE_VALUE_ERROR;
@@ -214,28 +232,38 @@ class DeviceSessions final : public CommonDevices {
         if (profile == nullptr || allocate == nullptr) {
             return CODE_VALUE_ERROR;
         }
-        return call(device, "ravo_get_profile", [&](State& state, const DeviceEntry&) {
-            char* buffer = static_cast<char*>(allocate(state.profile.size()));
-            if (buffer == nullptr) {
-                return CODE_ERROR;
-            }
-            std::memcpy(buffer, state.profile.data(), state.profile.size());
-            *profile = buffer;
-            return CODE_OK;
-        });
+        return call(device, (prefix_ + "get_profile").c_str(),
+                    [&](State& state, const DeviceEntry&) {
+                        char* buffer = static_cast<char*>(allocate(state.profile.size()));
+                        if (buffer == nullptr) {
+                            return CODE_ERROR;
+                        }
+                        std::memcpy(buffer, state.profile.data(), state.profile.size());
+                        *profile = buffer;
+                        return CODE_OK;
+                    });
     }
 
     int set_profile(int device, const char* profile, std::size_t size) override {
         if (profile == nullptr) {
             return CODE_VALUE_ERROR;
         }
-        return call(device, "ravo_set_profile", [&](State& state, const DeviceEntry&) {
-            state.profile.assign(profile, size);
-            return CODE_OK;
-        });
+        return call(device, (prefix_ + "set_profile").c_str(),
+                    [&](State& state, const DeviceEntry&) {
+                        state.profile.assign(profile, size);
+                        return CODE_OK;
+                    });
     }
 
   private:
+    // The URI a device value was opened on; empty for none. Call under the lock (in a
+    // command).
+    const std::string& uri_of(int device) const {
+        static const std::string none;
+        const auto it = sessions_.find(device);
+        return it == sessions_.end() ? none : it->second.uri;
+    }
+
     struct Session {
         std::string uri;
         std::uint64_t calls;
@@ -247,6 +275,7 @@ class DeviceSessions final : public CommonDevices {
     DeviceTable table_;
     const std::string library_version_;
     const Init init_;
+    const std::string prefix_;
     std::map<int, Session> sessions_;
     int next_device_ = 1;
 };

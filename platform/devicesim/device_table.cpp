@@ -40,6 +40,71 @@ ComponentKind component_kind(const std::string& name) {
     return it->second;
 }
 
+Component component_of(const json& component) {
+    Component parsed;
+    parsed.kind = component_kind(component.value("type", std::string("resistor")));
+    parsed.value = component.value("value", parsed.value);
+    parsed.noise = component.value("noise", 0.0);
+    return parsed;
+}
+
+// "module:channel", both counted from 1, the module within the chain.
+std::pair<int, int> channel_key(const std::string& key, std::size_t modules) {
+    const auto colon = key.find(':');
+    std::size_t used_module = 0;
+    std::size_t used_channel = 0;
+    int module = 0;
+    int channel = 0;
+    try {
+        if (colon != std::string::npos) {
+            module = std::stoi(key.substr(0, colon), &used_module);
+            channel = std::stoi(key.substr(colon + 1), &used_channel);
+        }
+    } catch (const std::logic_error&) {
+        used_module = 0;
+    }
+    if (colon == std::string::npos || used_module != colon || used_module == 0 ||
+        used_channel != key.size() - colon - 1) {
+        throw std::runtime_error("channel \"" + key + "\" should be \"module:channel\"");
+    }
+    if (module < 1 || static_cast<std::size_t>(module) > modules) {
+        throw std::runtime_error("channel \"" + key + "\": module " + std::to_string(module) +
+                                 " is not in the chain of " + std::to_string(modules) + " modules");
+    }
+    if (channel < 1 || channel > 64) {
+        throw std::runtime_error("channel \"" + key + "\": channel " + std::to_string(channel) +
+                                 " is outside 1 to 64");
+    }
+    return {module, channel};
+}
+
+void read_multiplexer(const json& device, DeviceEntry& entry) {
+    if (device.contains("chain")) {
+        for (const json& code : device.at("chain")) {
+            const int value = code.get<int>();
+            if (value < 0 || value > 2) {
+                throw std::runtime_error("module type code " + std::to_string(value) +
+                                         " is none of 0 (no module), 1 (A), 2 (AB)");
+            }
+            entry.chain.push_back(value);
+        }
+        if (entry.chain.size() > 16) {
+            throw std::runtime_error("chain of " + std::to_string(entry.chain.size()) +
+                                     " modules is longer than 16");
+        }
+    }
+    entry.line_a = device.value("line_a", std::string());
+    if (device.contains("channels")) {
+        std::size_t modules = 0;
+        for (const int code : entry.chain) {
+            modules += code != 0 ? 1 : 0;
+        }
+        for (const auto& [key, component] : device.at("channels").items()) {
+            entry.channels[channel_key(key, modules)] = component_of(component);
+        }
+    }
+}
+
 DeviceEntry entry_of(const json& device) {
     DeviceEntry entry;
     entry.manufacturer = device.value("manufacturer", std::string("Tarvel"));
@@ -52,11 +117,10 @@ DeviceEntry entry_of(const json& device) {
     entry.rank = device.value("rank", std::uint32_t{1});
     entry.profile = device.value("profile", std::string());
     if (device.contains("component")) {
-        const json& component = device.at("component");
-        entry.component.kind = component_kind(component.value("type", std::string("resistor")));
-        entry.component.value = component.value("value", entry.component.value);
-        entry.component.noise = component.value("noise", 0.0);
+        entry.component = component_of(device.at("component"));
     }
+    entry.instant = device.value("instant", false);
+    read_multiplexer(device, entry);
     entry.unplugged = device.value("unplugged", false);
     entry.fail_from_call = device.value("fail_from_call", std::uint64_t{0});
     entry.fail_code = device.value("fail_code", -1);
@@ -133,7 +197,11 @@ void DeviceTable::refresh() {
         }
         if (table.contains("devices")) {
             for (const auto& [uri, device] : table.at("devices").items()) {
-                devices_[uri] = entry_of(device);
+                try {
+                    devices_[uri] = entry_of(device);
+                } catch (const std::exception& e) {
+                    throw std::runtime_error("device " + uri + ": " + e.what());
+                }
             }
         }
     } catch (const std::exception& e) {

@@ -13,6 +13,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/devicesim/library_log.h"
 
@@ -39,6 +41,15 @@ struct DeviceEntry {
     std::uint32_t rank = 1;
     std::string profile;
     Component component;
+    // A measurement is ready as soon as it starts (for benchmarks), not after the probe periods.
+    bool instant = false;
+    // A multiplexer: the module type codes of its chain (at most 16, each 0, 1 or 2), the URI
+    // of the measurer on its line A, and the component on each module and channel (both from
+    // 1, modules counted as the driver counts them: present modules only); an unlisted
+    // channel is open.
+    std::vector<int> chain;
+    std::string line_a;
+    std::map<std::pair<int, int>, Component> channels;
     // Fault switches: an unplugged device answers nothing; from call number fail_from_call
     // (counted from 1 after each opening; 0 never) every call returns fail_code.
     bool unplugged = false;

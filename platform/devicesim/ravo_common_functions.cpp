@@ -1,55 +1,10 @@
-// The functions that every Xcall library has, alike in the RAVO10 and the RAVO02 stand-in.
-// Compiled into each of them, where common_devices() gives that library's devices.
-
-#include <cstring>
+// The measurer command that both RAVO stand-ins have beyond the Xcall functions of every
+// library (xcall_common_functions.cpp).
 
 #include "platform/devicesim/device_sessions.h"
 
 using namespace tarvel::platform::devicesim;
 
-DEVICESIM_EXPORT int ravo_set_logging_callback(LogCallback callback, void* user_data) {
-    common_devices().log().set_callback(callback, user_data);
-    return CODE_OK;
-}
-
-DEVICESIM_EXPORT int ravo_reset_locks() {
-    return CODE_OK;
-}
-
-DEVICESIM_EXPORT int ravo_fix_usbser_sys() {
-    return CODE_OK;
-}
-
-DEVICESIM_EXPORT int ravo_open_device(const char* uri) {
-    return common_devices().open(uri);
-}
-
-DEVICESIM_EXPORT int ravo_close_device(int* device) {
-    return common_devices().close(device);
-}
-
-// The buffer holds 9 bytes: at most 8 characters and the NUL.
-DEVICESIM_EXPORT int ravo_libversion(char* buffer) {
-    if (buffer == nullptr) {
-        return CODE_VALUE_ERROR;
-    }
-    const std::string version = common_devices().library_version().substr(0, 8);
-    std::memcpy(buffer, version.c_str(), version.size() + 1);
-    return CODE_OK;
-}
-
-DEVICESIM_EXPORT int ravo_get_profile(int device, char** profile, void* (*allocate)(std::size_t)) {
-    return common_devices().get_profile(device, profile, allocate);
-}
-
-DEVICESIM_EXPORT int ravo_set_profile(int device, const char* profile, std::size_t size) {
-    return common_devices().set_profile(device, profile, size);
-}
-
 DEVICESIM_EXPORT int ravo_start_measurement(int device) {
     return common_devices().start_measurement(device);
-}
-
-DEVICESIM_EXPORT int ravo_get_identity_information(int device, Identity* out) {
-    return common_devices().get_identity_information(device, out);
 }

@@ -317,3 +317,176 @@ TEST_F(Cli, MalformedCommandLinesExitWithStatusTwo) {
 }
 
 }  // namespace
+
+// Multiplexer scans: a RAVO10 on line A of a tvmux multiplexer, whose channels hold resistors
+// of distinct values.
+class CliScan : public Cli {
+  protected:
+    static constexpr const char* MUX = "com:///dev/ttyMUX1";
+    static constexpr const char* METER = "com:///dev/ttyMETER1";
+
+    void SetUp() override {
+        Cli::SetUp();
+        Json channels = Json::object();
+        for (const auto& [channel, ohms] : RESISTORS) {
+            channels[channel] = {{"type", "resistor"}, {"value", ohms}};
+        }
+        muxes.set_devices({{MUX,
+                            {{"product_name", "tvmux"},
+                             {"serial_number", 31},
+                             {"chain", {1, 2}},
+                             {"line_a", METER},
+                             {"channels", channels}}}});
+        Json meter = tarvel::test::table_device("RAVO10");
+        meter["instant"] = true;
+        meters.set_devices({{METER, meter}});
+    }
+
+    static tarvel::core::Pin wired_pin(int module, int channel) {
+        return tarvel::core::Pin(1.0, 2.0, std::nullopt, {},
+                                 tarvel::core::MultiplexerOutput(channel, module));
+    }
+
+    // Elements R (three pins) and C (one pin), each pin on a resistor of its own.
+    static tarvel::core::Board wired_board() {
+        using tarvel::core::Element;
+        return tarvel::core::Board(
+            {Element({wired_pin(1, 1), wired_pin(1, 2), wired_pin(1, 64)}, std::string("R")),
+             Element({wired_pin(2, 5)}, std::string("C"))});
+    }
+
+    // The resistance a stored curve shows: the largest voltage over the largest current.
+    static double resistance(const tarvel::core::Measurement& measurement) {
+        double voltage = 0.0;
+        double current = 0.0;
+        for (std::size_t i = 0; i < measurement.ivc.voltages.size(); ++i) {
+            voltage = std::max(voltage, std::abs(measurement.ivc.voltages[i]));
+            current = std::max(current, std::abs(measurement.ivc.currents[i]));
+        }
+        return voltage / current;
+    }
+
+    const std::vector<std::pair<std::string, double>> RESISTORS = {
+        {"1:1", 100.0}, {"1:2", 470.0}, {"1:64", 2200.0}, {"2:5", 10000.0}};
+    tarvel::test::DeviceTableFile muxes{"TARVEL_TVMUX_DEVICES"};
+    tarvel::test::DeviceTableFile meters{"TARVEL_RAVO10_DEVICES"};
+};
+
+TEST_F(CliScan, ShowsAndSwitchesAMultiplexer) {
+    const CliRun info = run({"mux", "info", MUX});
+    ASSERT_EQ(info.status, 0) << info.err.toStdString();
+    const Json shown = Json::parse(info.out.toStdString());
+    EXPECT_EQ(shown["chain"], Json::parse(R"(["MODULE_TYPE_A", "MODULE_TYPE_AB"])"));
+    EXPECT_EQ(shown["identity"]["serial_number"], 31);
+    EXPECT_EQ(shown["identity"]["product_name"], "tvmux");
+    EXPECT_EQ(shown["connected_channel"], nullptr);
+
+    const CliRun switched = run({"mux", "switch", MUX, "2", "64"});
+    ASSERT_EQ(switched.status, 0) << switched.err.toStdString();
+    EXPECT_EQ(Json::parse(switched.out.toStdString()),
+              Json::parse(R"({"channel_number": 64, "module_number": 2})"));
+    expect_failure(run({"mux", "switch", MUX, "3", "1"}), "Invalid module or channel number");
+    expect_failure(run({"mux", "switch", MUX, "1", "65"}), "Invalid module or channel number");
+    expect_failure(run({"mux", "info", "com:///dev/ttyNONE"}),
+                   "No multiplexer answers on com:///dev/ttyNONE");
+    expect_failure(run({"mux", "info", "/dev/ttyNONE"}), "No multiplexer for the URL");
+    EXPECT_EQ(run({"mux", "switch", MUX, "one", "1"}).status, 2);
+
+    muxes.update_device(MUX, {{"chain", std::vector<int>(17, 1)}});
+    const CliRun long_chain = run({"mux", "info", MUX});
+    expect_failure(long_chain, "No multiplexer answers on com:///dev/ttyMUX1");
+    EXPECT_TRUE(long_chain.err.contains("chain of 17 modules is longer than 16"))
+        << long_chain.err.toStdString();
+    EXPECT_EQ(run({"mux", "info", "virtual"}).status, 0);
+    for (const QStringList& command : {QStringList{"mux"}, QStringList{"mux", "info"},
+                                       QStringList{"mux", "switch"}, QStringList{"plan", "scan"}}) {
+        EXPECT_EQ(run(command + QStringList{"-h"}).status, 0) << command.join(' ').toStdString();
+    }
+}
+
+TEST_F(CliScan, GivesEveryPinTheCurveOfItsOwnComponent) {
+    tarvel::core::save_board_to_duza(path("plan.uzf").toStdString(), wired_board());
+    const CliRun scan = run({"plan", "scan", path("plan.uzf"), "--channel", METER, "--mux", MUX,
+                             "-o", path("out.uzf")});
+    ASSERT_EQ(scan.status, 0) << scan.err.toStdString();
+    EXPECT_EQ(scan.out, path("out.uzf") + "\n");
+    EXPECT_TRUE(scan.err.contains("pin 1 of 4: pin 1 (R, pin 1)")) << scan.err.toStdString();
+    EXPECT_TRUE(scan.err.contains("pin 4 of 4: pin 4 (C, pin 1)")) << scan.err.toStdString();
+
+    const tarvel::core::Board scanned =
+        tarvel::core::load_board_from_duza(path("out.uzf").toStdString());
+    std::vector<const tarvel::core::Pin*> pins;
+    for (const auto& element : scanned.elements) {
+        for (const auto& pin : element.pins) {
+            pins.push_back(&pin);
+        }
+    }
+    ASSERT_EQ(pins.size(), RESISTORS.size());
+    for (std::size_t i = 0; i < pins.size(); ++i) {
+        const auto reference = pins[i]->get_reference_measurement();
+        ASSERT_TRUE(reference) << "pin " << i + 1;
+        EXPECT_NEAR(resistance(*reference), RESISTORS[i].second, RESISTORS[i].second * 0.05)
+            << "pin " << i + 1 << " on " << RESISTORS[i].first;
+        EXPECT_FALSE(pins[i]->get_main_measurement());
+    }
+
+    // A test scan keeps the references and measures with their settings.
+    const CliRun test = run({"plan", "scan", path("out.uzf"), "--channel", METER, "--mux", MUX,
+                             "--test", "--voltage", "12V", "-o", path("tested.uzf")});
+    ASSERT_EQ(test.status, 0) << test.err.toStdString();
+    const tarvel::core::Board tested =
+        tarvel::core::load_board_from_duza(path("tested.uzf").toStdString());
+    const auto& last = tested.elements[1].pins[0];
+    ASSERT_TRUE(last.get_main_measurement());
+    EXPECT_EQ(last.get_main_measurement()->settings, last.get_reference_measurement()->settings);
+    EXPECT_NEAR(resistance(*last.get_main_measurement()), 10000.0, 500.0);
+}
+
+TEST_F(CliScan, NamesAndSkipsPinsWithoutAUsableOutput) {
+    tarvel::core::Board board = wired_board();
+    board.elements[0].pins[1].multiplexer_output.reset();
+    board.elements[1].pins[0].multiplexer_output = tarvel::core::MultiplexerOutput(1, 3);
+    tarvel::core::save_board_to_duza(path("plan.uzf").toStdString(), board);
+    const CliRun scan = run({"plan", "scan", path("plan.uzf"), "--channel", METER, "--mux", MUX,
+                             "--test", "-o", path("out.uzf")});
+    expect_failure(scan, "2 of 4 pins were not measured");
+    EXPECT_TRUE(scan.err.contains("pin 2 (R, pin 2) skipped: it has no multiplexer output"))
+        << scan.err.toStdString();
+    EXPECT_TRUE(
+        scan.err.contains("pin 4 (C, pin 1) skipped: the multiplexer has no module 3 "
+                          "channel 1"))
+        << scan.err.toStdString();
+    const tarvel::core::Board scanned =
+        tarvel::core::load_board_from_duza(path("out.uzf").toStdString());
+    EXPECT_TRUE(scanned.elements[0].pins[0].get_main_measurement());
+    EXPECT_FALSE(scanned.elements[0].pins[1].get_main_measurement());
+    EXPECT_TRUE(scanned.elements[0].pins[2].get_main_measurement());
+    EXPECT_FALSE(scanned.elements[1].pins[0].get_main_measurement());
+}
+
+TEST_F(CliScan, AMultiplexerLostMidScanKeepsThePinsMeasuredBefore) {
+    // Opening reads the chain (call 1); each pin is one switching: the third pin's fails.
+    muxes.update_device(MUX, {{"fail_from_call", 4}, {"fail_code", -1}});
+    tarvel::core::save_board_to_duza(path("plan.uzf").toStdString(), wired_board());
+    const CliRun scan = run({"plan", "scan", path("plan.uzf"), "--channel", METER, "--mux", MUX,
+                             "-o", path("out.uzf")});
+    expect_failure(scan,
+                   "pin 3 (R, pin 3): XcallDeviceUndefinedError; the 2 pins measured before "
+                   "it are in " +
+                       path("out.uzf"));
+    const tarvel::core::Board scanned =
+        tarvel::core::load_board_from_duza(path("out.uzf").toStdString());
+    const auto& pins = scanned.elements[0].pins;
+    EXPECT_TRUE(pins[0].get_reference_measurement());
+    EXPECT_TRUE(pins[1].get_reference_measurement());
+    EXPECT_FALSE(pins[2].get_reference_measurement());
+    EXPECT_FALSE(scanned.elements[1].pins[0].get_reference_measurement());
+
+    EXPECT_EQ(
+        run({"plan", "scan", path("plan.uzf"), "--channel", METER, "-o", path("o.uzf")}).status, 2)
+        << "--mux is required";
+    EXPECT_EQ(run({"plan", "scan", path("plan.uzf"), "--channel", METER, "--mux", MUX,
+                   "--reference", "--test", "-o", path("o.uzf")})
+                  .status,
+              2);
+}

@@ -1,0 +1,178 @@
+// tarvel-cli plan scan: every pin of a plan measured through a multiplexer, the curves stored
+// as reference or test measurements and the plan written. A fault on the way keeps what was
+// measured before it: the plan is written with those pins before the error is reported.
+
+#include <set>
+
+#include "app/oscilloscope/measurer_factory.h"
+#include "cli/command_parser.h"
+#include "cli/commands.h"
+#include "cli/console.h"
+#include "cli/mode_options.h"
+#include "cli/multiplexer_url.h"
+#include "core/filemanager/duza.h"
+#include "core/measurementmanager/measurement_plan.h"
+
+namespace tarvel::cli {
+namespace {
+
+// "pin 4 (R1, pin 2)": the walk position from 1, the element's name (or number) and the pin
+// within it from 1.
+QString pin_name(const core::Board& board, const core::MeasurementPlan& plan, int index) {
+    const auto [element, pin] = plan.position_of(index);
+    const std::optional<std::string>& name = board.elements[element].name;
+    const QString element_name = name && !name->empty()
+                                     ? QString::fromStdString(*name)
+                                     : QStringLiteral("element %1").arg(element + 1);
+    return QStringLiteral("pin %1 (%2, pin %3)").arg(index + 1).arg(element_name).arg(pin + 1);
+}
+
+QString skip_reason(const core::Pin& pin) {
+    if (!pin.multiplexer_output) {
+        return QStringLiteral("it has no multiplexer output");
+    }
+    const core::MultiplexerOutput& output = *pin.multiplexer_output;
+    return QStringLiteral("the multiplexer has no module %1 channel %2")
+        .arg(output.module_number.value_or(0))
+        .arg(output.channel_number.value_or(0));
+}
+
+// The settings of a pin: those of its reference measurement, unless the modes are forced or
+// it has none.
+core::MeasurementSettings pin_settings(const core::Pin& pin, const core::MeasurementSettings& modes,
+                                       bool force_modes) {
+    if (!force_modes) {
+        if (const std::optional<core::Measurement> reference = pin.get_reference_measurement()) {
+            return reference->settings;
+        }
+    }
+    return modes;
+}
+
+struct ScanOptions {
+    QString plan_path;
+    QString channel;
+    QString multiplexer;
+    bool as_test = false;
+    bool force_modes = false;
+    QString output;
+    core::MeasurementSettings modes;
+};
+
+ScanOptions parse_options(const QStringList& arguments) {
+    CommandParser parser(
+        QStringLiteral("tarvel-cli plan scan"),
+        QStringLiteral("Walks every pin of a plan: switches the multiplexer to the pin's output, "
+                       "measures with the settings of the pin's reference measurement (or the "
+                       "given modes) and stores the curve as the pin's reference (default) or "
+                       "test measurement, then writes the plan. Progress goes to standard error "
+                       "(pin k of n); pins without a usable multiplexer output are named and "
+                       "skipped. Exit status 0 when every pin was measured, 1 otherwise; after a "
+                       "fault the plan holds every pin measured before it."));
+    parser.add_positional(QStringLiteral("PLAN"), QStringLiteral("board file to scan"));
+    parser.options().add_text({QStringLiteral("--channel")}, QStringLiteral("channel"),
+                              QStringLiteral("PATH"),
+                              QStringLiteral("measurer (required): \"virtual\" or a device "
+                                             "address, checked against cur.ini of the working "
+                                             "directory"));
+    parser.options().add_text({QStringLiteral("--mux")}, QStringLiteral("mux"),
+                              QStringLiteral("URL"),
+                              QStringLiteral("multiplexer (required): \"virtual\" or a device "
+                                             "address"));
+    parser.options().add_flag({QStringLiteral("--reference")}, QStringLiteral("reference"),
+                              QStringLiteral("store the curves as reference measurements "
+                                             "(default)"));
+    parser.options().add_flag({QStringLiteral("--test")}, QStringLiteral("test"),
+                              QStringLiteral("store the curves as test measurements"));
+    parser.options().add_flag({QStringLiteral("--force-modes")}, QStringLiteral("force_modes"),
+                              QStringLiteral("measure every pin with the given modes, also pins "
+                                             "with settings of their own"));
+    parser.options().add_text({QStringLiteral("-o"), QStringLiteral("--output")},
+                              QStringLiteral("output"), QStringLiteral("OUT"),
+                              QStringLiteral("the .uzf archive to write (required)"));
+    add_frequency_option(parser);
+    add_voltage_option(parser);
+    add_current_option(parser);
+    const ParsedCommand command = parser.parse(arguments);
+    const app::ParsedOptions& options = command.options;
+    for (const char* required : {"channel", "mux", "output"}) {
+        if (!options.text(QLatin1String(required))) {
+            parser.fail(QStringLiteral("the following arguments are required: --%1")
+                            .arg(QLatin1String(required)));
+        }
+    }
+    if (options.flag(QStringLiteral("reference")) && options.flag(QStringLiteral("test"))) {
+        parser.fail(QStringLiteral("argument --test: not allowed with argument --reference"));
+    }
+    return ScanOptions{
+        command.positionals[0],
+        *options.text(QStringLiteral("channel")),
+        *options.text(QStringLiteral("mux")),
+        options.flag(QStringLiteral("test")),
+        options.flag(QStringLiteral("force_modes")),
+        *options.text(QStringLiteral("output")),
+        app::settings_from_modes(frequency_option(parser, options), voltage_option(parser, options),
+                                 current_option(parser, options))};
+}
+
+// Measures the current pin of the plan and stores its curve.
+void measure_pin(core::MeasurementPlan& plan, const ScanOptions& scan) {
+    core::IVMeasurerBase& measurer = plan.measurer();
+    measurer.set_settings(pin_settings(*plan.get_current_pin(), scan.modes, scan.force_modes));
+    measurer.measure_iv_curve();
+    if (scan.as_test) {
+        plan.save_last_measurement_as_test();
+    } else {
+        plan.save_last_measurement_as_reference();
+    }
+}
+
+}  // namespace
+
+int run_plan_scan(const QStringList& arguments) {
+    const ScanOptions scan = parse_options(arguments);
+    core::Board board = core::load_board_from_duza(scan.plan_path.toStdString());
+    const std::unique_ptr<core::IVMeasurerBase> measurer = app::create_measurer(scan.channel);
+    if (!measurer) {
+        throw ValueError("No measurer for the channel path '" + scan.channel.toStdString() +
+                         "': give \"virtual\" or a device address containing \"com:\"");
+    }
+    measurer->open_device();
+    const std::unique_ptr<core::AnalogMultiplexerBase> multiplexer =
+        open_multiplexer(scan.multiplexer);
+    core::MeasurementPlan plan(board, *measurer, multiplexer.get());
+
+    const std::vector<int> unusable = plan.get_pins_without_multiplexer_outputs();
+    const std::set<int> skipped(unusable.begin(), unusable.end());
+    const int count = plan.pins_number();
+    int measured = 0;
+    for (int index = 0; index < count; ++index) {
+        const QString name = pin_name(board, plan, index);
+        print_progress(QStringLiteral("pin %1 of %2: %3").arg(index + 1).arg(count).arg(name));
+        if (skipped.count(index) != 0) {
+            print_progress(QStringLiteral("tarvel-cli: warning: %1 skipped: %2")
+                               .arg(name, skip_reason(*plan.get_pin_with_index(index))));
+            continue;
+        }
+        try {
+            plan.go_pin(index);
+            measure_pin(plan, scan);
+            ++measured;
+        } catch (const std::exception& error) {
+            const std::string written = core::save_board_to_duza(scan.output.toStdString(), board);
+            throw RuntimeError(name.toStdString() + ": " + error_text(error) + "; the " +
+                               std::to_string(measured) + " pins measured before it are in " +
+                               written);
+        }
+    }
+    const std::string written = core::save_board_to_duza(scan.output.toStdString(), board);
+    if (measured != count) {
+        throw RuntimeError(std::to_string(count - measured) + " of " + std::to_string(count) +
+                           " pins were not measured; the " + std::to_string(measured) +
+                           " measured pins are in " + written);
+    }
+    print_result(QString::fromStdString(written) + QLatin1Char('\n'));
+    return 0;
+}
+
+}  // namespace tarvel::cli

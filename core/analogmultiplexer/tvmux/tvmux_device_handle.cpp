@@ -1,0 +1,137 @@
+#include "core/analogmultiplexer/tvmux/tvmux_device_handle.h"
+
+#include "core/xcall/xcall_errors.h"
+
+namespace tarvel::core::tvmux {
+namespace {
+
+// A line request with zero reserved bytes.
+ChannelForLineARequest line_request(std::uint8_t module_number, std::uint8_t channel_number) {
+    ChannelForLineARequest request{};
+    request.module_number = module_number;
+    request.channel_number = channel_number;
+    return request;
+}
+
+}  // namespace
+
+Q_LOGGING_CATEGORY(tvmux_log, "tvmux")
+
+Library::Library()
+    : xcall(QStringLiteral("core/analogmultiplexer/tvmux"), "tvmux", "tvmux_", logging_callback) {
+    xcall.resolve("get_identity_information", api.get_identity_information);
+    xcall.resolve("get_chain_structure", api.get_chain_structure);
+    xcall.resolve("set_channel_for_line_a", api.set_channel_for_line_a);
+    xcall.resolve("get_channel_for_line_a", api.get_channel_for_line_a);
+    xcall.resolve("set_channel_for_line_b", api.set_channel_for_line_b);
+    xcall.resolve("get_channel_for_line_b", api.get_channel_for_line_b);
+    xcall.resolve("all_channels_off", api.all_channels_off);
+    xcall.resolve("save_settings", api.save_settings);
+    xcall.resolve("read_settings", api.read_settings);
+    xcall.resolve("reset", api.reset);
+    xcall.resolve("reboot_to_bootloader", api.reboot_to_bootloader);
+    xcall.resolve("debug_read", api.debug_read);
+    xcall.resolve("debug_write", api.debug_write);
+}
+
+const Library& library() {
+    static const Library loaded;
+    return loaded;
+}
+
+void logging_callback(int level, const wchar_t* message, void* /*user_data*/) {
+    write_library_log(tvmux_log(), level, message);
+}
+
+void reset_locks() {
+    check_result(library().xcall.common().reset_locks());
+}
+
+void fix_usbser_sys() {
+    check_result(library().xcall.common().fix_usbser_sys());
+}
+
+TvmuxDeviceHandle::TvmuxDeviceHandle(std::string uri, bool defer_open)
+    : XcallDeviceHandle(library().xcall, std::move(uri)) {
+    if (!defer_open) {
+        open_device();
+    }
+}
+
+const Api& TvmuxDeviceHandle::api() const {
+    return library().api;
+}
+
+GetIdentityInformationResponse TvmuxDeviceHandle::get_identity_information() {
+    GetIdentityInformationResponse record{};
+    check_result(api().get_identity_information(device(), &record));
+    return record;
+}
+
+GetChainStructureResponse TvmuxDeviceHandle::get_chain_structure() {
+    GetChainStructureResponse record{};
+    check_result(api().get_chain_structure(device(), &record));
+    return record;
+}
+
+void TvmuxDeviceHandle::set_channel_for_line_a(const ChannelForLineARequest& request) {
+    check_result(api().set_channel_for_line_a(device(), &request));
+}
+
+void TvmuxDeviceHandle::set_channel_for_line_a(std::uint8_t module_number,
+                                               std::uint8_t channel_number) {
+    set_channel_for_line_a(line_request(module_number, channel_number));
+}
+
+ChannelForLineAResponse TvmuxDeviceHandle::get_channel_for_line_a() {
+    ChannelForLineAResponse record{};
+    check_result(api().get_channel_for_line_a(device(), &record));
+    return record;
+}
+
+void TvmuxDeviceHandle::set_channel_for_line_b(const ChannelForLineBRequest& request) {
+    check_result(api().set_channel_for_line_b(device(), &request));
+}
+
+void TvmuxDeviceHandle::set_channel_for_line_b(std::uint8_t module_number,
+                                               std::uint8_t channel_number) {
+    set_channel_for_line_b(line_request(module_number, channel_number));
+}
+
+ChannelForLineBResponse TvmuxDeviceHandle::get_channel_for_line_b() {
+    ChannelForLineBResponse record{};
+    check_result(api().get_channel_for_line_b(device(), &record));
+    return record;
+}
+
+void TvmuxDeviceHandle::all_channels_off() {
+    check_result(api().all_channels_off(device()));
+}
+
+void TvmuxDeviceHandle::save_settings() {
+    check_result(api().save_settings(device()));
+}
+
+void TvmuxDeviceHandle::read_settings() {
+    check_result(api().read_settings(device()));
+}
+
+void TvmuxDeviceHandle::reset() {
+    check_result(api().reset(device()));
+}
+
+void TvmuxDeviceHandle::reboot_to_bootloader() {
+    check_result(api().reboot_to_bootloader(device()));
+}
+
+DebugReadResponse TvmuxDeviceHandle::debug_read() {
+    DebugReadResponse record{};
+    check_result(api().debug_read(device(), &record));
+    return record;
+}
+
+void TvmuxDeviceHandle::debug_write(const DebugWriteRequest& request) {
+    check_result(api().debug_write(device(), &request));
+}
+
+}  // namespace tarvel::core::tvmux
