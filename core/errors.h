@@ -30,6 +30,11 @@ class Error : public std::exception {
     std::shared_ptr<const Trace> trace_;
 };
 
+// What a user is shown of any error: its kind without namespaces and its text,
+// "XcallValueError: ravo_set_measurement_settings on com:///dev/ttyACM0 returned -3 (invalid
+// value)"; the kind alone when there is no text.
+std::string error_text(const std::exception& error);
+
 // The general kinds derive virtually from Error, so that a system error may belong to two
 // of them (an XcallValueError is both a ValueError and an XcallError).
 #define TARVEL_GENERAL_ERROR(Name)                                    \

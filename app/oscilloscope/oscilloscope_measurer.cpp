@@ -20,11 +20,6 @@ QString python_bool(bool value) {
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-// "ref (com:///dev/ttyACM0)", for the errors that name a device.
-std::string measurer_description(const core::IVMeasurerBase& measurer) {
-    return measurer.name() + " (" + measurer.url() + ")";
-}
-
 QStringList to_string_list(const std::vector<std::string>& texts) {
     QStringList list;
     for (const std::string& text : texts) {
@@ -192,7 +187,7 @@ std::optional<CurveSlot> OscilloscopeMeasurer::measure_channel(core::IVMeasurerB
         *environment_.clock, std::chrono::duration<double>(environment_.poll_interval).count(),
         core::readiness_timeout(*settings_), &stop_requested_};
     if (!core::wait_until_ready([&measurer] { return measurer.measurement_is_ready(); }, wait,
-                                measurer_description(measurer))) {
+                                measurer.description())) {
         return std::nullopt;
     }
     return CurveSlot::from_curve(measurer.get_last_iv_curve());
