@@ -191,6 +191,23 @@ QByteArray csv_of(double resistance) {
     return text;
 }
 
+TEST_F(Cli, CurvesWithoutAFinitePointHaveNoScore) {
+    for (const QByteArray& value : {QByteArray("nan"), QByteArray("inf"), QByteArray("-inf")}) {
+        SCOPED_TRACE(value.toStdString());
+        QByteArray text = R"("c Voltage, V","c Current, A")"
+                          "\n";
+        for (int i = 0; i < 10; ++i) {
+            text += value + ',' + value + '\n';
+        }
+        write("bad.csv", text);
+        write("good.csv", csv_of(1000.0));
+        expect_failure(run({"compare", path("bad.csv"), path("bad.csv")}),
+                       "ValueError: The reference curve has no finite point to compare");
+        expect_failure(run({"compare", path("good.csv"), path("bad.csv")}),
+                       "ValueError: The test curve has no finite point to compare");
+    }
+}
+
 TEST_F(Cli, ComparesCurvesWithTheScoreAndItsPercentage) {
     write("a.csv", csv_of(1000.0));
     write("b.csv", csv_of(100.0));
