@@ -21,7 +21,9 @@ class Error : public std::exception {
     const std::string& message() const noexcept { return message_; }
     // Demangled name of the dynamic type, such as "tarvel::ValueError".
     std::string type_name() const;
-    // Frames from the point where the error was constructed, one per line.
+    // Frames from the point where the error was constructed, one per line. Resolving them
+    // keeps tens of megabytes of symbol state in the calling thread for good, so the program
+    // calls this in the GUI thread only (describe_error); other threads pass the error on.
     std::string stack_trace() const;
 
   private:

@@ -265,22 +265,20 @@ bool OscilloscopeMeasurer::reporting_errors(const std::function<void()>& action)
         if (!error.message().empty()) {
             message += QStringLiteral(": ") + QString::fromStdString(error.message());
         }
-        report_error(message, [&error] { return QString::fromStdString(error.stack_trace()); });
+        report_error(message, std::current_exception());
     } catch (const std::exception& error) {
         report_error(QString::fromLatin1(typeid(error).name()) + QStringLiteral(": ") +
                          QString::fromLocal8Bit(error.what()),
-                     [] { return QString(); });
+                     std::current_exception());
     }
     return false;
 }
 
-void OscilloscopeMeasurer::report_error(const QString& message,
-                                        const std::function<QString()>& details) {
+void OscilloscopeMeasurer::report_error(const QString& message, const std::exception_ptr& error) {
     TARVEL_LOG_ERROR(QStringLiteral("Measuring stopped by an unexpected error: %1").arg(message));
     if (!reported_errors_.contains(message)) {
         reported_errors_.insert(message);
-        // Resolving the trace is slow: only for what the operator is shown.
-        Q_EMIT unexpected_error(message, details());
+        Q_EMIT unexpected_error(message, error);
     }
 }
 
