@@ -276,6 +276,24 @@ TEST_F(WorkerRavo, StopEndsAStepWaitingForANeverReadyDevice) {
     EXPECT_EQ(run->thread().worker(), nullptr);
 }
 
+TEST_F(WorkerRavo, AStopThatTimesOutLeavesTheWorkerAliveUntilTheThreadEnds) {
+    Device never;
+    never.more = {{"never_ready", true}};
+    plug({{A, never}});
+    // Polls far apart, so that a wait of a millisecond ends before the stop is seen.
+    app::MeasuringEnvironment slow_polls = environment();
+    slow_polls.poll_interval = std::chrono::milliseconds(400);
+    app::MeasurerThread thread(make_worker(A, "", slow_polls));
+    thread.start();
+    QMetaObject::invokeMethod(thread.worker(), &OscilloscopeMeasurer::async_measure,
+                              Qt::QueuedConnection);
+    QTest::qWait(100);
+    EXPECT_FALSE(thread.stop(std::chrono::milliseconds(1)));
+    EXPECT_NE(thread.worker(), nullptr);
+    EXPECT_TRUE(thread.stop(std::chrono::seconds(5)));
+    EXPECT_EQ(thread.worker(), nullptr);
+}
+
 TEST_F(WorkerRavo, ANeverReadyDeviceIsReconnectedWhileSlowAndLateOnesDeliver) {
     Device never;
     never.more = {{"never_ready", true}};
