@@ -287,7 +287,7 @@ TEST_F(WorkerRavo, AStopThatTimesOutLeavesTheWorkerAliveUntilTheThreadEnds) {
     thread.start();
     QMetaObject::invokeMethod(thread.worker(), &OscilloscopeMeasurer::async_measure,
                               Qt::QueuedConnection);
-    QTest::qWait(100);
+    QTest::qWait(250);  // inside the first poll's sleep
     EXPECT_FALSE(thread.stop(std::chrono::milliseconds(1)));
     EXPECT_NE(thread.worker(), nullptr);
     EXPECT_TRUE(thread.stop(std::chrono::seconds(5)));
