@@ -7,6 +7,7 @@
 #include "app/oscilloscope/measurer_factory.h"
 #include "app/oscilloscope/usb_ordering.h"
 #include "core/errors.h"
+#include "core/ivmeasurer/readiness_wait.h"
 #include "core/ivmeasurer/safe_open_errors.h"
 #include "core/log.h"
 
@@ -112,9 +113,12 @@ void OscilloscopeMeasurer::apply_settings_if_changed() {
     if (last_applied_ == modes) {
         return;
     }
-    last_applied_ = modes;
     settings_ = settings_from_modes(frequency_, voltage_, current_);
+    const bool was_ok = guard_.all_ok();
     guard_.run([this] { system_.set_settings(*settings_); });
+    if (was_ok && guard_.all_ok()) {
+        last_applied_ = modes;
+    }
 }
 
 void OscilloscopeMeasurer::start() {
@@ -127,6 +131,9 @@ void OscilloscopeMeasurer::start() {
 void OscilloscopeMeasurer::stop() {}
 
 void OscilloscopeMeasurer::async_measure() {
+    if (stop_requested_) {
+        return;
+    }
     if (!reporting_errors([this] { measure_step(); })) {
         // Nothing else would ask again: keep the live view going.
         QTimer::singleShot(environment_.resume_delay, this, &OscilloscopeMeasurer::async_measure);
@@ -141,28 +148,47 @@ void OscilloscopeMeasurer::measure_step() {
             if (measurers.empty()) {
                 throw IndexError("list index out of range");
             }
-            reference_curve_ = measure_channel(*measurers[0]);
+            std::optional<CurveSlot> curve = measure_channel(*measurers[0]);
+            if (!curve) {
+                return;
+            }
+            reference_curve_ = std::move(*curve);
         }
         if (!test_frozen_) {
-            test_curve_ = measurers.size() == 2 ? measure_channel(*measurers[1]) : CurveSlot();
+            std::optional<CurveSlot> curve = CurveSlot();
+            if (measurers.size() == 2) {
+                curve = measure_channel(*measurers[1]);
+            }
+            if (!curve) {
+                return;
+            }
+            test_curve_ = std::move(*curve);
         }
         if (!measurers.empty() && guard_.all_ok()) {
             send_status(true);
         }
     });
+    if (stop_requested_) {
+        return;
+    }
     if (guard_.all_ok()) {
-        Q_EMIT curves_ready(reference_curve_, test_curve_, frequency_, voltage_, current_);
+        // The modes every measurer took, not merely the ones asked for.
+        const auto [frequency, voltage, current] = *last_applied_;
+        Q_EMIT curves_ready(reference_curve_, test_curve_, frequency, voltage, current);
         return;
     }
     reconnect_periodic_task();
     QTimer::singleShot(environment_.retry_delay, this, &OscilloscopeMeasurer::async_measure);
 }
 
-CurveSlot OscilloscopeMeasurer::measure_channel(core::IVMeasurerBase& measurer) {
+std::optional<CurveSlot> OscilloscopeMeasurer::measure_channel(core::IVMeasurerBase& measurer) {
     measurer.trigger_measurement();
-    while (!measurer.measurement_is_ready()) {
-        environment_.clock->sleep_for(
-            std::chrono::duration<double>(environment_.poll_interval).count());
+    const core::ReadinessWait wait{
+        *environment_.clock, std::chrono::duration<double>(environment_.poll_interval).count(),
+        core::readiness_timeout(*settings_), &stop_requested_};
+    if (!core::wait_until_ready([&measurer] { return measurer.measurement_is_ready(); }, wait,
+                                measurer.description())) {
+        return std::nullopt;
     }
     return CurveSlot::from_curve(measurer.get_last_iv_curve());
 }
@@ -239,22 +265,20 @@ bool OscilloscopeMeasurer::reporting_errors(const std::function<void()>& action)
         if (!error.message().empty()) {
             message += QStringLiteral(": ") + QString::fromStdString(error.message());
         }
-        report_error(message, [&error] { return QString::fromStdString(error.stack_trace()); });
+        report_error(message, std::current_exception());
     } catch (const std::exception& error) {
         report_error(QString::fromLatin1(typeid(error).name()) + QStringLiteral(": ") +
                          QString::fromLocal8Bit(error.what()),
-                     [] { return QString(); });
+                     std::current_exception());
     }
     return false;
 }
 
-void OscilloscopeMeasurer::report_error(const QString& message,
-                                        const std::function<QString()>& details) {
+void OscilloscopeMeasurer::report_error(const QString& message, const std::exception_ptr& error) {
     TARVEL_LOG_ERROR(QStringLiteral("Measuring stopped by an unexpected error: %1").arg(message));
     if (!reported_errors_.contains(message)) {
         reported_errors_.insert(message);
-        // Resolving the trace is slow: only for what the operator is shown.
-        Q_EMIT unexpected_error(message, details());
+        Q_EMIT unexpected_error(message, error);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "core/ivmeasurer/readiness_wait.h"
 #include "core/program_dir.h"
 
 namespace tarvel::core {
@@ -40,11 +41,18 @@ IVCurve IVMeasurerBase::measure_iv_curve() {
     if (is_freezed()) {
         return get_last_cached_iv_curve();
     }
+    const double timeout = readiness_timeout(get_settings());
     trigger_measurement();
-    while (!measurement_is_ready()) {
-        clock_->sleep_for(POLL_INTERVAL);
-    }
+    wait_until_ready([this] { return measurement_is_ready(); },
+                     ReadinessWait{*clock_, POLL_INTERVAL, timeout}, description());
     return get_last_iv_curve();
+}
+
+std::string IVMeasurerBase::description() const {
+    if (name_.empty() || url_.empty()) {
+        return name_.empty() ? url_ : name_;
+    }
+    return name_ + " (" + url_ + ")";
 }
 
 std::string IVMeasurerBase::settings_file_name(const std::string& device_class) {

@@ -71,7 +71,8 @@ class IVMeasurerBase {
     // there is none.
     IVCurve get_last_cached_iv_curve();
     // Blocking: trigger, poll every POLL_INTERVAL seconds (on the measurer's clock) until
-    // ready, read. No time-out. While frozen, the last cached curve.
+    // ready, read; a RuntimeError when the device stays not ready past the settings'
+    // readiness time-out. While frozen, the last cached curve.
     IVCurve measure_iv_curve();
     static constexpr double POLL_INTERVAL = 0.05;
 
@@ -91,6 +92,8 @@ class IVMeasurerBase {
     void set_url(const std::string& url) { url_ = url; }
     const std::string& name() const { return name_; }
     void set_name(const std::string& name) { name_ = name; }
+    // For texts about the measurer: "ref (com:///dev/ttyACM0)", or what it has of the two.
+    std::string description() const;
 
     // "Tarvel virtual device" -> "Tarvel_virtual_device_settings.json"
     static std::string settings_file_name(const std::string& device_class);
