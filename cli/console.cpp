@@ -3,8 +3,6 @@
 #include <QStringList>
 #include <cstdio>
 
-#include "core/errors.h"
-
 namespace tarvel::cli {
 namespace {
 
@@ -29,16 +27,6 @@ void print_failure(const QString& message) {
     }
     write(stderr,
           QStringLiteral("tarvel-cli: error: ") + parts.join(QLatin1Char(' ')) + QLatin1Char('\n'));
-}
-
-std::string error_text(const std::exception& error) {
-    const auto* own = dynamic_cast<const Error*>(&error);
-    if (own == nullptr || !own->message().empty()) {
-        return error.what();
-    }
-    const std::string type = own->type_name();
-    const auto colon = type.rfind(':');
-    return colon == std::string::npos ? type : type.substr(colon + 1);
 }
 
 void print_progress(const QString& line) {

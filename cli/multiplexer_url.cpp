@@ -4,6 +4,7 @@
 #include "cli/console.h"
 #include "core/analogmultiplexer/analog_multiplexer.h"
 #include "core/analogmultiplexer/analog_multiplexer_virtual.h"
+#include "core/errors.h"
 
 namespace tarvel::cli {
 

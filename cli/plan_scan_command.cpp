@@ -10,6 +10,7 @@
 #include "cli/console.h"
 #include "cli/mode_options.h"
 #include "cli/multiplexer_url.h"
+#include "core/errors.h"
 #include "core/filemanager/duza.h"
 #include "core/measurementmanager/measurement_plan.h"
 

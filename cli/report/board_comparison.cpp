@@ -203,4 +203,8 @@ BoardComparison compare_boards(const core::Board& reference, const core::Board& 
     return comparison;
 }
 
+std::optional<int> percentage(const PinReport& pin) {
+    return pin.score ? app::score_percent(*pin.score) : std::nullopt;
+}
+
 }  // namespace tarvel::report

@@ -42,6 +42,9 @@ struct PinReport {
     const core::Measurement* test = nullptr;
 };
 
+// The pin's score as the operator sees it, in whole percent; absent when it has none.
+std::optional<int> percentage(const PinReport& pin);
+
 struct BoardComparison {
     std::vector<PinReport> pins;  // in plan order
     QStringList shape_notes;

@@ -33,7 +33,7 @@ QString report_csv(const BoardComparison& comparison) {
             text_cell(pin.comment ? QString::fromStdString(*pin.comment) : QString()),
             pin.modes ? modes_name(*pin.modes) : QString(),
             pin.score ? QString::fromStdString(core::format_shortest(*pin.score)) : QString(),
-            pin.score ? QString::number(app::score_percent(*pin.score)) : QString(),
+            percentage(pin) ? QString::number(*percentage(pin)) : QString(),
             verdict_name(pin.verdict),
             text_cell(pin.explanation)};
         csv += cells.join(QLatin1Char(',')) + QLatin1Char('\n');

@@ -57,8 +57,8 @@ g.axes text.title { font-size: 12px; }
 )";
 
 QString score_percent_text(const PinReport& pin) {
-    return pin.score ? QString::number(app::score_percent(*pin.score)) + QStringLiteral(" %")
-                     : QStringLiteral("–");
+    const std::optional<int> percent = percentage(pin);
+    return percent ? QString::number(*percent) + QStringLiteral(" %") : QStringLiteral("–");
 }
 
 // Failed pins first, worst first; then pins not compared; then passed pins, worst first.

@@ -525,10 +525,11 @@ TEST_F(CliScan, AMultiplexerLostMidScanKeepsThePinsMeasuredBefore) {
     tarvel::core::save_board_to_duza(path("plan.uzf").toStdString(), wired_board());
     const CliRun scan = run({"plan", "scan", path("plan.uzf"), "--channel", METER, "--mux", MUX,
                              "-o", path("out.uzf")});
-    expect_failure(scan,
-                   "pin 3 (R, pin 3): XcallDeviceUndefinedError; the 2 pins measured before "
-                   "it are in " +
-                       path("out.uzf"));
+    expect_failure(
+        scan, QStringLiteral("pin 3 (R, pin 3): XcallDeviceUndefinedError: "
+                             "tvmux_set_channel_for_line_a on ") +
+                  MUX + " returned -1 (device undefined); the 2 pins measured before it are in " +
+                  path("out.uzf"));
     const tarvel::core::Board scanned =
         tarvel::core::load_board_from_duza(path("out.uzf").toStdString());
     const auto& pins = scanned.elements[0].pins;

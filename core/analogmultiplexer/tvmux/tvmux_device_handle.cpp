@@ -44,11 +44,12 @@ void logging_callback(int level, const wchar_t* message, void* /*user_data*/) {
 }
 
 void reset_locks() {
-    check_result(library().xcall.common().reset_locks());
+    check_result(library().xcall.common().reset_locks(), library().xcall.prefix() + "reset_locks");
 }
 
 void fix_usbser_sys() {
-    check_result(library().xcall.common().fix_usbser_sys());
+    check_result(library().xcall.common().fix_usbser_sys(),
+                 library().xcall.prefix() + "fix_usbser_sys");
 }
 
 TvmuxDeviceHandle::TvmuxDeviceHandle(std::string uri, bool defer_open)
@@ -64,18 +65,18 @@ const Api& TvmuxDeviceHandle::api() const {
 
 GetIdentityInformationResponse TvmuxDeviceHandle::get_identity_information() {
     GetIdentityInformationResponse record{};
-    check_result(api().get_identity_information(device(), &record));
+    check(api().get_identity_information(device(), &record), "get_identity_information");
     return record;
 }
 
 GetChainStructureResponse TvmuxDeviceHandle::get_chain_structure() {
     GetChainStructureResponse record{};
-    check_result(api().get_chain_structure(device(), &record));
+    check(api().get_chain_structure(device(), &record), "get_chain_structure");
     return record;
 }
 
 void TvmuxDeviceHandle::set_channel_for_line_a(const ChannelForLineARequest& request) {
-    check_result(api().set_channel_for_line_a(device(), &request));
+    check(api().set_channel_for_line_a(device(), &request), "set_channel_for_line_a");
 }
 
 void TvmuxDeviceHandle::set_channel_for_line_a(std::uint8_t module_number,
@@ -85,12 +86,12 @@ void TvmuxDeviceHandle::set_channel_for_line_a(std::uint8_t module_number,
 
 ChannelForLineAResponse TvmuxDeviceHandle::get_channel_for_line_a() {
     ChannelForLineAResponse record{};
-    check_result(api().get_channel_for_line_a(device(), &record));
+    check(api().get_channel_for_line_a(device(), &record), "get_channel_for_line_a");
     return record;
 }
 
 void TvmuxDeviceHandle::set_channel_for_line_b(const ChannelForLineBRequest& request) {
-    check_result(api().set_channel_for_line_b(device(), &request));
+    check(api().set_channel_for_line_b(device(), &request), "set_channel_for_line_b");
 }
 
 void TvmuxDeviceHandle::set_channel_for_line_b(std::uint8_t module_number,
@@ -100,38 +101,38 @@ void TvmuxDeviceHandle::set_channel_for_line_b(std::uint8_t module_number,
 
 ChannelForLineBResponse TvmuxDeviceHandle::get_channel_for_line_b() {
     ChannelForLineBResponse record{};
-    check_result(api().get_channel_for_line_b(device(), &record));
+    check(api().get_channel_for_line_b(device(), &record), "get_channel_for_line_b");
     return record;
 }
 
 void TvmuxDeviceHandle::all_channels_off() {
-    check_result(api().all_channels_off(device()));
+    check(api().all_channels_off(device()), "all_channels_off");
 }
 
 void TvmuxDeviceHandle::save_settings() {
-    check_result(api().save_settings(device()));
+    check(api().save_settings(device()), "save_settings");
 }
 
 void TvmuxDeviceHandle::read_settings() {
-    check_result(api().read_settings(device()));
+    check(api().read_settings(device()), "read_settings");
 }
 
 void TvmuxDeviceHandle::reset() {
-    check_result(api().reset(device()));
+    check(api().reset(device()), "reset");
 }
 
 void TvmuxDeviceHandle::reboot_to_bootloader() {
-    check_result(api().reboot_to_bootloader(device()));
+    check(api().reboot_to_bootloader(device()), "reboot_to_bootloader");
 }
 
 DebugReadResponse TvmuxDeviceHandle::debug_read() {
     DebugReadResponse record{};
-    check_result(api().debug_read(device(), &record));
+    check(api().debug_read(device(), &record), "debug_read");
     return record;
 }
 
 void TvmuxDeviceHandle::debug_write(const DebugWriteRequest& request) {
-    check_result(api().debug_write(device(), &request));
+    check(api().debug_write(device(), &request), "debug_write");
 }
 
 }  // namespace tarvel::core::tvmux
