@@ -22,7 +22,7 @@ IVMeasurerBase::~IVMeasurerBase() = default;
 
 IVCurve IVMeasurerBase::get_last_iv_curve() {
     IVCurve curve = read_last_iv_curve();
-    cached_curve_ = curve;
+    cache_curve(curve);
     return curve;
 }
 

@@ -114,6 +114,10 @@ class IVMeasurerBase {
 
     MeasurerClock& clock() const { return *clock_; }
 
+    // The curve handed out last, for measurers that fall back to it; and storing one.
+    const std::optional<IVCurve>& cached_curve() const { return cached_curve_; }
+    void cache_curve(const IVCurve& curve) { cached_curve_ = curve; }
+
     struct Parameter {
         std::function<ParameterValue()> get;
         std::function<void(const ParameterValue&)> set;
