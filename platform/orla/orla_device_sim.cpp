@@ -255,7 +255,7 @@ int number_argument(const char* text, int low, int high, const char* name) {
     return static_cast<int>(value);
 }
 
-// A socket bound to 127.0.0.1:port; the bound port in `port`.
+// A socket listening on 127.0.0.1:port; the bound port in `port`.
 int loopback_socket(int& port) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) {
@@ -268,7 +268,8 @@ int loopback_socket(int& port) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     socklen_t length = sizeof(address);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+    // Listening before the port is announced, so that a client may connect at once.
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd, 16) != 0 ||
         getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         close(fd);
         return -1;
