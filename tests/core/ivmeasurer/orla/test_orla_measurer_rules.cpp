@@ -6,11 +6,14 @@
 #include <cmath>
 
 #include "core/errors.h"
+#include "core/filemanager/json_file.h"
 #include "core/ivmeasurer/orla/iv_measurer_orla.h"
 #include "core/ivmeasurer/orla/iv_measurer_virtual_orla.h"
 #include "core/ivmeasurer/orla/orla_combinations.h"
 #include "core/ivmeasurer/orla/orla_library.h"
 #include "core/ivmeasurer/orla/orla_status.h"
+#include "core/product/tarvel_product.h"
+#include "core/program_dir.h"
 
 namespace tarvel::core {
 namespace {
@@ -90,6 +93,22 @@ TEST(OrlaCombinations, ErrorsNameTheAllowedValues) {
         EXPECT_STREQ(e.what(),
                      "Invalid value of internal resistance 200 Ohm at the given value of max "
                      "voltage 2.5 V.\nAllowable resistance values: (100,) Ohm.");
+    }
+}
+
+TEST(OrlaCombinations, EveryChoiceOfTheShippedOrlaOptionsIsAllowed) {
+    const TarvelProduct product(read_json_file(
+        runtime_path(QStringLiteral("core/product/orla_options.json")).toStdString()));
+    const Parameters& options = product.parameters();
+    ASSERT_GE(options.frequency.size(), 5u);
+    for (const auto& frequency : options.frequency) {
+        for (const auto& voltage : options.voltage) {
+            for (const auto& sensitive : options.sensitive) {
+                EXPECT_NO_THROW(orla::check_combination(MeasurementSettings(
+                    frequency.value[1], sensitive.value[0], voltage.value[0], frequency.value[0])))
+                    << frequency.name << " " << voltage.name << " " << sensitive.name;
+            }
+        }
     }
 }
 
