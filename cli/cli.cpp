@@ -103,7 +103,9 @@ int run_cli(const QStringList& arguments) {
           run_compare},
          {QStringLiteral("plan"), QStringLiteral("show, check and convert board files"), run_plan},
          {QStringLiteral("ports"),
-          QStringLiteral("list the serial ports that hold a compatible measurer"), run_ports}});
+          QStringLiteral("list the serial ports that hold a compatible measurer"), run_ports},
+         {QStringLiteral("search"),
+          QStringLiteral("propose the settings that show the component best"), run_search}});
     try {
         return program.run(arguments);
     } catch (const app::OptionParserExit& exit) {

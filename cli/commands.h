@@ -13,5 +13,6 @@ int run_plan_info(const QStringList& arguments);
 int run_plan_validate(const QStringList& arguments);
 int run_plan_convert(const QStringList& arguments);
 int run_ports(const QStringList& arguments);
+int run_search(const QStringList& arguments);
 
 }  // namespace tarvel::cli
