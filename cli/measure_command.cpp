@@ -9,7 +9,6 @@
 #include "cli/console.h"
 #include "cli/mode_options.h"
 #include "core/elements/measurement.h"
-#include "core/errors.h"
 #include "viewer/curves_csv.h"
 #include "viewer/ivc_viewer.h"
 
@@ -119,11 +118,6 @@ int run_measure(const QStringList& arguments) {
         settings_option(parser, options.text(QStringLiteral("settings")));
 
     const std::unique_ptr<core::IVMeasurerBase> measurer = app::create_tool_measurer(*channel);
-    if (!measurer) {
-        throw ValueError("No measurer for the channel path '" + channel->toStdString() +
-                         "': give \"virtual\", a device address containing \"com:\" or "
-                         "xmlrpc://HOST[:PORT]");
-    }
     measurer->open_device();
     const core::MeasurementSettings settings =
         given     ? *given

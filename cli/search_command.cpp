@@ -5,7 +5,6 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/mode_names.h"
-#include "core/errors.h"
 #include "core/filemanager/json_file.h"
 #include "core/measurementmanager/searcher.h"
 #include "core/product/tarvel_product.h"
@@ -100,11 +99,6 @@ int run_search(const QStringList& arguments) {
     const core::TarvelProduct product =
         product_for(*channel, options.text(QStringLiteral("options")));
     const std::unique_ptr<core::IVMeasurerBase> measurer = app::create_tool_measurer(*channel);
-    if (!measurer) {
-        throw ValueError("No measurer for the channel path '" + channel->toStdString() +
-                         "': give \"virtual\", a device address containing \"com:\" or "
-                         "xmlrpc://HOST[:PORT]");
-    }
     measurer->open_device();
     core::Searcher searcher(*measurer, product.get_parameters(), limit);
     print_progress(QStringLiteral("searching the settings on %1 (%2 measurements)...")

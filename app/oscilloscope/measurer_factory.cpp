@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "core/errors.h"
 #include "core/ivmeasurer/iv_measurer_virtual.h"
 #include "core/ivmeasurer/orla/iv_measurer_orla.h"
 
@@ -53,7 +54,13 @@ std::unique_ptr<core::IVMeasurerBase> create_tool_measurer(const QString& path) 
     if (is_network_path(path)) {
         return create_orla_measurer(path);
     }
-    return create_measurer(path);
+    std::unique_ptr<core::IVMeasurerBase> measurer = create_measurer(path);
+    if (!measurer) {
+        throw ValueError("No measurer for the channel path '" + path.toStdString() +
+                         "': give \"virtual\", a device address containing \"com:\" or "
+                         "xmlrpc://HOST[:PORT]");
+    }
+    return measurer;
 }
 
 }  // namespace tarvel::app

@@ -26,6 +26,17 @@ IVCurve IVMeasurerBase::get_last_iv_curve() {
     return curve;
 }
 
+bool IVMeasurerBase::try_open_device() {
+    try {
+        open_device();
+        return true;
+    } catch (const RuntimeError&) {
+        return false;
+    } catch (const OSError&) {
+        return false;
+    }
+}
+
 IVCurve IVMeasurerBase::get_last_cached_iv_curve() {
     if (measurement_is_ready()) {
         return get_last_iv_curve();

@@ -201,19 +201,16 @@ OfferedOptions TarvelProduct::get_available_options(const MeasurementSettings& s
     if (complete(offered)) {
         return offered;
     }
-    offered[Parameter::voltage] = parameters_.voltage;
-    for (const MeasurementParameterOptionQuintor& node : parameters_.voltage) {
-        if (matches(Parameter::voltage, node, settings)) {
-            add_offer(node, settings, offered);
+    for (Parameter parameter : {Parameter::voltage, Parameter::sensitive}) {
+        const OptionNodes& nodes = parameters_.nodes(parameter);
+        offered[parameter] = nodes;
+        for (const MeasurementParameterOptionQuintor& node : nodes) {
+            if (matches(parameter, node, settings)) {
+                add_offer(node, settings, offered);
+            }
         }
-    }
-    if (complete(offered)) {
-        return offered;
-    }
-    offered[Parameter::sensitive] = parameters_.sensitive;
-    for (const MeasurementParameterOptionQuintor& node : parameters_.sensitive) {
-        if (matches(Parameter::sensitive, node, settings)) {
-            add_offer(node, settings, offered);
+        if (complete(offered)) {
+            break;
         }
     }
     return offered;

@@ -229,14 +229,7 @@ void IVMeasurerOrla::open_device() {
 }
 
 bool IVMeasurerOrla::reconnect() {
-    try {
-        open_device();
-        return true;
-    } catch (const RuntimeError&) {
-        return false;
-    } catch (const OSError&) {
-        return false;
-    }
+    return try_open_device();
 }
 
 void IVMeasurerOrla::wait_for_completion() {
