@@ -398,6 +398,10 @@ TEST_F(Cli, SearchesTheVirtualChannelWithTheOperatorsModes) {
     for (const QString& mode : lines[1].split(' ')) {
         EXPECT_NE(mode, "-") << lines[1].toStdString();
     }
+
+    write("options.json", R"({"options": {"frequency": [], "voltage": []}})");
+    expect_failure(run({"search", "--channel", "virtual", "--options", path("options.json")}),
+                   "Validation error: ");
 }
 
 }  // namespace

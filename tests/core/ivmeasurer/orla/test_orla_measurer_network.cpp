@@ -145,6 +145,14 @@ TEST(IVMeasurerOrlaNetwork, CalibrationAndIdentity) {
     EXPECT_EQ(identity.device_class, "ORLA device");
     EXPECT_EQ(identity.firmware_version, (std::array<int, 3>{1, 0, 1}));
     EXPECT_EQ(identity.rank, 1);
+    // The public properties are the named ones, and they reach the device record.
+    measurer.set_value_to_parameter("model_type", std::string("resistor"));
+    measurer.set_value_to_parameter("n_charge_points", 24508);
+    EXPECT_EQ(measurer.model_type(), "resistor");
+    measurer.open_device();
+    EXPECT_EQ(measurer.get_settings().precharge_delay, 2.0);
+    EXPECT_EQ(std::get<std::string>(*measurer.get_current_value_of_parameter("mode")), "manual");
+    EXPECT_EQ(std::get<int>(*measurer.get_current_value_of_parameter("n_points")), 512);
     const orla::Version version = orla::library().get_library_version();
     EXPECT_EQ(version.major, 1);
 }
