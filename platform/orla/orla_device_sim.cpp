@@ -2,11 +2,12 @@
 // answers the requests of the Orla library with the curves of its debug component model (a
 // resistor or a capacitor of the settings' nominal value).
 //
-//   orla-device-sim --port N [--answer-delay-ms MS]
+//   orla-device-sim --port N [--answer-delay-ms MS] [--never-finish]
 //
 // Port 0 takes a free port. The first line on standard output is
 // "orla-device-sim: listening on 127.0.0.1:PORT". --answer-delay-ms holds every answer back,
-// as a slow device or network would.
+// as a slow device or network would; --never-finish reports every operation in progress for
+// good, as a stuck device would.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -36,7 +37,8 @@ constexpr std::uint32_t SERIAL_NUMBER = 1;
 
 class Device {
   public:
-    explicit Device(int answer_delay_ms) : answer_delay_ms_(answer_delay_ms) {
+    Device(int answer_delay_ms, bool never_finish)
+        : answer_delay_ms_(answer_delay_ms), never_finish_(never_finish) {
         settings_.sampling_rate_hz = 12254;
         settings_.probe_signal_frequency_hz = 100;
         settings_.number_points = N_POINTS;
@@ -79,7 +81,7 @@ class Device {
 
     OrlaStatus last_operation_result() {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (run_.started() && !run_.ready()) {
+        if (never_finish_ || (run_.started() && !run_.ready())) {
             return ORLA_IN_PROGRESS;
         }
         return last_result_;
@@ -133,6 +135,7 @@ class Device {
     }
 
     const int answer_delay_ms_;
+    const bool never_finish_;
     std::mutex mutex_;
     OrlaSettings settings_{};
     OrlaCoefficients coefficients_{};
@@ -238,7 +241,7 @@ xmlrpc_value* set_coefficients(xmlrpc_env* env, xmlrpc_value* params, void* info
 
 [[noreturn]] void usage(const char* message) {
     std::fprintf(stderr,
-                 "usage: orla-device-sim --port N [--answer-delay-ms MS]\n"
+                 "usage: orla-device-sim --port N [--answer-delay-ms MS] [--never-finish]\n"
                  "orla-device-sim: error: %s\n",
                  message);
     std::exit(2);
@@ -285,6 +288,7 @@ int main(int argc, char** argv) {
     using namespace tarvel::platform::orla;
     int port = -1;
     int delay_ms = 0;
+    bool never_finish = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (i + 1 >= argc && (option == "--port" || option == "--answer-delay-ms")) {
@@ -294,6 +298,8 @@ int main(int argc, char** argv) {
             port = number_argument(argv[++i], 0, 65535, "--port");
         } else if (option == "--answer-delay-ms") {
             delay_ms = number_argument(argv[++i], 0, 600000, "--answer-delay-ms");
+        } else if (option == "--never-finish") {
+            never_finish = true;
         } else {
             usage(("unrecognized arguments: " + option).c_str());
         }
@@ -309,7 +315,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    Device device(delay_ms);
+    Device device(delay_ms, never_finish);
     xmlrpc_env env;
     xmlrpc_env_init(&env);
     xmlrpc_registry* registry = xmlrpc_registry_new(&env);

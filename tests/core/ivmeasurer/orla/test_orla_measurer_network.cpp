@@ -10,6 +10,7 @@
 #include "core/errors.h"
 #include "core/ivmeasurer/orla/iv_measurer_orla.h"
 #include "core/ivmeasurer/orla/orla_library.h"
+#include "tests/core/ivmeasurer/manual_clock.h"
 #include "tests/platform/orla/orla_test_servers.h"
 
 namespace tarvel::core {
@@ -102,6 +103,19 @@ TEST(IVMeasurerOrlaNetwork, ConstructionFailsOnUnreachableAndBadDevices) {
         }
         EXPECT_LT(seconds_since(start), FAULT_BOUND_SECONDS) << url;
     }
+}
+
+TEST(IVMeasurerOrlaNetwork, AnOperationThatNeverFinishesIsAnErrorAfterTheTimeout) {
+    OrlaSimulator stuck(0, {QStringLiteral("--never-finish")});
+    // The measurer's clock: the 10 s of waiting pass at once, the requests are real.
+    const auto clock = std::make_shared<test::ManualClock>();
+    try {
+        IVMeasurerOrla measurer(stuck.url(), "", false, clock);
+        FAIL();
+    } catch (const RuntimeError& e) {
+        EXPECT_STREQ(e.what(), "ORLA device did not finish the operation in 10 s");
+    }
+    EXPECT_NEAR(clock->time - 1000.0, IVMeasurerOrla::COMPLETION_TIMEOUT, 0.25);
 }
 
 TEST(IVMeasurerOrlaNetwork, DeviceLostMidMeasurementIsAnErrorAndReconnectWorksAfterItReturns) {
