@@ -121,7 +121,9 @@ int run_cli(const QStringList& arguments) {
           QStringLiteral("show, check, convert, scan and compare board files"), run_plan},
          {QStringLiteral("mux"), QStringLiteral("show and switch analog multiplexers"), run_mux},
          {QStringLiteral("ports"),
-          QStringLiteral("list the serial ports that hold a compatible measurer"), run_ports}});
+          QStringLiteral("list the serial ports that hold a compatible measurer"), run_ports},
+         {QStringLiteral("search"),
+          QStringLiteral("propose the settings that show the component best"), run_search}});
     try {
         return program.run(arguments);
     } catch (const app::OptionParserExit& exit) {

@@ -18,6 +18,10 @@ void print_result(const QString& text) {
     write(stdout, text);
 }
 
+void print_progress(const QString& message) {
+    write(stderr, QStringLiteral("tarvel-cli: ") + message + QLatin1Char('\n'));
+}
+
 void print_failure(const QString& message) {
     QStringList parts;
     for (const QString& line : message.split(QLatin1Char('\n'))) {

@@ -8,6 +8,8 @@
 namespace tarvel::cli {
 
 void print_result(const QString& text);
+// "tarvel-cli: <message>" on standard error: what a long command is doing.
+void print_progress(const QString& message);
 // "tarvel-cli: error: <message>", line breaks of the message folded into one line.
 void print_failure(const QString& message);
 // One line of progress or warning on standard error, as it stands.

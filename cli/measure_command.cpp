@@ -1,5 +1,6 @@
 // tarvel-cli measure: curves from one channel, measured as the live view measures them.
 
+#include <optional>
 #include <vector>
 
 #include "app/oscilloscope/measurer_factory.h"
@@ -8,7 +9,6 @@
 #include "cli/console.h"
 #include "cli/mode_options.h"
 #include "core/elements/measurement.h"
-#include "core/errors.h"
 #include "viewer/curves_csv.h"
 #include "viewer/ivc_viewer.h"
 
@@ -39,6 +39,26 @@ QString as_json(const std::vector<core::IVCurve>& curves,
     return QString::fromStdString(document.dump(1, ' ', true)) + QLatin1Char('\n');
 }
 
+// The three mode options hold their defaults (given so or not at all).
+bool modes_are_defaults(const app::ParsedOptions& options) {
+    return options.text(QStringLiteral("frequency")) == QStringLiteral("100Hz") &&
+           options.text(QStringLiteral("voltage")) == QStringLiteral("5V") &&
+           options.text(QStringLiteral("current")) == QStringLiteral("2.5mA");
+}
+
+std::optional<core::MeasurementSettings> settings_option(const CommandParser& parser,
+                                                         const std::optional<QString>& text) {
+    if (!text) {
+        return std::nullopt;
+    }
+    try {
+        return core::MeasurementSettings::create_from_json(core::Json::parse(text->toStdString()));
+    } catch (const std::exception& e) {
+        parser.fail(QStringLiteral("argument --settings: not a measurement-settings object: %1")
+                        .arg(QString::fromUtf8(e.what())));
+    }
+}
+
 }  // namespace
 
 int run_measure(const QStringList& arguments) {
@@ -49,12 +69,18 @@ int run_measure(const QStringList& arguments) {
                                         "than one curve)."));
     parser.options().add_text({QStringLiteral("--channel")}, QStringLiteral("channel"),
                               QStringLiteral("PATH"),
-                              QStringLiteral("channel path (required): \"virtual\" or a device "
-                                             "address such as com:///dev/ttyACM0; the device is "
-                                             "checked against cur.ini of the working directory"));
+                              QStringLiteral("channel path (required): \"virtual\", a device "
+                                             "address such as com:///dev/ttyACM0 (checked "
+                                             "against cur.ini of the working directory) or a "
+                                             "network measurer's xmlrpc://HOST[:PORT]"));
     add_frequency_option(parser);
     add_voltage_option(parser);
     add_current_option(parser);
+    parser.options().add_text(
+        {QStringLiteral("--settings")}, QStringLiteral("settings"), QStringLiteral("JSON"),
+        QStringLiteral("a JSON measurement-settings object (as \"search\" prints it) instead of "
+                       "the modes; a network measurer without it measures with its own "
+                       "settings"));
     parser.options().add_integer(
         {QStringLiteral("--count")}, QStringLiteral("count"), QStringLiteral("N"),
         QStringLiteral("number of curves (default 1)"), app::OptionParser::Arity::EXACTLY_ONE, 1);
@@ -83,14 +109,20 @@ int run_measure(const QStringList& arguments) {
                 .arg(*options.text(QStringLiteral("format"))));
     }
 
-    const std::unique_ptr<core::IVMeasurerBase> measurer = app::create_measurer(*channel);
-    if (!measurer) {
-        throw ValueError("No measurer for the channel path '" + channel->toStdString() +
-                         "': give \"virtual\" or a device address containing \"com:\"");
+    const bool network = app::is_network_path(*channel);
+    if (network && !modes_are_defaults(options)) {
+        parser.fail(
+            QStringLiteral("the modes do not apply to a network measurer: give --settings"));
     }
+    const std::optional<core::MeasurementSettings> given =
+        settings_option(parser, options.text(QStringLiteral("settings")));
+
+    const std::unique_ptr<core::IVMeasurerBase> measurer = app::create_tool_measurer(*channel);
     measurer->open_device();
     const core::MeasurementSettings settings =
-        app::settings_from_modes(frequency, voltage, current);
+        given     ? *given
+        : network ? measurer->get_settings()
+                  : app::settings_from_modes(frequency, voltage, current);
     measurer->set_settings(settings);
     std::vector<core::IVCurve> curves;
     for (int i = 0; i < count; ++i) {

@@ -2,7 +2,9 @@
 
 #include <QDir>
 
+#include "core/errors.h"
 #include "core/ivmeasurer/iv_measurer_virtual.h"
+#include "core/ivmeasurer/orla/iv_measurer_orla.h"
 
 namespace tarvel::app {
 
@@ -12,6 +14,10 @@ bool is_virtual_path(const QString& path) {
 
 bool is_hardware_path(const QString& path) {
     return path.contains(QLatin1String("com:"));
+}
+
+bool is_network_path(const QString& path) {
+    return path.startsWith(QLatin1String("xmlrpc://"), Qt::CaseInsensitive);
 }
 
 QString compatibility_file_path() {
@@ -38,6 +44,23 @@ std::unique_ptr<core::IVMeasurerBase> create_measurer(const QString& path, bool 
         return create_ravo10_measurer(path, force_open);
     }
     return nullptr;
+}
+
+std::unique_ptr<core::IVMeasurerBase> create_orla_measurer(const QString& url) {
+    return std::make_unique<core::IVMeasurerOrla>(url.toStdString(), "", true);
+}
+
+std::unique_ptr<core::IVMeasurerBase> create_tool_measurer(const QString& path) {
+    if (is_network_path(path)) {
+        return create_orla_measurer(path);
+    }
+    std::unique_ptr<core::IVMeasurerBase> measurer = create_measurer(path);
+    if (!measurer) {
+        throw ValueError("No measurer for the channel path '" + path.toStdString() +
+                         "': give \"virtual\", a device address containing \"com:\" or "
+                         "xmlrpc://HOST[:PORT]");
+    }
+    return measurer;
 }
 
 }  // namespace tarvel::app

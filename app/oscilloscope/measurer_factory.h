@@ -31,6 +31,18 @@ std::unique_ptr<core::IVMeasurerBase> create_virtual_measurer(
 std::unique_ptr<core::IVMeasurerRAVO10> create_ravo10_measurer(const QString& url,
                                                                bool force_open = false);
 
+// An Orla network measurer's address: it begins with "xmlrpc://" in any letter case.
+bool is_network_path(const QString& path);
+
+// An Orla measurer for the address, its host checked by opening and closing it once, not yet
+// opened. An address of another form is a ValueError, an unreachable device a RuntimeError.
+std::unique_ptr<core::IVMeasurerBase> create_orla_measurer(const QString& url);
+
+// The measurer of a channel path for the command-line tools: as create_measurer, and an Orla
+// measurer for a network address; ValueError naming the path forms for any other path. The
+// live view has no network measurers.
+std::unique_ptr<core::IVMeasurerBase> create_tool_measurer(const QString& path);
+
 // The measurer of a channel path: simulated for "virtual", RAVO10 for a device address (not
 // yet opened), null for any other path.
 std::unique_ptr<core::IVMeasurerBase> create_measurer(

@@ -23,8 +23,19 @@ IVMeasurerBase::~IVMeasurerBase() = default;
 
 IVCurve IVMeasurerBase::get_last_iv_curve() {
     IVCurve curve = read_last_iv_curve();
-    cached_curve_ = curve;
+    cache_curve(curve);
     return curve;
+}
+
+bool IVMeasurerBase::try_open_device() {
+    try {
+        open_device();
+        return true;
+    } catch (const RuntimeError&) {
+        return false;
+    } catch (const OSError&) {
+        return false;
+    }
 }
 
 IVCurve IVMeasurerBase::get_last_cached_iv_curve() {

@@ -111,6 +111,13 @@ class IVMeasurerBase {
 
     MeasurerClock& clock() const { return *clock_; }
 
+    // open_device(); false instead of a RuntimeError or OSError (any specialisation).
+    bool try_open_device();
+
+    // The curve handed out last, for measurers that fall back to it; and storing one.
+    const std::optional<IVCurve>& cached_curve() const { return cached_curve_; }
+    void cache_curve(const IVCurve& curve) { cached_curve_ = curve; }
+
     struct Parameter {
         std::function<ParameterValue()> get;
         std::function<void(const ParameterValue&)> set;

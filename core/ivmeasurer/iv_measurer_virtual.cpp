@@ -72,7 +72,7 @@ void IVMeasurerVirtual::set_settings(const MeasurementSettings& settings) {
 
 void IVMeasurerVirtual::open_device() {
     open_ = true;
-    set_settings(default_settings());
+    set_settings(opening_settings());
 }
 
 void IVMeasurerVirtual::close_device() noexcept {

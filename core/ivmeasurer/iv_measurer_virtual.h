@@ -55,6 +55,8 @@ class IVMeasurerVirtual : public IVMeasurerBase {
                       std::shared_ptr<MeasurerClock> clock);
 
     IVCurve read_last_iv_curve() override;
+    // The settings every opening puts into force; default_settings() here.
+    virtual MeasurementSettings opening_settings() const { return default_settings(); }
     // RuntimeError "Device is not opened" while closed.
     void require_open() const;
 

@@ -138,14 +138,7 @@ void RavoMeasurer<Handle>::open_device() {
 template <typename Handle>
 bool RavoMeasurer<Handle>::reconnect() {
     close_device();
-    try {
-        open_device();
-        return true;
-    } catch (const RuntimeError&) {
-        return false;
-    } catch (const OSError&) {
-        return false;
-    }
+    return try_open_device();
 }
 
 template <typename Handle>

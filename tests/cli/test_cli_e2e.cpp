@@ -15,6 +15,7 @@
 #include "core/elements/measurement.h"
 #include "core/filemanager/duza.h"
 #include "tests/platform/device_table_file.h"
+#include "tests/platform/orla/orla_test_servers.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -336,7 +337,7 @@ TEST_F(Cli, EveryCommandHasHelp) {
     for (const QStringList& command :
          {QStringList{}, QStringList{"measure"}, QStringList{"compare"}, QStringList{"plan"},
           QStringList{"plan", "info"}, QStringList{"plan", "validate"},
-          QStringList{"plan", "convert"}, QStringList{"ports"}}) {
+          QStringList{"plan", "convert"}, QStringList{"ports"}, QStringList{"search"}}) {
         const CliRun help = run(command + QStringList{"-h"});
         EXPECT_EQ(help.status, 0) << command.join(' ').toStdString();
         const QString usage = "usage: " + (QStringList{"tarvel-cli"} + command).join(' ') + " [-h]";
@@ -362,6 +363,11 @@ TEST_F(Cli, MalformedCommandLinesExitWithStatusTwo) {
              QStringList{"plan", "show", "x.uzf"},
              QStringList{"plan", "convert", "x.uzf"},
              QStringList{"ports", "extra"},
+             QStringList{"search"},
+             QStringList{"search", "--channel", "virtual", "--max-voltage", "high"},
+             QStringList{"search", "--channel", "virtual", "--max-voltage", "0"},
+             QStringList{"measure", "--channel", "virtual", "--settings", "{\"a\": 1}"},
+             QStringList{"measure", "--channel", "xmlrpc://127.0.0.1:1", "--voltage", "12V"},
          }) {
         const CliRun result = run(arguments);
         EXPECT_EQ(result.status, 2) << arguments.join(' ').toStdString();
@@ -369,6 +375,88 @@ TEST_F(Cli, MalformedCommandLinesExitWithStatusTwo) {
         EXPECT_EQ(result.err.count(": error: "), 1) << result.err.toStdString();
         EXPECT_TRUE(result.out.isEmpty());
     }
+}
+
+// Curves as the plot exports them: (voltage, current) rows after the header.
+std::vector<std::pair<double, double>> csv_points(const QString& csv) {
+    std::vector<std::pair<double, double>> points;
+    for (const QString& row : data_rows(csv)) {
+        const QStringList cells = row.split(',');
+        points.emplace_back(cells.at(0).toDouble(), cells.at(1).toDouble());
+    }
+    return points;
+}
+
+TEST_F(Cli, MeasuresThroughTheNetworkMeasurer) {
+    tarvel::test::OrlaSimulator simulator;
+    const QString channel = QString::fromStdString(simulator.url());
+    const CliRun csv = run({"measure", "--channel", channel});
+    ASSERT_EQ(csv.status, 0) << csv.err.toStdString();
+    EXPECT_TRUE(csv.out.startsWith(HEADER_1 + "\n"));
+    // One period of the simulated 0.1 uF capacitor at 100 Hz, sampled at 12254 Hz.
+    EXPECT_EQ(csv_points(csv.out).size(), 122u);
+
+    const QString settings =
+        R"({"sampling_rate":100000,"internal_resistance":200.0,"max_voltage":2.0,)"
+        R"("probe_signal_frequency":1000})";
+    const CliRun json = run({"measure", "--channel", channel, "--settings", settings, "--format",
+                             "json", "--count", "2"});
+    ASSERT_EQ(json.status, 0) << json.err.toStdString();
+    const Json measurements = Json::parse(json.out.toStdString());
+    ASSERT_EQ(measurements.size(), 2u);
+    EXPECT_EQ(measurements[0]["measurement_settings"], Json::parse(settings.toStdString()));
+
+    // Not allowed together on this measurer: the table's message, nothing measured.
+    expect_failure(run({"measure", "--channel", channel, "--settings",
+                        R"({"sampling_rate":10000,"internal_resistance":4750.0,)"
+                        R"("max_voltage":5.0,"probe_signal_frequency":100})"}),
+                   "Invalid value of internal resistance 4750 Ohm");
+    simulator.kill();
+    expect_failure(run({"measure", "--channel", channel}), "SetSettings failed on ORLA device");
+    expect_failure(run({"measure", "--channel", "xmlrpc://127.0.0.1/x:1"}),
+                   "Wrong address for ORLA measurer");
+}
+
+TEST_F(Cli, SearchProposesAnOpenLoopForTheSimulatedCapacitor) {
+    tarvel::test::OrlaSimulator simulator;
+    const QString channel = QString::fromStdString(simulator.url());
+    const CliRun search = run({"search", "--channel", channel});
+    ASSERT_EQ(search.status, 0) << search.err.toStdString();
+    EXPECT_TRUE(search.err.contains("tarvel-cli: searching the settings on " + channel));
+    const QStringList lines = search.out.split('\n');
+    ASSERT_EQ(lines.size(), 3) << search.out.toStdString();
+    const Json proposed = Json::parse(lines[0].toStdString());
+    EXPECT_EQ(lines[1].split(' ').size(), 3);
+
+    const CliRun curve = run({"measure", "--channel", channel, "--settings", lines[0]});
+    ASSERT_EQ(curve.status, 0) << curve.err.toStdString();
+    const auto points = csv_points(curve.out);
+    double area = 0;
+    double v_max = 0;
+    double i_max = 0;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        area += (points[(k + 1) % points.size()].first - points[k].first) * points[k].second;
+        v_max = std::max(v_max, std::fabs(points[k].first));
+        i_max = std::max(i_max, std::fabs(points[k].second));
+    }
+    // An open ellipse fills pi/4 of its rectangle; a line nothing.
+    EXPECT_GT(std::fabs(area) / (4 * v_max * i_max), 0.3) << proposed.dump();
+}
+
+TEST_F(Cli, SearchesTheVirtualChannelWithTheOperatorsModes) {
+    const CliRun search = run({"search", "--channel", "virtual", "--max-voltage", "4"});
+    ASSERT_EQ(search.status, 0) << search.err.toStdString();
+    const QStringList lines = search.out.split('\n');
+    ASSERT_EQ(lines.size(), 3) << search.out.toStdString();
+    const Json proposed = Json::parse(lines[0].toStdString());
+    EXPECT_LE(proposed["max_voltage"].get<double>(), 4);
+    for (const QString& mode : lines[1].split(' ')) {
+        EXPECT_NE(mode, "-") << lines[1].toStdString();
+    }
+
+    write("options.json", R"({"options": {"frequency": [], "voltage": []}})");
+    expect_failure(run({"search", "--channel", "virtual", "--options", path("options.json")}),
+                   "Validation error: ");
 }
 
 }  // namespace
