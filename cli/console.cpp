@@ -33,8 +33,4 @@ void print_failure(const QString& message) {
           QStringLiteral("tarvel-cli: error: ") + parts.join(QLatin1Char(' ')) + QLatin1Char('\n'));
 }
 
-void print_progress(const QString& line) {
-    write(stderr, line + QLatin1Char('\n'));
-}
-
 }  // namespace tarvel::cli

@@ -12,7 +12,5 @@ void print_result(const QString& text);
 void print_progress(const QString& message);
 // "tarvel-cli: error: <message>", line breaks of the message folded into one line.
 void print_failure(const QString& message);
-// One line of progress or warning on standard error, as it stands.
-void print_progress(const QString& line);
 
 }  // namespace tarvel::cli

@@ -81,7 +81,7 @@ class Device {
 
     OrlaStatus last_operation_result() {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (never_finish_ || (run_.started() && !run_.ready())) {
+        if (never_finish_ || (run_.started() && !run_.poll(sim::Readiness{}))) {
             return ORLA_IN_PROGRESS;
         }
         return last_result_;
