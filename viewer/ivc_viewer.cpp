@@ -23,9 +23,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "appcore/curves_csv.h"
+#include "appcore/unit_names.h"
 #include "core/errors.h"
 #include "core/program_dir.h"
-#include "viewer/curves_csv.h"
 
 namespace tarvel::viewer {
 
@@ -105,8 +106,8 @@ IvcViewer::IvcViewer(QWidget* owner, QWidget* parent, const IvcViewerOptions& op
       y_title_(options.y_title.value_or(translated(DEFAULT_Y_TITLE))),
       x_label_(options.x_label),
       y_label_(options.y_label),
-      x_unit_(options.x_unit.value_or(QString::fromLatin1(DEFAULT_X_UNIT))),
-      y_unit_(options.y_unit.value_or(QString::fromLatin1(DEFAULT_Y_UNIT))),
+      x_unit_(options.x_unit.value_or(QString::fromLatin1(appcore::VOLTAGE_UNIT))),
+      y_unit_(options.y_unit.value_or(QString::fromLatin1(appcore::CURRENT_UNIT))),
       cursors_(std::make_unique<IvcCursors>(
           this, options.cursor_font, options.color_for_rest_cursors,
           options.color_for_selected_cursor, x_label_, y_label_, options.accuracy)),
@@ -455,15 +456,16 @@ void IvcViewer::export_ivc(bool ask_where_to_export) {
 void IvcViewer::export_ivc_to_file(const QString& file_name) {
     const QString path = file_name.endsWith(QLatin1String(".csv")) ? file_name : file_name + ".csv";
     set_default_directory_of(path);
-    std::vector<CsvCurve> parts;
+    std::vector<appcore::CsvCurve> parts;
     for (const auto& curve : curves_) {
         if (curve->get_curve()) {
-            parts.push_back({curve->curve_title(), &*curve->get_curve()});
+            const Curve& points = *curve->get_curve();
+            parts.push_back({curve->curve_title(), &points.voltages, &points.currents});
         }
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text) ||
-        file.write(curves_csv(parts, x_unit_, y_unit_).toUtf8()) < 0 || !file.commit()) {
+        file.write(appcore::curves_csv(parts, x_unit_, y_unit_).toUtf8()) < 0 || !file.commit()) {
         throw OSError("Cannot write file " + path.toStdString() + ": " +
                       file.errorString().toStdString());
     }

@@ -63,8 +63,6 @@ class IvcViewer : public QwtPlot {
     // Source texts, shown through the translation context "t".
     static const char* const DEFAULT_X_TITLE;
     static const char* const DEFAULT_Y_TITLE;
-    static constexpr const char* DEFAULT_X_UNIT = "V";
-    static constexpr const char* DEFAULT_Y_UNIT = "A";
     static constexpr double MIN_BORDER_X = 1.0;
     static constexpr double MIN_BORDER_Y = 0.5;
 

@@ -4,9 +4,9 @@ namespace tarvel::app {
 
 void register_measuring_metatypes() {
     qRegisterMetaType<CurveSlot>();
-    qRegisterMetaType<Frequency>();
-    qRegisterMetaType<Voltage>();
-    qRegisterMetaType<Current>();
+    qRegisterMetaType<appcore::Frequency>();
+    qRegisterMetaType<appcore::Voltage>();
+    qRegisterMetaType<appcore::Current>();
 }
 
 }  // namespace tarvel::app

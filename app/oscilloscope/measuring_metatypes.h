@@ -6,12 +6,12 @@
 #include <QMetaType>
 
 #include "app/oscilloscope/curve_slot.h"
-#include "app/product/modes.h"
+#include "appcore/modes.h"
 
 Q_DECLARE_METATYPE(tarvel::app::CurveSlot)
-Q_DECLARE_METATYPE(tarvel::app::Frequency)
-Q_DECLARE_METATYPE(tarvel::app::Voltage)
-Q_DECLARE_METATYPE(tarvel::app::Current)
+Q_DECLARE_METATYPE(tarvel::appcore::Frequency)
+Q_DECLARE_METATYPE(tarvel::appcore::Voltage)
+Q_DECLARE_METATYPE(tarvel::appcore::Current)
 
 namespace tarvel::app {
 

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
-#include "app/product/modes.h"
+#include "appcore/modes.h"
 #include "core/elements/board.h"
 #include "core/elements/measurement.h"
 #include "core/filemanager/duza.h"
@@ -104,7 +104,7 @@ TEST_F(Cli, MeasuresAVirtualChannelAsCsv) {
 }
 
 TEST_F(Cli, MeasuresAVirtualChannelAsJsonWithTheModesInForce) {
-    using namespace tarvel::app;
+    using namespace tarvel::appcore;
     const CliRun one = run({"measure", "--channel", "virtual", "--format", "json", "--frequency",
                             "1kHz", "--voltage", "12V", "--current", "25mA"});
     ASSERT_EQ(one.status, 0) << one.err.toStdString();

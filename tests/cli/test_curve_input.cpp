@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "appcore/curves_csv.h"
 #include "cli/curve_input.h"
 #include "core/errors.h"
-#include "viewer/curves_csv.h"
 
 namespace {
 
@@ -12,10 +12,12 @@ using tarvel::cli::curve_from_csv;
 using tarvel::core::IVCurve;
 
 TEST(CurveFromCsv, ReadsTheFirstCurveOfAnExport) {
-    const tarvel::viewer::Curve first({0.5, -2.0}, {1.5e-05, 0.0012345});
-    const tarvel::viewer::Curve second({1.0, 2.0, 3.0}, {0.1, 0.2, 0.3});
+    const std::vector<double> first_voltages{0.5, -2.0}, first_currents{1.5e-05, 0.0012345};
+    const std::vector<double> second_voltages{1.0, 2.0, 3.0}, second_currents{0.1, 0.2, 0.3};
     const QString text =
-        tarvel::viewer::curves_csv({{"ref, \"A\"", &first}, {"test", &second}}, "V", "A");
+        tarvel::appcore::curves_csv({{"ref, \"A\"", &first_voltages, &first_currents},
+                                     {"test", &second_voltages, &second_currents}},
+                                    "V", "A");
     EXPECT_EQ(curve_from_csv(text), IVCurve({1.5e-05, 0.0012345}, {0.5, -2.0}));
 
     QString crlf = text;

@@ -73,7 +73,7 @@ class WorkerRavo : public ::testing::Test {
     }
 
     static app::MeasuringEnvironment environment(
-        std::vector<app::SerialPortDescription> ports = {}) {
+        std::vector<appcore::SerialPortDescription> ports = {}) {
         app::MeasuringEnvironment environment;
         environment.poll_interval = std::chrono::milliseconds(2);
         environment.list_ports = [ports] { return ports; };
@@ -82,8 +82,8 @@ class WorkerRavo : public ::testing::Test {
     static std::unique_ptr<OscilloscopeMeasurer> make_worker(
         const QString& a, const QString& b, app::MeasuringEnvironment environment) {
         return std::make_unique<OscilloscopeMeasurer>(
-            a, b, app::Frequency::FREQUENCY_1KHZ, app::Voltage::VOLTAGE_5V,
-            app::Current::CURRENT_2_5MA, nullptr, std::move(environment));
+            a, b, appcore::Frequency::FREQUENCY_1KHZ, appcore::Voltage::VOLTAGE_5V,
+            appcore::Current::CURRENT_2_5MA, nullptr, std::move(environment));
     }
 
   private:
@@ -92,7 +92,7 @@ class WorkerRavo : public ::testing::Test {
     QString table_;
 };
 
-app::SerialPortDescription port(const char* device, const char* location) {
+appcore::SerialPortDescription port(const char* device, const char* location) {
     QString description = QStringLiteral("USB VID:PID=0483:5740");
     if (location != nullptr) {
         description += QStringLiteral(" LOCATION=") + QString::fromLatin1(location);
@@ -104,7 +104,7 @@ TEST_F(WorkerRavo, UsbPlacesOrderTheChannels) {
     plug({{A, {}}, {B, {}}});
     struct Case {
         const char* what;
-        std::vector<app::SerialPortDescription> ports;
+        std::vector<appcore::SerialPortDescription> ports;
         QString channel_a;
     };
     const std::vector<Case> cases = {

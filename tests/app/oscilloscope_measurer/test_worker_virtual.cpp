@@ -17,10 +17,10 @@
 namespace tarvel::test {
 namespace {
 
-using app::Current;
-using app::Frequency;
 using app::OscilloscopeMeasurer;
-using app::Voltage;
+using appcore::Current;
+using appcore::Frequency;
+using appcore::Voltage;
 
 // Simulated channels on a manual clock, so that no step waits in real time.
 app::MeasuringEnvironment manual_time() {

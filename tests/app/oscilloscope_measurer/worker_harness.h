@@ -19,9 +19,9 @@ namespace tarvel::test {
 struct Delivery {
     app::CurveSlot reference;
     app::CurveSlot test;
-    app::Frequency frequency;
-    app::Voltage voltage;
-    app::Current current;
+    appcore::Frequency frequency;
+    appcore::Voltage voltage;
+    appcore::Current current;
 };
 
 struct Status {

@@ -1,13 +1,13 @@
-#include "app/port_scan.h"
+#include "appcore/port_scan.h"
 
 #include <QDir>
 #include <QSerialPort>
 #include <cstdio>
 
-#include "app/oscilloscope/measurer_factory.h"
+#include "appcore/measurer_factory.h"
 #include "core/errors.h"
 
-namespace tarvel::app {
+namespace tarvel::appcore {
 namespace {
 
 constexpr int MAX_WINDOWS_PORT = 256;
@@ -106,4 +106,4 @@ QStringList find_ravo_ports(const PortScanEnvironment& environment) {
     return found;
 }
 
-}  // namespace tarvel::app
+}  // namespace tarvel::appcore

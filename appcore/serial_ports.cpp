@@ -1,4 +1,4 @@
-#include "app/oscilloscope/serial_ports.h"
+#include "appcore/serial_ports.h"
 
 #include <QSerialPortInfo>
 #include <QtGlobal>
@@ -8,7 +8,7 @@
 #include <libudev.h>
 #endif
 
-namespace tarvel::app {
+namespace tarvel::appcore {
 namespace {
 
 // The sysfs name of the USB interface above the tty device, such as 1-1.4:1.0; empty when
@@ -73,4 +73,4 @@ std::vector<SerialPortDescription> list_serial_ports() {
     return ports;
 }
 
-}  // namespace tarvel::app
+}  // namespace tarvel::appcore

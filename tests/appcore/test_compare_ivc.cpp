@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "app/oscilloscope/compare_ivc.h"
+#include "appcore/compare_ivc.h"
 #include "core/errors.h"
 #include "tests/platform/rodez/probe_curves.h"
 
-namespace tarvel::app {
+namespace tarvel::appcore {
 namespace {
 
 using test::Component;
@@ -80,4 +80,4 @@ TEST(CompareIvc, ThePercentageIsTruncatedTowardZero) {
 }
 
 }  // namespace
-}  // namespace tarvel::app
+}  // namespace tarvel::appcore

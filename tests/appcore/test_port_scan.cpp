@@ -6,35 +6,35 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/port_scan.h"
+#include "appcore/port_scan.h"
 #include "core/errors.h"
 #include "tests/platform/device_table_file.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-using tarvel::app::PortPlatform;
-using tarvel::app::PortScanEnvironment;
+using tarvel::appcore::PortPlatform;
+using tarvel::appcore::PortScanEnvironment;
 
 TEST(PortScan, DeviceUrlsByPlatform) {
-    EXPECT_EQ(tarvel::app::port_url("COM3", PortPlatform::WINDOWS), QString("com:\\\\.\\COM3"));
-    EXPECT_EQ(tarvel::app::port_url("/dev/ttyACM0", PortPlatform::LINUX),
+    EXPECT_EQ(tarvel::appcore::port_url("COM3", PortPlatform::WINDOWS), QString("com:\\\\.\\COM3"));
+    EXPECT_EQ(tarvel::appcore::port_url("/dev/ttyACM0", PortPlatform::LINUX),
               QString("com:///dev/ttyACM0"));
-    EXPECT_FALSE(tarvel::app::port_url("/dev/tty.usbmodem1", PortPlatform::MACOS));
-    EXPECT_FALSE(tarvel::app::port_url("x", PortPlatform::OTHER));
+    EXPECT_FALSE(tarvel::appcore::port_url("/dev/tty.usbmodem1", PortPlatform::MACOS));
+    EXPECT_FALSE(tarvel::appcore::port_url("x", PortPlatform::OTHER));
 }
 
 TEST(PortScan, CandidatePortsByPlatform) {
-    const QStringList windows = tarvel::app::candidate_ports(PortPlatform::WINDOWS);
+    const QStringList windows = tarvel::appcore::candidate_ports(PortPlatform::WINDOWS);
     ASSERT_EQ(windows.size(), 256);
     EXPECT_EQ(windows.front(), "COM1");
     EXPECT_EQ(windows.back(), "COM256");
-    for (const QString& port : tarvel::app::candidate_ports(PortPlatform::LINUX)) {
+    for (const QString& port : tarvel::appcore::candidate_ports(PortPlatform::LINUX)) {
         EXPECT_TRUE(port.startsWith("/dev/tty") && port.size() > 8 && port[8].isLetter())
             << port.toStdString();
     }
     try {
-        tarvel::app::candidate_ports(PortPlatform::OTHER);
+        tarvel::appcore::candidate_ports(PortPlatform::OTHER);
         ADD_FAILURE() << "no error";
     } catch (const tarvel::OSError& error) {
         EXPECT_EQ(error.message(), "Unsupported platform");
@@ -66,7 +66,7 @@ class FindRavoPorts : public ::testing::Test {
         };
         environment.can_open = [](const QString& port) { return port != "/dev/ttyBUSY"; };
         environment.print_line = [this](const QString& line) { lines_ << line; };
-        return tarvel::app::find_ravo_ports(environment);
+        return tarvel::appcore::find_ravo_ports(environment);
     }
 
     QTemporaryDir work_;

@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-namespace tarvel::app {
+namespace tarvel::appcore {
 
 // The value an option left at its destination; monostate is an absent value.
 using OptionValue = std::variant<std::monostate, bool, int, QString>;
@@ -105,4 +105,4 @@ class OptionParser {
     std::vector<Option> options_;
 };
 
-}  // namespace tarvel::app
+}  // namespace tarvel::appcore

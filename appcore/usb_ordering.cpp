@@ -1,9 +1,9 @@
-#include "app/oscilloscope/usb_ordering.h"
+#include "appcore/usb_ordering.h"
 
 #include <QRegularExpression>
 #include <algorithm>
 
-namespace tarvel::app {
+namespace tarvel::appcore {
 namespace {
 
 // A port is the address's port when its device name is the port name or ends with it after
@@ -103,4 +103,4 @@ core::MeasurementSystem::Measurers sort_devices_by_usb_numbers(
     return sort_devices_by_usb_numbers(std::move(measurers), reverse, list_serial_ports());
 }
 
-}  // namespace tarvel::app
+}  // namespace tarvel::appcore

@@ -1,11 +1,11 @@
-#include "app/product/modes.h"
+#include "appcore/modes.h"
 
 #include <cmath>
 #include <sstream>
 
 #include "core/errors.h"
 
-namespace tarvel::app {
+namespace tarvel::appcore {
 
 const std::map<Current, double> CURRENT_TO_RESISTANCE = {
     {Current::CURRENT_250UA, 47500.0},
@@ -97,4 +97,4 @@ Voltage voltage_from_value(double max_voltage) {
     return lookup(VOLTAGE_VALUES, max_voltage);
 }
 
-}  // namespace tarvel::app
+}  // namespace tarvel::appcore

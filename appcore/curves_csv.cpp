@@ -1,11 +1,11 @@
-#include "viewer/curves_csv.h"
+#include "appcore/curves_csv.h"
 
 #include <QStringList>
 #include <algorithm>
 
 #include "core/number_format.h"
 
-namespace tarvel::viewer {
+namespace tarvel::appcore {
 
 namespace {
 
@@ -17,8 +17,8 @@ QString number(double value) {
     return QString::fromStdString(core::format_number(value));
 }
 
-std::size_t point_count(const Curve& curve) {
-    return std::min(curve.voltages.size(), curve.currents.size());
+std::size_t point_count(const CsvCurve& curve) {
+    return std::min(curve.voltages->size(), curve.currents->size());
 }
 
 }  // namespace
@@ -30,14 +30,14 @@ QString curves_csv(const std::vector<CsvCurve>& curves, const QString& x_unit,
     for (const CsvCurve& c : curves) {
         header << quoted(c.title + " Voltage, " + x_unit)
                << quoted(c.title + " Current, " + y_unit);
-        rows = std::max(rows, point_count(*c.curve));
+        rows = std::max(rows, point_count(c));
     }
     QString text = header.join(',') + '\n';
     for (std::size_t i = 0; i < rows; ++i) {
         QStringList cells;
         for (const CsvCurve& c : curves) {
-            if (i < point_count(*c.curve)) {
-                cells << number(c.curve->voltages[i]) + ',' + number(c.curve->currents[i]);
+            if (i < point_count(c)) {
+                cells << number((*c.voltages)[i]) + ',' + number((*c.currents)[i]);
             } else {
                 cells << QStringLiteral(",");
             }
@@ -47,4 +47,4 @@ QString curves_csv(const std::vector<CsvCurve>& curves, const QString& x_unit,
     return text;
 }
 
-}  // namespace tarvel::viewer
+}  // namespace tarvel::appcore

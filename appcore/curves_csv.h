@@ -7,16 +7,17 @@
 #include <QString>
 #include <vector>
 
-#include "viewer/curve.h"
+namespace tarvel::appcore {
 
-namespace tarvel::viewer {
-
+// One curve's columns; the point count is that of the shorter vector. The vectors are not
+// copied, so they must outlive the call.
 struct CsvCurve {
     QString title;
-    const Curve* curve;
+    const std::vector<double>* voltages;
+    const std::vector<double>* currents;
 };
 
 QString curves_csv(const std::vector<CsvCurve>& curves, const QString& x_unit,
                    const QString& y_unit);
 
-}  // namespace tarvel::viewer
+}  // namespace tarvel::appcore

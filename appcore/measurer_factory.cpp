@@ -1,10 +1,10 @@
-#include "app/oscilloscope/measurer_factory.h"
+#include "appcore/measurer_factory.h"
 
 #include <QDir>
 
 #include "core/ivmeasurer/iv_measurer_virtual.h"
 
-namespace tarvel::app {
+namespace tarvel::appcore {
 
 bool is_virtual_path(const QString& path) {
     return path == VIRTUAL_CHANNEL_PATH;
@@ -40,4 +40,4 @@ std::unique_ptr<core::IVMeasurerBase> create_measurer(const QString& path, bool 
     return nullptr;
 }
 
-}  // namespace tarvel::app
+}  // namespace tarvel::appcore

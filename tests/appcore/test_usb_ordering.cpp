@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/oscilloscope/usb_ordering.h"
+#include "appcore/usb_ordering.h"
 
-namespace tarvel::app {
+namespace tarvel::appcore {
 namespace {
 
 // Only the address matters for ordering.
@@ -132,4 +132,4 @@ TEST(SortDevicesByUsbNumbers, OrdersByPlaceTextOrKeepsTheGivenOrder) {
 }
 
 }  // namespace
-}  // namespace tarvel::app
+}  // namespace tarvel::appcore

@@ -8,7 +8,7 @@
 #include <QString>
 #include <vector>
 
-namespace tarvel::app {
+namespace tarvel::appcore {
 
 struct SerialPortDescription {
     QString device;       // "/dev/ttyACM0" on Linux, "COM3" on Windows
@@ -17,4 +17,4 @@ struct SerialPortDescription {
 
 std::vector<SerialPortDescription> list_serial_ports();
 
-}  // namespace tarvel::app
+}  // namespace tarvel::appcore

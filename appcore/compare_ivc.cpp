@@ -1,11 +1,11 @@
-#include "app/oscilloscope/compare_ivc.h"
+#include "appcore/compare_ivc.h"
 
 #include <cmath>
 
 #include "core/errors.h"
 #include "core/measurementmanager/ivc_comparator.h"
 
-namespace tarvel::app {
+namespace tarvel::appcore {
 namespace {
 
 double threshold(const std::map<ModePair, double>& table, const ModePair& modes, double fallback) {
@@ -75,4 +75,4 @@ int score_percent(double score) {
     return std::isfinite(score) ? static_cast<int>(std::trunc(100.0 * score)) : 0;
 }
 
-}  // namespace tarvel::app
+}  // namespace tarvel::appcore

@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "app/oscilloscope/serial_ports.h"
+#include "appcore/serial_ports.h"
 #include "core/measurementmanager/measurement_system.h"
 
-namespace tarvel::app {
+namespace tarvel::appcore {
 
 // The port name inside a device address: "com:///dev/ttyACM0" -> "ttyACM0" on Linux,
 // "com:\\.\COM3" -> "COM3" on Windows; absent when the address has another form.
@@ -30,4 +30,4 @@ core::MeasurementSystem::Measurers sort_devices_by_usb_numbers(
 core::MeasurementSystem::Measurers sort_devices_by_usb_numbers(
     core::MeasurementSystem::Measurers measurers, bool reverse = false);
 
-}  // namespace tarvel::app
+}  // namespace tarvel::appcore

@@ -7,10 +7,10 @@
 #include <optional>
 #include <utility>
 
-#include "app/product/modes.h"
+#include "appcore/modes.h"
 #include "core/elements/iv_curve.h"
 
-namespace tarvel::app {
+namespace tarvel::appcore {
 
 using ModePair = std::pair<Voltage, Current>;
 
@@ -38,4 +38,4 @@ double compare_ivc(const std::optional<core::IVCurve>& reference_curve,
 // toward zero.
 int score_percent(double score);
 
-}  // namespace tarvel::app
+}  // namespace tarvel::appcore

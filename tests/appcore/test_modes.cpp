@@ -3,10 +3,10 @@
 #include <cmath>
 #include <limits>
 
-#include "app/product/modes.h"
+#include "appcore/modes.h"
 #include "core/errors.h"
 
-namespace tarvel::app {
+namespace tarvel::appcore {
 namespace {
 
 TEST(Modes, MembersListInValueOrderWithOneHertzLast) {
@@ -83,4 +83,4 @@ TEST(Modes, PlotBordersPerMode) {
 }
 
 }  // namespace
-}  // namespace tarvel::app
+}  // namespace tarvel::appcore

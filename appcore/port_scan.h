@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-namespace tarvel::app {
+namespace tarvel::appcore {
 
 enum class PortPlatform { WINDOWS, LINUX, MACOS, OTHER };
 
@@ -40,4 +40,4 @@ struct PortScanEnvironment {
 // Each refused port gives the line "<url> is not KELVO controller".
 QStringList find_ravo_ports(const PortScanEnvironment& environment = {});
 
-}  // namespace tarvel::app
+}  // namespace tarvel::appcore

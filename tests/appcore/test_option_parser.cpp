@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/option_parser.h"
+#include "appcore/option_parser.h"
 #include "core/errors.h"
 
-namespace tarvel::app {
+namespace tarvel::appcore {
 namespace {
 
 OptionParser sample_parser() {
@@ -62,4 +62,4 @@ TEST(OptionParser, RejectsBadAndRepeatedSpellings) {
 }
 
 }  // namespace
-}  // namespace tarvel::app
+}  // namespace tarvel::appcore

@@ -1,11 +1,11 @@
-#include "app/option_parser.h"
+#include "appcore/option_parser.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "core/errors.h"
 
-namespace tarvel::app {
+namespace tarvel::appcore {
 
 namespace {
 
@@ -344,4 +344,4 @@ QString OptionParser::format_help() const {
     return help;
 }
 
-}  // namespace tarvel::app
+}  // namespace tarvel::appcore

@@ -10,7 +10,7 @@
 #include "core/ivmeasurer/iv_measurer_ravo10.h"
 #include "core/ivmeasurer/measurer_clock.h"
 
-namespace tarvel::app {
+namespace tarvel::appcore {
 
 inline const QString VIRTUAL_CHANNEL_PATH = QStringLiteral("virtual");
 
@@ -37,4 +37,4 @@ std::unique_ptr<core::IVMeasurerBase> create_measurer(
     const QString& path, bool force_open = false,
     std::shared_ptr<core::MeasurerClock> clock = nullptr);
 
-}  // namespace tarvel::app
+}  // namespace tarvel::appcore

@@ -8,7 +8,7 @@
 
 #include "core/elements/measurement_settings.h"
 
-namespace tarvel::app {
+namespace tarvel::appcore {
 
 enum class CurveState { NORMAL = 0, FROZEN = 1 };
 
@@ -60,4 +60,4 @@ Current current_from_resistance(double internal_resistance);
 Frequency frequency_from_value(double probe_signal_frequency);
 Voltage voltage_from_value(double max_voltage);
 
-}  // namespace tarvel::app
+}  // namespace tarvel::appcore
