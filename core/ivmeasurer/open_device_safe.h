@@ -54,6 +54,9 @@ SafeOpenReport run_safe_open_check(const SafeOpenDevice& device, const std::stri
                                    LogSink log_sink, bool force_open);
 
 // The 16 controller_name bytes, one character per byte, trailing NULs removed (UTF-8 result).
+// Deliberately not ravo::identity_text(), which decodes UTF-8 and drops every NUL for display:
+// the compatibility check compares this name with the masks of cur.ini, so every byte must
+// stay one character, whatever the device wrote.
 std::string controller_name_of(const unsigned char* bytes, std::size_t size);
 
 // Handle: a device handle class constructed from (uri, defer_open) with open_device,

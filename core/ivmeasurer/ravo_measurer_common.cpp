@@ -1,7 +1,6 @@
 #include "core/ivmeasurer/ravo_measurer_common.h"
 
 #include <QString>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -9,23 +8,9 @@
 #include "core/ivmeasurer/curve_processing.h"
 #include "core/ivmeasurer/ravo02/ravo02_device_handle.h"
 #include "core/ivmeasurer/ravo10/ravo10_device_handle.h"
+#include "core/number_format.h"
 
 namespace tarvel::core::ravo {
-
-std::string number_text(double value) {
-    char buffer[400];
-    // Fixed notation in the usual range, as people write such numbers.
-    const double magnitude = std::abs(value);
-    const bool fixed = magnitude == 0.0 || (magnitude >= 1e-4 && magnitude < 1e16);
-    const auto result =
-        fixed ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
-              : std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::string text(buffer, result.ptr);
-    if (std::isfinite(value) && text.find_first_of(".e") == std::string::npos) {
-        text += ".0";
-    }
-    return text;
-}
 
 DeviceSettingsValues device_settings_values(const MeasurementSettings& settings) {
     DeviceSettingsValues values{};
@@ -42,7 +27,7 @@ DeviceSettingsValues device_settings_values(const MeasurementSettings& settings)
         frequency > static_cast<double>(values.sampling_rate) / 5) {
         throw ValueError(
             "Invalid value for probe signal frequency: " +
-            number_text(values.probe_signal_frequency) +
+            format_shortest(values.probe_signal_frequency) +
             ". Should be in [1, 100000] and also should be much less than sampling rate.");
     }
 
@@ -51,7 +36,7 @@ DeviceSettingsValues device_settings_values(const MeasurementSettings& settings)
         throw ValueError(
             "Tarvel RAVO measurer has only three internal resistances: 475 Ohm, 4750 Ohm and "
             "47500 Ohm. Got internal resistance " +
-            number_text(settings.internal_resistance) + " Ohm.");
+            format_shortest(settings.internal_resistance) + " Ohm.");
     }
     values.internal_resistance = static_cast<int>(resistance);
 
@@ -62,7 +47,7 @@ DeviceSettingsValues device_settings_values(const MeasurementSettings& settings)
     // A negative or huge delay would wrap around the device's counter.
     if (!(charge >= 0.0 && charge <= std::numeric_limits<std::uint32_t>::max())) {
         throw ValueError("Invalid value for precharge delay: " +
-                         number_text(settings.precharge_delay.value_or(0.0)) +
+                         format_shortest(settings.precharge_delay.value_or(0.0)) +
                          ". Should not be negative and should fit the device's " +
                          std::to_string(std::numeric_limits<std::uint32_t>::max()) +
                          " charge points.");

@@ -49,7 +49,8 @@ using FrameReader = std::function<void(std::uint16_t frame, std::vector<double>&
 IVCurve read_curve(std::uint32_t number_points, double probe_signal_frequency, bool raw,
                    const FrameReader& read_frame);
 
-// Text bytes of an identity record: UTF-8, every NUL removed.
+// Text bytes of an identity record for display: UTF-8, every NUL removed. The compatibility
+// check decodes the controller name its own way (controller_name_of).
 std::string identity_text(const unsigned char* bytes, std::size_t size);
 
 // The identity of either family's GetIdentityInformationResponse (the same fields); the rank
@@ -109,8 +110,5 @@ class RavoMeasurer : public IVMeasurerBase {
     MeasurementSettings default_settings_;
     bool raw_ = false;
 };
-
-// A real number as the device messages show it: the shortest form, "200000.0", "0.5".
-std::string number_text(double value);
 
 }  // namespace tarvel::core::ravo

@@ -4,7 +4,7 @@
 
 #include "appcore/compare_ivc.h"
 #include "core/errors.h"
-#include "tests/platform/rodez/probe_curves.h"
+#include "tests/support/probe_curves.h"
 
 namespace tarvel::appcore {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/oscilloscope/oscilloscope_measurer.h"
-#include "tests/core/ivmeasurer/manual_clock.h"
+#include "tests/support/manual_clock.h"
 
 namespace tarvel::test {
 
