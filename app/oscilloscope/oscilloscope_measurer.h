@@ -29,7 +29,8 @@ namespace tarvel::app {
 
 // What the loop takes from its surroundings; tests and benchmarks hand in their own.
 struct MeasuringEnvironment {
-    std::chrono::milliseconds poll_interval{50};   // between readiness polls of a channel
+    std::chrono::milliseconds poll_interval =
+        core::READINESS_POLL_INTERVAL;             // between readiness polls of a channel
     std::shared_ptr<core::MeasurerClock> clock;    // sleeps between polls; null: steady clock
     std::chrono::milliseconds retry_delay{10};     // after a reconnection attempt
     std::chrono::milliseconds resume_delay{1000};  // after a step ended by an unexpected error

@@ -42,7 +42,7 @@ IVCurve IVMeasurerBase::measure_iv_curve() {
     }
     trigger_measurement();
     while (!measurement_is_ready()) {
-        clock_->sleep_for(POLL_INTERVAL);
+        clock_->sleep_for(READINESS_POLL_SECONDS);
     }
     return get_last_iv_curve();
 }

@@ -1,16 +1,12 @@
 #include "core/measurementmanager/measurement_system.h"
 
-#include <chrono>
 #include <cmath>
 #include <exception>
-#include <thread>
 
 #include "core/errors.h"
 
 namespace tarvel::core {
 namespace {
-
-constexpr auto READY_POLL_INTERVAL = std::chrono::milliseconds(50);
 
 bool is_close(double value, double first) {
     return std::abs(value - first) <= 0.01 + 0.00001 * std::abs(first);
@@ -18,7 +14,8 @@ bool is_close(double value, double first) {
 
 }  // namespace
 
-MeasurementSystem::MeasurementSystem(Measurers measurers) : measurers_(std::move(measurers)) {
+MeasurementSystem::MeasurementSystem(Measurers measurers, std::shared_ptr<MeasurerClock> clock)
+    : measurers_(std::move(measurers)), clock_(clock ? std::move(clock) : steady_measurer_clock()) {
     for (const auto& measurer : measurers_) {
         if (!measurer->name().empty()) {
             measurers_map_[measurer->name()] = measurer.get();
@@ -77,7 +74,7 @@ bool MeasurementSystem::measurements_are_ready() {
 std::vector<IVCurve> MeasurementSystem::measure_iv_curves() {
     trigger_measurements();
     while (!measurements_are_ready()) {
-        std::this_thread::sleep_for(READY_POLL_INTERVAL);
+        clock_->sleep_for(READINESS_POLL_SECONDS);
     }
     std::vector<IVCurve> curves;
     for (const auto& measurer : measurers_) {

@@ -13,6 +13,7 @@
 #include "core/elements/iv_curve.h"
 #include "core/elements/measurement_settings.h"
 #include "core/ivmeasurer/iv_measurer_base.h"
+#include "core/ivmeasurer/measurer_clock.h"
 
 namespace tarvel::core {
 
@@ -20,8 +21,10 @@ class MeasurementSystem {
   public:
     using Measurers = std::vector<std::unique_ptr<IVMeasurerBase>>;
 
-    // Takes the measurers as created (possibly open); the system opens none of them.
-    explicit MeasurementSystem(Measurers measurers = {});
+    // Takes the measurers as created (possibly open); the system opens none of them. The
+    // clock paces the readiness polls; null means the steady clock.
+    explicit MeasurementSystem(Measurers measurers = {},
+                               std::shared_ptr<MeasurerClock> clock = nullptr);
 
     const Measurers& measurers() const { return measurers_; }
     // Every measurer with a non-empty name; of two with the same name the later one.
@@ -35,7 +38,8 @@ class MeasurementSystem {
     void trigger_measurements();
     // Asks every measurer that is not frozen, even after one said no.
     bool measurements_are_ready();
-    // Blocking: trigger, poll every 50 ms until ready, read every curve (frozen ones too).
+    // Blocking: trigger, poll every READINESS_POLL_INTERVAL on the system's clock until ready,
+    // read every curve (frozen ones too).
     std::vector<IVCurve> measure_iv_curves();
     // Reconnects every measurer, also after one failed or raised; true when all came back.
     // An error of a measurer is raised again once all have been tried.
@@ -45,6 +49,7 @@ class MeasurementSystem {
   private:
     Measurers measurers_;
     std::map<std::string, IVMeasurerBase*> measurers_map_;
+    std::shared_ptr<MeasurerClock> clock_;
 };
 
 }  // namespace tarvel::core
