@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/xcall/xcall_errors.h"
 #include "core/xcall/xcall_library.h"
 
 namespace tarvel::core {
@@ -38,6 +39,36 @@ class XcallDeviceHandle {
 
     // The held device value; 0 when closed, so that commands fail in the library.
     int device() const { return open_ ? device_ : 0; }
+
+    // One command of the library on the held device, by its C signature: send() for commands
+    // without a response, call() for those with one, filled (into `destination` when given)
+    // and returned. A result code other than success raises its Xcall error.
+    void send(int (*command)(int)) const { check_result(command(device())); }
+    template <typename Request>
+    void send(int (*command)(int, const Request*), const Request& request) const {
+        check_result(command(device(), &request));
+    }
+    template <typename Response>
+    Response& call(int (*command)(int, Response*), Response& destination) const {
+        check_result(command(device(), &destination));
+        return destination;
+    }
+    template <typename Response>
+    Response call(int (*command)(int, Response*)) const {
+        Response response{};
+        return call(command, response);
+    }
+    template <typename Request, typename Response>
+    Response& call(int (*command)(int, const Request*, Response*), const Request& request,
+                   Response& destination) const {
+        check_result(command(device(), &request, &destination));
+        return destination;
+    }
+    template <typename Request, typename Response>
+    Response call(int (*command)(int, const Request*, Response*), const Request& request) const {
+        Response response{};
+        return call(command, request, response);
+    }
 
   private:
     const XcallLibrary& library_;

@@ -52,28 +52,24 @@ const Api& RavoDeviceHandle::api() const {
 }
 
 GetIdentityInformationResponse RavoDeviceHandle::get_identity_information() {
-    GetIdentityInformationResponse record{};
-    return get_identity_information(record);
+    return call(api().get_identity_information);
 }
 
 GetIdentityInformationResponse& RavoDeviceHandle::get_identity_information(
     GetIdentityInformationResponse& destination) {
-    check_result(api().get_identity_information(device(), &destination));
-    return destination;
+    return call(api().get_identity_information, destination);
 }
 
 GetStatusResponse RavoDeviceHandle::get_status() {
-    GetStatusResponse record{};
-    return get_status(record);
+    return call(api().get_status);
 }
 
 GetStatusResponse& RavoDeviceHandle::get_status(GetStatusResponse& destination) {
-    check_result(api().get_status(device(), &destination));
-    return destination;
+    return call(api().get_status, destination);
 }
 
 void RavoDeviceHandle::start_measurement() {
-    check_result(api().start_measurement(device()));
+    send(api().start_measurement);
 }
 
 GetMeasurementResponse RavoDeviceHandle::get_measurement(std::uint16_t frame) {
@@ -81,39 +77,33 @@ GetMeasurementResponse RavoDeviceHandle::get_measurement(std::uint16_t frame) {
 }
 
 GetMeasurementResponse RavoDeviceHandle::get_measurement(const GetMeasurementRequest& request) {
-    GetMeasurementResponse record{};
-    return get_measurement(request, record);
+    return call(api().get_measurement, request);
 }
 
 GetMeasurementResponse& RavoDeviceHandle::get_measurement(const GetMeasurementRequest& request,
                                                           GetMeasurementResponse& destination) {
-    check_result(api().get_measurement(device(), &request, &destination));
-    return destination;
+    return call(api().get_measurement, request, destination);
 }
 
 std::uint8_t RavoDeviceHandle::calibrate() {
-    CalibrateResponse record{};
-    check_result(api().calibrate(device(), &record));
-    return record.result;
+    return call(api().calibrate).result;
 }
 
 MeasurementReadyResponse RavoDeviceHandle::measurement_ready() {
-    MeasurementReadyResponse record{};
-    return measurement_ready(record);
+    return call(api().measurement_ready);
 }
 
 MeasurementReadyResponse& RavoDeviceHandle::measurement_ready(
     MeasurementReadyResponse& destination) {
-    check_result(api().measurement_ready(device(), &destination));
-    return destination;
+    return call(api().measurement_ready, destination);
 }
 
 void RavoDeviceHandle::save_robust_settings() {
-    check_result(api().save_robust_settings(device()));
+    send(api().save_robust_settings);
 }
 
 void RavoDeviceHandle::read_robust_settings() {
-    check_result(api().read_robust_settings(device()));
+    send(api().read_robust_settings);
 }
 
 AnalogDataResponse RavoDeviceHandle::analog_data(std::uint16_t frame) {
@@ -121,14 +111,12 @@ AnalogDataResponse RavoDeviceHandle::analog_data(std::uint16_t frame) {
 }
 
 AnalogDataResponse RavoDeviceHandle::analog_data(const AnalogDataRequest& request) {
-    AnalogDataResponse record{};
-    return analog_data(request, record);
+    return call(api().analog_data, request);
 }
 
 AnalogDataResponse& RavoDeviceHandle::analog_data(const AnalogDataRequest& request,
                                                   AnalogDataResponse& destination) {
-    check_result(api().analog_data(device(), &request, &destination));
-    return destination;
+    return call(api().analog_data, request, destination);
 }
 
 void RavoDeviceHandle::main_light(std::uint8_t state) {
@@ -136,7 +124,7 @@ void RavoDeviceHandle::main_light(std::uint8_t state) {
 }
 
 void RavoDeviceHandle::main_light(const MainLightRequest& request) {
-    check_result(api().main_light(device(), &request));
+    send(api().main_light, request);
 }
 
 void RavoDeviceHandle::head_light(std::uint8_t state) {
@@ -144,22 +132,20 @@ void RavoDeviceHandle::head_light(std::uint8_t state) {
 }
 
 void RavoDeviceHandle::head_light(const HeadLightRequest& request) {
-    check_result(api().head_light(device(), &request));
+    send(api().head_light, request);
 }
 
 MeasureSettingsResponse RavoDeviceHandle::get_measure_settings() {
-    MeasureSettingsResponse record{};
-    return get_measure_settings(record);
+    return call(api().get_measure_settings);
 }
 
 MeasureSettingsResponse& RavoDeviceHandle::get_measure_settings(
     MeasureSettingsResponse& destination) {
-    check_result(api().get_measure_settings(device(), &destination));
-    return destination;
+    return call(api().get_measure_settings, destination);
 }
 
 void RavoDeviceHandle::set_measure_settings(const MeasureSettingsRequest& request) {
-    check_result(api().set_measure_settings(device(), &request));
+    send(api().set_measure_settings, request);
 }
 
 }  // namespace tarvel::core::ravo02

@@ -51,70 +51,58 @@ const Api& RavoDeviceHandle::api() const {
 }
 
 GetIdentityInformationResponse RavoDeviceHandle::get_identity_information() {
-    GetIdentityInformationResponse record{};
-    return get_identity_information(record);
+    return call(api().get_identity_information);
 }
 
 GetIdentityInformationResponse& RavoDeviceHandle::get_identity_information(
     GetIdentityInformationResponse& destination) {
-    check_result(api().get_identity_information(device(), &destination));
-    return destination;
+    return call(api().get_identity_information, destination);
 }
 
 GetDeviceRankResponse RavoDeviceHandle::get_device_rank() {
-    GetDeviceRankResponse record{};
-    return get_device_rank(record);
+    return call(api().get_device_rank);
 }
 
 GetDeviceRankResponse& RavoDeviceHandle::get_device_rank(GetDeviceRankResponse& destination) {
-    check_result(api().get_device_rank(device(), &destination));
-    return destination;
+    return call(api().get_device_rank, destination);
 }
 
 GetStatusResponse RavoDeviceHandle::get_status() {
-    GetStatusResponse record{};
-    return get_status(record);
+    return call(api().get_status);
 }
 
 GetStatusResponse& RavoDeviceHandle::get_status(GetStatusResponse& destination) {
-    check_result(api().get_status(device(), &destination));
-    return destination;
+    return call(api().get_status, destination);
 }
 
 std::uint8_t RavoDeviceHandle::start_autocalibration() {
-    StartAutocalibrationResponse record{};
-    check_result(api().start_autocalibration(device(), &record));
-    return record.result;
+    return call(api().start_autocalibration).result;
 }
 
 MeasurementSettingsResponse RavoDeviceHandle::get_measurement_settings() {
-    MeasurementSettingsResponse record{};
-    return get_measurement_settings(record);
+    return call(api().get_measurement_settings);
 }
 
 MeasurementSettingsResponse& RavoDeviceHandle::get_measurement_settings(
     MeasurementSettingsResponse& destination) {
-    check_result(api().get_measurement_settings(device(), &destination));
-    return destination;
+    return call(api().get_measurement_settings, destination);
 }
 
 void RavoDeviceHandle::set_measurement_settings(const MeasurementSettingsRequest& request) {
-    check_result(api().set_measurement_settings(device(), &request));
+    send(api().set_measurement_settings, request);
 }
 
 void RavoDeviceHandle::start_measurement() {
-    check_result(api().start_measurement(device()));
+    send(api().start_measurement);
 }
 
 CheckMeasurementStatusResponse RavoDeviceHandle::check_measurement_status() {
-    CheckMeasurementStatusResponse record{};
-    return check_measurement_status(record);
+    return call(api().check_measurement_status);
 }
 
 CheckMeasurementStatusResponse& RavoDeviceHandle::check_measurement_status(
     CheckMeasurementStatusResponse& destination) {
-    check_result(api().check_measurement_status(device(), &destination));
-    return destination;
+    return call(api().check_measurement_status, destination);
 }
 
 GetMeasurementResponse RavoDeviceHandle::get_measurement(std::uint16_t frame_number) {
@@ -122,14 +110,12 @@ GetMeasurementResponse RavoDeviceHandle::get_measurement(std::uint16_t frame_num
 }
 
 GetMeasurementResponse RavoDeviceHandle::get_measurement(const GetMeasurementRequest& request) {
-    GetMeasurementResponse record{};
-    return get_measurement(request, record);
+    return call(api().get_measurement, request);
 }
 
 GetMeasurementResponse& RavoDeviceHandle::get_measurement(const GetMeasurementRequest& request,
                                                           GetMeasurementResponse& destination) {
-    check_result(api().get_measurement(device(), &request, &destination));
-    return destination;
+    return call(api().get_measurement, request, destination);
 }
 
 GetMeasurementRawResponse RavoDeviceHandle::get_measurement_raw(std::uint16_t frame) {
@@ -138,29 +124,25 @@ GetMeasurementRawResponse RavoDeviceHandle::get_measurement_raw(std::uint16_t fr
 
 GetMeasurementRawResponse RavoDeviceHandle::get_measurement_raw(
     const GetMeasurementRawRequest& request) {
-    GetMeasurementRawResponse record{};
-    return get_measurement_raw(request, record);
+    return call(api().get_measurement_raw, request);
 }
 
 GetMeasurementRawResponse& RavoDeviceHandle::get_measurement_raw(
     const GetMeasurementRawRequest& request, GetMeasurementRawResponse& destination) {
-    check_result(api().get_measurement_raw(device(), &request, &destination));
-    return destination;
+    return call(api().get_measurement_raw, request, destination);
 }
 
 CalibrationSettingsResponse RavoDeviceHandle::get_calibration_settings() {
-    CalibrationSettingsResponse record{};
-    return get_calibration_settings(record);
+    return call(api().get_calibration_settings);
 }
 
 CalibrationSettingsResponse& RavoDeviceHandle::get_calibration_settings(
     CalibrationSettingsResponse& destination) {
-    check_result(api().get_calibration_settings(device(), &destination));
-    return destination;
+    return call(api().get_calibration_settings, destination);
 }
 
 void RavoDeviceHandle::set_calibration_settings(const CalibrationSettingsRequest& request) {
-    check_result(api().set_calibration_settings(device(), &request));
+    send(api().set_calibration_settings, request);
 }
 
 }  // namespace tarvel::core::ravo10
