@@ -4,10 +4,8 @@
 #include <qwt_scale_map.h>
 #include <qwt_text.h>
 
-#include <QApplication>
 #include <QPainter>
 
-#include "core/number_format.h"
 #include "viewer/pen_param.h"
 
 namespace tarvel::viewer {
@@ -16,21 +14,11 @@ namespace {
 
 constexpr int TEXT_SPACING = 5;
 
-QFont default_font(int point_size) {
-    QFont font = QApplication::font();
-    font.setPointSize(point_size);
-    return font;
-}
-
 }  // namespace
 
-IvcCursor::IvcCursor(const Point& pos, QwtPlot* plot, const std::optional<QFont>& font,
-                     const QString& x_label, const QString& y_label, std::optional<int> accuracy)
+IvcCursor::IvcCursor(const Point& pos, QwtPlot* plot, std::shared_ptr<const CursorStyle> style)
     : plot_(plot),
-      font_(font.value_or(default_font(DEFAULT_FONT_SIZE))),
-      x_label_(x_label.isEmpty() ? QString::fromLatin1(DEFAULT_X_LABEL) : x_label),
-      y_label_(y_label.isEmpty() ? QString::fromLatin1(DEFAULT_Y_LABEL) : y_label),
-      accuracy_(accuracy),
+      style_(style ? std::move(style) : std::make_shared<const CursorStyle>()),
       cross_pen_(QColor(255, 255, 255), DEFAULT_PEN_WIDTH, Qt::SolidLine),
       text_color_(Qt::black) {
     setLineStyle(QwtPlotMarker::Cross);
@@ -40,11 +28,7 @@ IvcCursor::IvcCursor(const Point& pos, QwtPlot* plot, const std::optional<QFont>
 }
 
 QString IvcCursor::cursor_text() const {
-    auto text = [this](double value) {
-        return accuracy_ ? QString::number(value, 'f', *accuracy_)
-                         : QString::fromStdString(core::format_shortest(value));
-    };
-    return x_label_ + " = " + text(xValue()) + ", " + y_label_ + " = " + text(yValue());
+    return style_->text_of(xValue(), yValue());
 }
 
 void IvcCursor::move(const Point& pos) {
@@ -60,16 +44,6 @@ void IvcCursor::paint(const QVariant& param, const QVariant& param_for_cross) {
     }
     text_color_ = color;
     setLinePen(line_pen);
-    update_text();
-}
-
-void IvcCursor::set_axis_labels(const QString& x_label, const QString& y_label) {
-    if (!x_label.isEmpty()) {
-        x_label_ = x_label;
-    }
-    if (!y_label.isEmpty()) {
-        y_label_ = y_label;
-    }
     update_text();
 }
 
@@ -105,7 +79,7 @@ void IvcCursor::draw(QPainter* painter, const QwtScaleMap& x_map, const QwtScale
 
 void IvcCursor::update_text() {
     QwtText text(cursor_text());
-    text.setFont(font_);
+    text.setFont(style_->font);
     text.setColor(text_color_);
     text.setRenderFlags(Qt::AlignLeft | Qt::AlignVCenter);
     setLabel(text);

@@ -104,13 +104,12 @@ IvcViewer::IvcViewer(QWidget* owner, QWidget* parent, const IvcViewerOptions& op
       axis_cross_(std::make_unique<QwtPlotMarker>()),
       x_title_(options.x_title.value_or(translated(DEFAULT_X_TITLE))),
       y_title_(options.y_title.value_or(translated(DEFAULT_Y_TITLE))),
-      x_label_(options.x_label),
-      y_label_(options.y_label),
       x_unit_(options.x_unit.value_or(QString::fromLatin1(appcore::VOLTAGE_UNIT))),
       y_unit_(options.y_unit.value_or(QString::fromLatin1(appcore::CURRENT_UNIT))),
       cursors_(std::make_unique<IvcCursors>(
-          this, options.cursor_font, options.color_for_rest_cursors,
-          options.color_for_selected_cursor, x_label_, y_label_, options.accuracy)),
+          this,
+          CursorStyle(options.cursor_font, options.x_label, options.y_label, options.accuracy),
+          options.color_for_rest_cursors, options.color_for_selected_cursor)),
       menu_items_{
           {EXPORT_IVC, QT_TRANSLATE_NOOP("t", "Экспортировать сигнатуры в файл"), {}},
           {SAVE_SCREENSHOT, QT_TRANSLATE_NOOP("t", "Сохранить скриншот"), {}},
@@ -277,20 +276,14 @@ void IvcViewer::replot_canvas() {
 
 void IvcViewer::set_x_axis_title(const QString& title, const QString& label) {
     x_title_ = title;
-    if (!label.isEmpty()) {
-        x_label_ = label;
-    }
     apply_axis_titles();
-    cursors_->set_axis_labels(x_label_, y_label_);
+    cursors_->set_axis_labels(label, {});
 }
 
 void IvcViewer::set_y_axis_title(const QString& title, const QString& label) {
     y_title_ = title;
-    if (!label.isEmpty()) {
-        y_label_ = label;
-    }
     apply_axis_titles();
-    cursors_->set_axis_labels(x_label_, y_label_);
+    cursors_->set_axis_labels({}, label);
 }
 
 void IvcViewer::apply_axis_titles() {

@@ -179,8 +179,6 @@ class IvcViewer : public QwtPlot {
     std::unique_ptr<QwtPlotMarker> axis_cross_;
     QString x_title_;
     QString y_title_;
-    QString x_label_;
-    QString y_label_;
     QString x_unit_;
     QString y_unit_;
     std::optional<double> requested_x_;
