@@ -4,6 +4,8 @@
 // the right, milliamperes upwards), with grid, axis cross, cursors, a centre text that replaces
 // the drawing, a lower-left text, a context menu (CSV export, screenshot of the owner, cursors)
 // and mouse handling for the cursors. Every change shows at once without a further call.
+// The context menu is defined in ivc_viewer_menu.cpp, the export and screenshot files in
+// ivc_viewer_files.cpp.
 
 #include <qwt_plot.h>
 
