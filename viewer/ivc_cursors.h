@@ -35,7 +35,6 @@ class IvcCursors {
     // The cursor at `index`, or null for an index outside the list.
     IvcCursor* operator[](int index) const;
     std::vector<IvcCursor*> cursors() const;
-    std::vector<IvcCursor*> get_list_of_all_cursors() const { return cursors(); }
     std::optional<int> current_index() const { return current_index_; }
     bool is_empty() const { return cursors_.empty(); }
 

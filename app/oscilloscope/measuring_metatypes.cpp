@@ -3,7 +3,7 @@
 namespace tarvel::app {
 
 void register_measuring_metatypes() {
-    qRegisterMetaType<CurveSlot>();
+    qRegisterMetaType<ChannelCurve>();
     qRegisterMetaType<appcore::Frequency>();
     qRegisterMetaType<appcore::Voltage>();
     qRegisterMetaType<appcore::Current>();

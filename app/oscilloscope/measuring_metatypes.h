@@ -5,10 +5,10 @@
 
 #include <QMetaType>
 
-#include "app/oscilloscope/curve_slot.h"
+#include "app/oscilloscope/channel_curve.h"
 #include "appcore/modes.h"
 
-Q_DECLARE_METATYPE(tarvel::app::CurveSlot)
+Q_DECLARE_METATYPE(tarvel::app::ChannelCurve)
 Q_DECLARE_METATYPE(tarvel::appcore::Frequency)
 Q_DECLARE_METATYPE(tarvel::appcore::Voltage)
 Q_DECLARE_METATYPE(tarvel::appcore::Current)

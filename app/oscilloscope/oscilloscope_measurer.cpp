@@ -15,7 +15,7 @@ namespace {
 
 constexpr double CHANNEL_A_VIRTUAL_NOMINAL = 1000.0;
 
-QString python_bool(bool value) {
+QString true_or_false(bool value) {
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
@@ -73,7 +73,7 @@ core::MeasurementSystem OscilloscopeMeasurer::init_measurement_system(bool force
             measurers.push_back(std::move(measurer));
         } else if (appcore::is_hardware_path(path)) {
             TARVEL_LOG_INFO(QStringLiteral("Try to create RAVO for %1 (force open = %2)")
-                                .arg(path, python_bool(force_open)));
+                                .arg(path, true_or_false(force_open)));
             try {
                 measurers.push_back(appcore::create_ravo10_measurer(path, force_open));
             } catch (const core::BadFirmwareVersion& error) {
@@ -140,12 +140,12 @@ void OscilloscopeMeasurer::measure_step() {
         const auto& measurers = system_.measurers();
         if (!reference_frozen_) {
             if (measurers.empty()) {
-                throw IndexError("list index out of range");
+                throw IndexError("Channel A (reference) has no measurer");
             }
             reference_curve_ = measure_channel(*measurers[0]);
         }
         if (!test_frozen_) {
-            test_curve_ = measurers.size() == 2 ? measure_channel(*measurers[1]) : CurveSlot();
+            test_curve_ = measurers.size() == 2 ? measure_channel(*measurers[1]) : ChannelCurve();
         }
         if (!measurers.empty() && guard_.all_ok()) {
             send_status(true);
@@ -159,21 +159,21 @@ void OscilloscopeMeasurer::measure_step() {
     QTimer::singleShot(environment_.retry_delay, this, &OscilloscopeMeasurer::async_measure);
 }
 
-CurveSlot OscilloscopeMeasurer::measure_channel(core::IVMeasurerBase& measurer) {
+ChannelCurve OscilloscopeMeasurer::measure_channel(core::IVMeasurerBase& measurer) {
     measurer.trigger_measurement();
     while (!measurer.measurement_is_ready()) {
         environment_.clock->sleep_for(
             std::chrono::duration<double>(environment_.poll_interval).count());
     }
-    return CurveSlot::from_curve(measurer.get_last_iv_curve());
+    return ChannelCurve::from_curve(measurer.get_last_iv_curve());
 }
 
 void OscilloscopeMeasurer::reconnect_periodic_task() {
     if (!reference_frozen_) {
-        reference_curve_ = CurveSlot::zero();
+        reference_curve_ = ChannelCurve::zero();
     }
     if (!test_frozen_) {
-        test_curve_ = CurveSlot::zero();
+        test_curve_ = ChannelCurve::zero();
     }
     if (system_.measurers().empty()) {
         system_ = init_measurement_system(false);
@@ -188,7 +188,7 @@ void OscilloscopeMeasurer::reconnect_periodic_task() {
     } catch (const std::exception&) {
         reconnected = false;
     }
-    TARVEL_LOG_INFO(QStringLiteral("Reconnection status: %1").arg(python_bool(reconnected)));
+    TARVEL_LOG_INFO(QStringLiteral("Reconnection status: %1").arg(true_or_false(reconnected)));
     if (!reconnected) {
         return;
     }

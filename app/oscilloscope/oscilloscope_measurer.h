@@ -17,7 +17,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/oscilloscope/curve_slot.h"
+#include "app/oscilloscope/channel_curve.h"
 #include "app/oscilloscope/device_errors_handler.h"
 #include "app/oscilloscope/measuring_metatypes.h"
 #include "appcore/modes.h"
@@ -58,9 +58,9 @@ class OscilloscopeMeasurer : public QObject {
     const core::MeasurementSystem& measurement_system() const { return system_; }
 
   Q_SIGNALS:
-    void curves_ready(const tarvel::app::CurveSlot& reference, const tarvel::app::CurveSlot& test,
-                      tarvel::appcore::Frequency frequency, tarvel::appcore::Voltage voltage,
-                      tarvel::appcore::Current current);
+    void curves_ready(const tarvel::app::ChannelCurve& reference,
+                      const tarvel::app::ChannelCurve& test, tarvel::appcore::Frequency frequency,
+                      tarvel::appcore::Voltage voltage, tarvel::appcore::Current current);
     // All correct is (false, "", "", "", {}); always followed by devices_ready.
     void devices_not_correct(bool not_correct, const QString& name, const QString& library_version,
                              const QString& firmware_version,
@@ -87,7 +87,7 @@ class OscilloscopeMeasurer : public QObject {
     core::MeasurementSystem init_measurement_system(bool force_open);
     void apply_settings_if_changed();
     void measure_step();
-    CurveSlot measure_channel(core::IVMeasurerBase& measurer);
+    ChannelCurve measure_channel(core::IVMeasurerBase& measurer);
     void reconnect_periodic_task();
     void send_status(bool ready);
     // Runs the action; an error that escapes it is logged and reported. False after an error.
@@ -104,8 +104,8 @@ class OscilloscopeMeasurer : public QObject {
     std::optional<core::MeasurementSettings> settings_;
     bool reference_frozen_ = false;
     bool test_frozen_ = false;
-    CurveSlot reference_curve_;
-    CurveSlot test_curve_;
+    ChannelCurve reference_curve_;
+    ChannelCurve test_curve_;
     MeasuringEnvironment environment_;
     core::MeasurementSystem system_;
     DeviceErrorsHandler guard_;

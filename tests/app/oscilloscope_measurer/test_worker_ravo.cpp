@@ -189,8 +189,8 @@ TEST_F(WorkerRavo, UnpluggedDeviceStopsDeliveriesAndAFrozenChannelKeepsItsCurve)
     ASSERT_TRUE(run.wait_until([&] { return !run.deliveries.empty(); }));
     run.call([](OscilloscopeMeasurer& w) { w.set_freeze_reference_curve(true); });
     ASSERT_TRUE(run.wait_until([&] { return run.deliveries.size() >= 3; }));
-    const app::CurveSlot frozen = run.deliveries.back().reference;
-    const app::CurveSlot test_before = run.deliveries.back().test;
+    const app::ChannelCurve frozen = run.deliveries.back().reference;
+    const app::ChannelCurve test_before = run.deliveries.back().test;
 
     plug({{A, {}}, {B, {"1.0.12", true}}});
     QString log = capture_stderr([&] {

@@ -10,7 +10,7 @@ WorkerRun::WorkerRun(std::unique_ptr<app::OscilloscopeMeasurer> worker)
     using app::OscilloscopeMeasurer;
     connect(
         worker_, &OscilloscopeMeasurer::curves_ready, this,
-        [this](const app::CurveSlot& reference, const app::CurveSlot& test,
+        [this](const app::ChannelCurve& reference, const app::ChannelCurve& test,
                appcore::Frequency frequency, appcore::Voltage voltage, appcore::Current current) {
             order.push_back("curves");
             deliveries.push_back({reference, test, frequency, voltage, current});
@@ -71,7 +71,7 @@ bool status_signals_paired(const std::vector<std::string>& order) {
     return true;
 }
 
-double mean_abs_voltage(const app::CurveSlot& slot) {
+double mean_abs_voltage(const app::ChannelCurve& slot) {
     double sum = 0;
     for (double v : slot.voltages) {
         sum += std::abs(v);

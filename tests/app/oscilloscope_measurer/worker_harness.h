@@ -17,8 +17,8 @@
 namespace tarvel::test {
 
 struct Delivery {
-    app::CurveSlot reference;
-    app::CurveSlot test;
+    app::ChannelCurve reference;
+    app::ChannelCurve test;
     appcore::Frequency frequency;
     appcore::Voltage voltage;
     appcore::Current current;
@@ -62,6 +62,6 @@ class WorkerRun : public QObject {
 bool status_signals_paired(const std::vector<std::string>& order);
 
 // Mean absolute voltage of a slot, a measure of the simulated component's size.
-double mean_abs_voltage(const app::CurveSlot& slot);
+double mean_abs_voltage(const app::ChannelCurve& slot);
 
 }  // namespace tarvel::test

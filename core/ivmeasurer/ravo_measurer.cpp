@@ -1,4 +1,4 @@
-#include "core/ivmeasurer/ravo_measurer_common.h"
+#include "core/ivmeasurer/ravo_measurer.h"
 
 #include <QString>
 #include <cmath>

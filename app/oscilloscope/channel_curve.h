@@ -9,21 +9,21 @@
 
 namespace tarvel::app {
 
-struct CurveSlot {
+struct ChannelCurve {
     std::vector<double> currents;
     std::vector<double> voltages;
 
-    static CurveSlot from_curve(const core::IVCurve& curve) {
+    static ChannelCurve from_curve(const core::IVCurve& curve) {
         return {curve.currents, curve.voltages};
     }
     // What an unfrozen channel shows after a failed step.
-    static CurveSlot zero() { return {{0.0, 0.0}, {0.0, 0.0}}; }
+    static ChannelCurve zero() { return {{0.0, 0.0}, {0.0, 0.0}}; }
 
     bool is_empty() const { return currents.empty() && voltages.empty(); }
-    bool operator==(const CurveSlot& other) const {
+    bool operator==(const ChannelCurve& other) const {
         return currents == other.currents && voltages == other.voltages;
     }
-    bool operator!=(const CurveSlot& other) const { return !(*this == other); }
+    bool operator!=(const ChannelCurve& other) const { return !(*this == other); }
 };
 
 }  // namespace tarvel::app
