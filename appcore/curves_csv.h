@@ -1,11 +1,14 @@
 #pragma once
 
-// The CSV text of exported curves: a quoted voltage and current column per curve, then one
-// line per point index, with empty cells where a curve has no more points. Values are volts
-// and amperes as stored, written by core::format_number. Lines end in "\n".
+// The curves CSV format, written and read back. The CSV text of exported curves: a quoted voltage
+// and current column per curve, then one line per point index, with empty cells where a curve has
+// no more points. Values are volts and amperes as stored, written by core::format_number. Lines end
+// in "\n".
 
 #include <QString>
 #include <vector>
+
+#include "core/elements/iv_curve.h"
 
 namespace tarvel::appcore {
 
@@ -19,5 +22,9 @@ struct CsvCurve {
 
 QString curves_csv(const std::vector<CsvCurve>& curves, const QString& x_unit,
                    const QString& y_unit);
+
+// The first curve of such text (CRLF line ends too). A ValueError, naming the line, for text
+// that is not an export.
+core::IVCurve curve_from_csv(const QString& text);
 
 }  // namespace tarvel::appcore

@@ -1,14 +1,13 @@
-// Curves read back from the plot's CSV export.
+// The curves CSV format: an export and the curve read back from it.
 
 #include <gtest/gtest.h>
 
 #include "appcore/curves_csv.h"
-#include "cli/curve_input.h"
 #include "core/errors.h"
 
 namespace {
 
-using tarvel::cli::curve_from_csv;
+using tarvel::appcore::curve_from_csv;
 using tarvel::core::IVCurve;
 
 TEST(CurveFromCsv, ReadsTheFirstCurveOfAnExport) {
