@@ -51,6 +51,11 @@ class XcallLibrary {
     const QString& file_name() const { return file_name_; }
     const XcallCommonApi& common() const { return common_; }
 
+    // The library-wide commands, the same in every Xcall library; failures raise their Xcall
+    // error.
+    void reset_locks() const;
+    void fix_usbser_sys() const;
+
     // The library's function `prefix + name`, typed as Function.
     template <typename Function>
     void resolve(const char* name, Function& function) const {

@@ -1,7 +1,5 @@
 #include "core/ivmeasurer/ravo02/ravo02_device_handle.h"
 
-#include "core/xcall/xcall_errors.h"
-
 namespace tarvel::core::ravo02 {
 
 Q_LOGGING_CATEGORY(ravo02_log, "ravo02")
@@ -30,14 +28,6 @@ const Library& library() {
 
 void logging_callback(int level, const wchar_t* message, void* /*user_data*/) {
     write_library_log(ravo02_log(), level, message);
-}
-
-void reset_locks() {
-    check_result(library().xcall.common().reset_locks());
-}
-
-void fix_usbser_sys() {
-    check_result(library().xcall.common().fix_usbser_sys());
 }
 
 RavoDeviceHandle::RavoDeviceHandle(std::string uri, bool defer_open)

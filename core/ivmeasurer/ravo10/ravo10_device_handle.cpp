@@ -1,7 +1,5 @@
 #include "core/ivmeasurer/ravo10/ravo10_device_handle.h"
 
-#include "core/xcall/xcall_errors.h"
-
 namespace tarvel::core::ravo10 {
 
 Q_LOGGING_CATEGORY(ravo10_log, "ravo10")
@@ -29,14 +27,6 @@ const Library& library() {
 
 void logging_callback(int level, const wchar_t* message, void* /*user_data*/) {
     write_library_log(ravo10_log(), level, message);
-}
-
-void reset_locks() {
-    check_result(library().xcall.common().reset_locks());
-}
-
-void fix_usbser_sys() {
-    check_result(library().xcall.common().fix_usbser_sys());
 }
 
 RavoDeviceHandle::RavoDeviceHandle(std::string uri, bool defer_open)
