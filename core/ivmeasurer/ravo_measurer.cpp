@@ -56,6 +56,26 @@ DeviceSettingsValues device_settings_values(const MeasurementSettings& settings)
     return values;
 }
 
+std::uint32_t SenseModes::mode_of(int internal_resistance) const {
+    return internal_resistance == 475    ? ohm_475
+           : internal_resistance == 4750 ? ohm_4750
+                                         : ohm_47500;
+}
+
+double SenseModes::resistance_of(std::uint32_t mode) const {
+    if (mode == ohm_475) {
+        return 475.0;
+    }
+    if (mode == ohm_4750) {
+        return 4750.0;
+    }
+    if (mode == ohm_47500) {
+        return 47500.0;
+    }
+    throw ValueError(std::string("Got unexpected ") + field +
+                     " from RAVO device: " + std::to_string(mode) + ".");
+}
+
 MeasurementSettings settings_from_device(float sampling_rate, float probe_signal_frequency,
                                          std::uint32_t number_charge_points, float max_voltage,
                                          double internal_resistance) {

@@ -37,6 +37,21 @@ struct DeviceSettingsValues {
 DeviceSettingsValues device_settings_values(const MeasurementSettings& settings);
 
 // Settings as the device holds them; precharge_delay absent below one whole second.
+// A family's current-sense codes of the three internal resistances.
+struct SenseModes {
+    std::uint32_t ohm_475;
+    std::uint32_t ohm_4750;
+    std::uint32_t ohm_47500;
+    // `field` names the record field in the error.
+    const char* field;
+
+    // The code of a resistance device_settings_values() accepted (475, 4750 or 47500).
+    std::uint32_t mode_of(int internal_resistance) const;
+    // The resistance of a code; ValueError "Got unexpected <field> from RAVO device: <code>."
+    // for any other code.
+    double resistance_of(std::uint32_t mode) const;
+};
+
 MeasurementSettings settings_from_device(float sampling_rate, float probe_signal_frequency,
                                          std::uint32_t number_charge_points, float max_voltage,
                                          double internal_resistance);
