@@ -33,7 +33,8 @@ class XcallDeviceHandle {
     void set_profile(const std::string& profile);
 
   protected:
-    XcallDeviceHandle(const XcallLibrary& library, std::string uri);
+    // Opens the device at once unless `defer_open`.
+    XcallDeviceHandle(const XcallLibrary& library, std::string uri, bool defer_open);
     // Closes a held device; errors of that close are dropped.
     ~XcallDeviceHandle();
 

@@ -30,11 +30,7 @@ void logging_callback(int level, const wchar_t* message, void* /*user_data*/) {
 }
 
 RavoDeviceHandle::RavoDeviceHandle(std::string uri, bool defer_open)
-    : XcallDeviceHandle(library().xcall, std::move(uri)) {
-    if (!defer_open) {
-        open_device();
-    }
-}
+    : XcallDeviceHandle(library().xcall, std::move(uri), defer_open) {}
 
 const Api& RavoDeviceHandle::api() const {
     return library().api;
