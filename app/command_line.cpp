@@ -2,9 +2,9 @@
 
 namespace tarvel::app {
 
-OptionParser create_option_parser(const Configuration& config) {
-    using Arity = OptionParser::Arity;
-    OptionParser parser(QStringLiteral("tarvel-k"), QStringLiteral("Tarvel K"));
+appcore::OptionParser create_option_parser(const Configuration& config) {
+    using Arity = appcore::OptionParser::Arity;
+    appcore::OptionParser parser(QStringLiteral("tarvel-k"), QStringLiteral("Tarvel K"));
     const QString path = QStringLiteral("PATH");
     const QString num = QStringLiteral("NUM");
     parser.add_text({"-a", "-r", "-c", "--reference-oscilloscope"}, "reference_oscilloscope", path,
@@ -38,7 +38,8 @@ OptionParser create_option_parser(const Configuration& config) {
     return parser;
 }
 
-DerivedSettings derive_settings(const ParsedOptions& options, const Configuration& config) {
+DerivedSettings derive_settings(const appcore::ParsedOptions& options,
+                                const Configuration& config) {
     DerivedSettings s;
     s.debug = options.flag("debug");
     s.enable_score = options.flag("enable_score");

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "app/configuration.h"
-#include "app/option_parser.h"
+#include "appcore/option_parser.h"
 
 namespace tarvel::app {
 
@@ -32,11 +32,11 @@ struct DerivedSettings {
 };
 
 // The parser of tarvel-k's options, with the configuration's defaults.
-OptionParser create_option_parser(const Configuration& config);
+appcore::OptionParser create_option_parser(const Configuration& config);
 
-DerivedSettings derive_settings(const ParsedOptions& options, const Configuration& config);
+DerivedSettings derive_settings(const appcore::ParsedOptions& options, const Configuration& config);
 
-// Parses the arguments after the program name; raises OptionParserExit as the parser does.
+// Parses the arguments after the program name; raises appcore::OptionParserExit as the parser does.
 DerivedSettings parse_command_line(const QStringList& arguments, const Configuration& config);
 
 }  // namespace tarvel::app

@@ -8,7 +8,8 @@
 #include <optional>
 #include <set>
 
-#include "app/product/modes.h"
+#include "appcore/compare_ivc.h"
+#include "appcore/modes.h"
 
 namespace tarvel::app {
 
@@ -25,17 +26,17 @@ struct Configuration {
     double screenshot_gpio_check_frequency = 5.0;  // Hz
     std::optional<int> pedal_gpio;
     double pedal_gpio_check_frequency = 5.0;  // Hz
-    double score_threshold = 0.15;            // a fraction
+    double score_threshold = appcore::DEFAULT_SCORE_THRESHOLD;  // a fraction
     bool enable_sound = true;
     bool enable_sound_support = true;
-    Frequency frequency = Frequency::FREQUENCY_100HZ;
+    appcore::Frequency frequency = appcore::Frequency::FREQUENCY_100HZ;
     // Absent means every mode of the kind may be chosen.
-    std::optional<std::set<Frequency>> frequency_enabled =
-        std::set<Frequency>(ALL_FREQUENCIES.begin(), ALL_FREQUENCIES.end());
-    Voltage voltage = Voltage::VOLTAGE_5V;
-    std::optional<std::set<Voltage>> voltage_enabled;
-    Current current = Current::CURRENT_2_5MA;
-    std::optional<std::set<Current>> current_enabled;
+    std::optional<std::set<appcore::Frequency>> frequency_enabled = std::set<appcore::Frequency>(
+        appcore::ALL_FREQUENCIES.begin(), appcore::ALL_FREQUENCIES.end());
+    appcore::Voltage voltage = appcore::Voltage::VOLTAGE_5V;
+    std::optional<std::set<appcore::Voltage>> voltage_enabled;
+    appcore::Current current = appcore::Current::CURRENT_2_5MA;
+    std::optional<std::set<appcore::Current>> current_enabled;
     bool hide_cursor = false;
     // Written after the port selection, never read as defaults.
     std::optional<QString> reference_oscilloscope_path;

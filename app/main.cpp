@@ -7,8 +7,8 @@
 #include "app/command_line.h"
 #include "app/error_window.h"
 #include "app/gui/application.h"
-#include "app/option_parser.h"
 #include "app/toolkit_arguments.h"
+#include "appcore/option_parser.h"
 #include "core/log.h"
 
 int main(int argc, char** argv) {
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     }
     try {
         parse_command_line(without_toolkit_arguments(arguments), Configuration{});
-    } catch (const OptionParserExit& exit) {
+    } catch (const tarvel::appcore::OptionParserExit& exit) {
         return exit.print();
     }
 
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     try {
         application = std::make_unique<Application>(argc, argv);
         return application->start_app();
-    } catch (const OptionParserExit& exit) {
+    } catch (const tarvel::appcore::OptionParserExit& exit) {
         return exit.print();
     } catch (...) {
         const std::exception_ptr error = std::current_exception();

@@ -4,7 +4,7 @@
 
 #include "core/measurementmanager/ivc_comparator.h"
 #include "core/program_dir.h"
-#include "tests/platform/rodez/probe_curves.h"
+#include "tests/support/probe_curves.h"
 
 namespace {
 

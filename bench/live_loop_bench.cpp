@@ -25,8 +25,8 @@
 
 namespace {
 
-using tarvel::app::Frequency;
 using tarvel::app::OscilloscopeMeasurer;
+using tarvel::appcore::Frequency;
 
 constexpr int POLL_MS = 50;
 
@@ -34,7 +34,7 @@ constexpr int POLL_MS = 50;
 // periods have passed, at least one poll.
 double design_pairs_per_second(Frequency frequency) {
     const int probe_hz =
-        tarvel::app::FREQUENCY_TO_MEASURER_SETTINGS.at(frequency).probe_signal_frequency;
+        tarvel::appcore::FREQUENCY_TO_MEASURER_SETTINGS.at(frequency).probe_signal_frequency;
     const int measurement_ms = 2000 / probe_hz;
     const int polls = std::max(1, (measurement_ms + POLL_MS - 1) / POLL_MS);
     return 1.0 / (2.0 * polls * POLL_MS / 1000.0);
@@ -94,10 +94,9 @@ void BM_LiveLoop(benchmark::State& state) {
         thread.stop();
 
         state.SetIterationTime(seconds);
-        state.SetLabel(
-            std::to_string(
-                tarvel::app::FREQUENCY_TO_MEASURER_SETTINGS.at(frequency).probe_signal_frequency) +
-            " Hz");
+        state.SetLabel(std::to_string(tarvel::appcore::FREQUENCY_TO_MEASURER_SETTINGS.at(frequency)
+                                          .probe_signal_frequency) +
+                       " Hz");
         const double rate = timed_pairs / seconds;
         const double ratio = rate / design_pairs_per_second(frequency);
         state.counters["pairs_per_s"] = rate;

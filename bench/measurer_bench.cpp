@@ -8,21 +8,12 @@
 
 #include "core/ivmeasurer/curve_processing.h"
 #include "core/ivmeasurer/iv_measurer_virtual.h"
+#include "tests/support/sine_curve.h"
 
 namespace {
 
 using tarvel::core::IVCurve;
-
-IVCurve sine_curve(int points) {
-    std::vector<double> currents;
-    std::vector<double> voltages;
-    for (int k = 0; k < points; ++k) {
-        const double phase = 2 * M_PI * k / (points - 1);
-        voltages.push_back(0.8 * std::sin(phase));
-        currents.push_back(1e-3 * std::cos(phase));
-    }
-    return IVCurve(currents, voltages);
-}
+using tarvel::test::sine_curve;
 
 void interpolate(benchmark::State& state) {
     const IVCurve curve = sine_curve(static_cast<int>(state.range(0)));

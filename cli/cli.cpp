@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/option_parser.h"
+#include "appcore/option_parser.h"
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "core/errors.h"
@@ -32,7 +32,7 @@ class CommandGroup {
         const QString& first = arguments.front();
         if (first == QLatin1String("-h") ||
             (first.size() > 2 && QStringLiteral("--help").startsWith(first))) {
-            throw app::OptionParserExit(0, help());
+            throw appcore::OptionParserExit(0, help());
         }
         for (const Command& command : commands_) {
             if (command.name == first) {
@@ -69,7 +69,7 @@ class CommandGroup {
     }
 
     [[noreturn]] void fail(const QString& message) const {
-        throw app::OptionParserExit(
+        throw appcore::OptionParserExit(
             2, usage() + program_ + QStringLiteral(": error: ") + message + QLatin1Char('\n'));
     }
 
@@ -126,7 +126,7 @@ int run_cli(const QStringList& arguments) {
           QStringLiteral("propose the settings that show the component best"), run_search}});
     try {
         return program.run(arguments);
-    } catch (const app::OptionParserExit& exit) {
+    } catch (const appcore::OptionParserExit& exit) {
         return exit.print();
     } catch (const std::exception& error) {
         print_failure(QString::fromStdString(error_text(error)));

@@ -75,12 +75,12 @@ ParsedCommand CommandParser::parse(const QStringList& arguments) const {
     ParsedCommand parsed{{}, positionals};
     try {
         parsed.options = parser_.parse(option_arguments);
-    } catch (const app::OptionParserExit& exit) {
+    } catch (const appcore::OptionParserExit& exit) {
         if (exit.status() == 0) {
-            throw app::OptionParserExit(0, format_help());
+            throw appcore::OptionParserExit(0, format_help());
         }
         // The usage the parser wrote does not name the positionals.
-        throw app::OptionParserExit(
+        throw appcore::OptionParserExit(
             exit.status(), format_usage() + exit.text().mid(parser_.format_usage().size()));
     }
     if (positionals.size() < static_cast<int>(positionals_.size())) {
@@ -131,7 +131,7 @@ QString CommandParser::format_help() const {
 }
 
 void CommandParser::fail(const QString& message) const {
-    throw app::OptionParserExit(
+    throw appcore::OptionParserExit(
         2, format_usage() + program_ + QStringLiteral(": error: ") + message + QLatin1Char('\n'));
 }
 

@@ -9,12 +9,12 @@
 #include <QStringList>
 #include <vector>
 
-#include "app/option_parser.h"
+#include "appcore/option_parser.h"
 
 namespace tarvel::cli {
 
 struct ParsedCommand {
-    app::ParsedOptions options;
+    appcore::ParsedOptions options;
     QStringList positionals;
 };
 
@@ -22,7 +22,7 @@ class CommandParser {
   public:
     CommandParser(QString program, QString description);
 
-    app::OptionParser& options() { return parser_; }
+    appcore::OptionParser& options() { return parser_; }
     void add_positional(const QString& metavar, const QString& help);
 
     // Raises OptionParserExit for -h/--help (status 0) and for a malformed command line
@@ -43,7 +43,7 @@ class CommandParser {
     QString with_positionals(const QString& parser_usage) const;
 
     QString program_;
-    app::OptionParser parser_;
+    appcore::OptionParser parser_;
     std::vector<Positional> positionals_;
 };
 

@@ -1,6 +1,6 @@
 // tarvel-cli compare: the score of a test curve against a reference curve.
 
-#include "app/oscilloscope/compare_ivc.h"
+#include "appcore/compare_ivc.h"
 #include "cli/command_parser.h"
 #include "cli/commands.h"
 #include "cli/console.h"
@@ -24,16 +24,16 @@ int run_compare(const QStringList& arguments) {
     add_voltage_option(parser);
     add_current_option(parser);
     const ParsedCommand command = parser.parse(arguments);
-    const app::Voltage voltage = voltage_option(parser, command.options);
-    const app::Current current = current_option(parser, command.options);
+    const appcore::Voltage voltage = voltage_option(parser, command.options);
+    const appcore::Current current = current_option(parser, command.options);
 
     const core::IVCurve reference = read_curve_file(command.positionals[0]);
     const core::IVCurve test = read_curve_file(command.positionals[1]);
     // Always finite: a pair without a score is an error of compare_ivc.
-    const double score = app::compare_ivc(reference, test, voltage, current);
+    const double score = appcore::compare_ivc(reference, test, voltage, current);
     print_result(QStringLiteral("%1 %2%\n")
                      .arg(QString::fromStdString(core::format_shortest(score)))
-                     .arg(*app::score_percent(score)));
+                     .arg(*appcore::score_percent(score)));
     return 0;
 }
 

@@ -10,10 +10,6 @@
 
 namespace tarvel::cli {
 
-// The first curve of exported CSV text. A ValueError, naming the line, for text that is not
-// such an export.
-core::IVCurve curve_from_csv(const QString& text);
-
 // The curve of the file: JSON when its first non-blank character opens an object or a list,
 // exported CSV otherwise. A FileNotFoundError for a missing file; other failures are
 // ValueErrors; every message names the file.

@@ -3,14 +3,14 @@
 #include <optional>
 #include <vector>
 
-#include "app/oscilloscope/measurer_factory.h"
+#include "appcore/curves_csv.h"
+#include "appcore/measurer_factory.h"
+#include "appcore/unit_names.h"
 #include "cli/command_parser.h"
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/mode_options.h"
 #include "core/elements/measurement.h"
-#include "viewer/curves_csv.h"
-#include "viewer/ivc_viewer.h"
 
 namespace tarvel::cli {
 namespace {
@@ -20,13 +20,12 @@ const QString JSON = QStringLiteral("json");
 
 QString as_csv(const std::vector<core::IVCurve>& curves) {
     // The plot's export: curves named as the plot names untitled ones.
-    std::vector<viewer::Curve> plotted(curves.begin(), curves.end());
-    std::vector<viewer::CsvCurve> columns;
-    for (std::size_t i = 0; i < plotted.size(); ++i) {
-        columns.push_back({QStringLiteral("curve #%1").arg(i + 1), &plotted[i]});
+    std::vector<appcore::CsvCurve> columns;
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        columns.push_back(
+            {QStringLiteral("curve #%1").arg(i + 1), &curves[i].voltages, &curves[i].currents});
     }
-    return viewer::curves_csv(columns, viewer::IvcViewer::DEFAULT_X_UNIT,
-                              viewer::IvcViewer::DEFAULT_Y_UNIT);
+    return appcore::curves_csv(columns, appcore::VOLTAGE_UNIT, appcore::CURRENT_UNIT);
 }
 
 QString as_json(const std::vector<core::IVCurve>& curves,
@@ -40,7 +39,7 @@ QString as_json(const std::vector<core::IVCurve>& curves,
 }
 
 // The three mode options hold their defaults (given so or not at all).
-bool modes_are_defaults(const app::ParsedOptions& options) {
+bool modes_are_defaults(const appcore::ParsedOptions& options) {
     return options.text(QStringLiteral("frequency")) == QStringLiteral("100Hz") &&
            options.text(QStringLiteral("voltage")) == QStringLiteral("5V") &&
            options.text(QStringLiteral("current")) == QStringLiteral("2.5mA");
@@ -83,21 +82,21 @@ int run_measure(const QStringList& arguments) {
                        "settings"));
     parser.options().add_integer(
         {QStringLiteral("--count")}, QStringLiteral("count"), QStringLiteral("N"),
-        QStringLiteral("number of curves (default 1)"), app::OptionParser::Arity::EXACTLY_ONE, 1);
+        QStringLiteral("number of curves (default 1)"), appcore::OptionParser::Arity::EXACTLY_ONE, 1);
     parser.options().add_text({QStringLiteral("--format")}, QStringLiteral("format"),
                               QStringLiteral("FORMAT"),
                               QStringLiteral("output format: csv or json (default csv)"),
-                              app::OptionParser::Arity::EXACTLY_ONE, CSV);
+                              appcore::OptionParser::Arity::EXACTLY_ONE, CSV);
     const ParsedCommand command = parser.parse(arguments);
-    const app::ParsedOptions& options = command.options;
+    const appcore::ParsedOptions& options = command.options;
 
     const std::optional<QString> channel = options.text(QStringLiteral("channel"));
     if (!channel) {
         parser.fail(QStringLiteral("the following arguments are required: --channel"));
     }
-    const app::Frequency frequency = frequency_option(parser, options);
-    const app::Voltage voltage = voltage_option(parser, options);
-    const app::Current current = current_option(parser, options);
+    const appcore::Frequency frequency = frequency_option(parser, options);
+    const appcore::Voltage voltage = voltage_option(parser, options);
+    const appcore::Current current = current_option(parser, options);
     const int count = *options.integer(QStringLiteral("count"));
     if (count < 1) {
         parser.fail(QStringLiteral("argument --count: must be at least 1"));
@@ -109,7 +108,7 @@ int run_measure(const QStringList& arguments) {
                 .arg(*options.text(QStringLiteral("format"))));
     }
 
-    const bool network = app::is_network_path(*channel);
+    const bool network = appcore::is_network_path(*channel);
     if (network && !modes_are_defaults(options)) {
         parser.fail(
             QStringLiteral("the modes do not apply to a network measurer: give --settings"));
@@ -117,12 +116,12 @@ int run_measure(const QStringList& arguments) {
     const std::optional<core::MeasurementSettings> given =
         settings_option(parser, options.text(QStringLiteral("settings")));
 
-    const std::unique_ptr<core::IVMeasurerBase> measurer = app::create_tool_measurer(*channel);
+    const std::unique_ptr<core::IVMeasurerBase> measurer = appcore::create_tool_measurer(*channel);
     measurer->open_device();
     const core::MeasurementSettings settings =
         given     ? *given
         : network ? measurer->get_settings()
-                  : app::settings_from_modes(frequency, voltage, current);
+                  : appcore::settings_from_modes(frequency, voltage, current);
     measurer->set_settings(settings);
     std::vector<core::IVCurve> curves;
     for (int i = 0; i < count; ++i) {

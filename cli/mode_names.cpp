@@ -6,9 +6,9 @@
 namespace tarvel::cli {
 namespace {
 
-using app::Current;
-using app::Frequency;
-using app::Voltage;
+using appcore::Current;
+using appcore::Frequency;
+using appcore::Voltage;
 
 template <typename Mode>
 using NameTable = std::vector<std::pair<QString, Mode>>;

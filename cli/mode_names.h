@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "app/product/modes.h"
+#include "appcore/modes.h"
 
 namespace tarvel::cli {
 
@@ -16,12 +16,12 @@ QStringList frequency_names();
 QStringList voltage_names();
 QStringList current_names();
 
-std::optional<app::Frequency> frequency_from_name(const QString& name);
-std::optional<app::Voltage> voltage_from_name(const QString& name);
-std::optional<app::Current> current_from_name(const QString& name);
+std::optional<appcore::Frequency> frequency_from_name(const QString& name);
+std::optional<appcore::Voltage> voltage_from_name(const QString& name);
+std::optional<appcore::Current> current_from_name(const QString& name);
 
-QString frequency_name(app::Frequency frequency);
-QString voltage_name(app::Voltage voltage);
-QString current_name(app::Current current);
+QString frequency_name(appcore::Frequency frequency);
+QString voltage_name(appcore::Voltage voltage);
+QString current_name(appcore::Current current);
 
 }  // namespace tarvel::cli

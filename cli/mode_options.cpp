@@ -14,11 +14,11 @@ void add_mode_option(CommandParser& parser, const QString& dest, const QString& 
     parser.options().add_text({QStringLiteral("--") + dest}, dest, metavar,
                               QStringLiteral("%1: %2 (default %3)")
                                   .arg(what, names.join(QStringLiteral(", ")), default_name),
-                              app::OptionParser::Arity::EXACTLY_ONE, default_name);
+                              appcore::OptionParser::Arity::EXACTLY_ONE, default_name);
 }
 
 template <typename Mode, typename Lookup>
-Mode mode_option(const CommandParser& parser, const app::ParsedOptions& options,
+Mode mode_option(const CommandParser& parser, const appcore::ParsedOptions& options,
                  const QString& dest, const QStringList& names, Lookup lookup) {
     const QString value = *options.text(dest);
     if (const std::optional<Mode> mode = lookup(value)) {
@@ -45,17 +45,22 @@ void add_current_option(CommandParser& parser) {
                     current_names(), QStringLiteral("2.5mA"));
 }
 
-app::Frequency frequency_option(const CommandParser& parser, const app::ParsedOptions& options) {
-    return mode_option<app::Frequency>(parser, options, FREQUENCY, frequency_names(),
-                                       frequency_from_name);
+appcore::Frequency frequency_option(const CommandParser& parser,
+                                    const appcore::ParsedOptions& options) {
+    return mode_option<appcore::Frequency>(parser, options, FREQUENCY, frequency_names(),
+                                           frequency_from_name);
 }
 
-app::Voltage voltage_option(const CommandParser& parser, const app::ParsedOptions& options) {
-    return mode_option<app::Voltage>(parser, options, VOLTAGE, voltage_names(), voltage_from_name);
+appcore::Voltage voltage_option(const CommandParser& parser,
+                                const appcore::ParsedOptions& options) {
+    return mode_option<appcore::Voltage>(parser, options, VOLTAGE, voltage_names(),
+                                         voltage_from_name);
 }
 
-app::Current current_option(const CommandParser& parser, const app::ParsedOptions& options) {
-    return mode_option<app::Current>(parser, options, CURRENT, current_names(), current_from_name);
+appcore::Current current_option(const CommandParser& parser,
+                                const appcore::ParsedOptions& options) {
+    return mode_option<appcore::Current>(parser, options, CURRENT, current_names(),
+                                         current_from_name);
 }
 
 }  // namespace tarvel::cli

@@ -2,7 +2,7 @@
 
 // The --frequency, --voltage and --current options that commands share.
 
-#include "app/product/modes.h"
+#include "appcore/modes.h"
 #include "cli/command_parser.h"
 
 namespace tarvel::cli {
@@ -12,8 +12,9 @@ void add_voltage_option(CommandParser& parser);
 void add_current_option(CommandParser& parser);
 
 // A value that names no mode is a malformed command line.
-app::Frequency frequency_option(const CommandParser& parser, const app::ParsedOptions& options);
-app::Voltage voltage_option(const CommandParser& parser, const app::ParsedOptions& options);
-app::Current current_option(const CommandParser& parser, const app::ParsedOptions& options);
+appcore::Frequency frequency_option(const CommandParser& parser,
+                                    const appcore::ParsedOptions& options);
+appcore::Voltage voltage_option(const CommandParser& parser, const appcore::ParsedOptions& options);
+appcore::Current current_option(const CommandParser& parser, const appcore::ParsedOptions& options);
 
 }  // namespace tarvel::cli

@@ -1,6 +1,6 @@
 #include "cli/multiplexer_url.h"
 
-#include "app/oscilloscope/measurer_factory.h"
+#include "appcore/measurer_factory.h"
 #include "cli/console.h"
 #include "core/analogmultiplexer/analog_multiplexer.h"
 #include "core/analogmultiplexer/analog_multiplexer_virtual.h"
@@ -9,10 +9,10 @@
 namespace tarvel::cli {
 
 std::unique_ptr<core::AnalogMultiplexerBase> open_multiplexer(const QString& url) {
-    if (app::is_virtual_path(url)) {
+    if (appcore::is_virtual_path(url)) {
         return std::make_unique<core::AnalogMultiplexerVirtual>();
     }
-    if (app::is_hardware_path(url)) {
+    if (appcore::is_hardware_path(url)) {
         try {
             return std::make_unique<core::AnalogMultiplexer>(url.toStdString());
         } catch (const RuntimeError& error) {

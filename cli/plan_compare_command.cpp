@@ -27,7 +27,7 @@ const QString CSV = QStringLiteral("csv");
 const QString ALL_PLOTS = QStringLiteral("all_plots");
 
 // "15", "15%" or "12.5 %": a percentage from 0 to 100, as a fraction.
-double threshold_option(const CommandParser& parser, const app::ParsedOptions& options) {
+double threshold_option(const CommandParser& parser, const appcore::ParsedOptions& options) {
     const std::optional<QString> text = options.text(THRESHOLD);
     if (!text) {
         return report::default_threshold();
@@ -91,16 +91,16 @@ int run_plan_compare(const QStringList& arguments) {
                               QStringLiteral("a pin passes when its score is below this "
                                              "percentage (default %1)")
                                   .arg(100 * report::default_threshold()),
-                              app::OptionParser::Arity::EXACTLY_ONE);
+                              appcore::OptionParser::Arity::EXACTLY_ONE);
     parser.options().add_text({QStringLiteral("--html")}, HTML, QStringLiteral("FILE"),
                               QStringLiteral("write the report as an HTML page"),
-                              app::OptionParser::Arity::EXACTLY_ONE);
+                              appcore::OptionParser::Arity::EXACTLY_ONE);
     parser.options().add_flag({QStringLiteral("--all-plots")}, ALL_PLOTS,
                               QStringLiteral("draw the curves of every compared pin in the HTML "
                                              "page, not only of the failing ones"));
     parser.options().add_text({QStringLiteral("--csv")}, CSV, QStringLiteral("FILE"),
                               QStringLiteral("write one CSV row per pin"),
-                              app::OptionParser::Arity::EXACTLY_ONE);
+                              appcore::OptionParser::Arity::EXACTLY_ONE);
     const ParsedCommand command = parser.parse(arguments);
     const double threshold = threshold_option(parser, command.options);
 

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "app/oscilloscope/measurer_factory.h"
+#include "appcore/measurer_factory.h"
 #include "cli/command_parser.h"
 #include "cli/commands.h"
 #include "cli/console.h"
@@ -95,7 +95,7 @@ ScanOptions parse_options(const QStringList& arguments) {
     add_voltage_option(parser);
     add_current_option(parser);
     const ParsedCommand command = parser.parse(arguments);
-    const app::ParsedOptions& options = command.options;
+    const appcore::ParsedOptions& options = command.options;
     for (const char* required : {"channel", "mux", "output"}) {
         if (!options.text(QLatin1String(required))) {
             parser.fail(QStringLiteral("the following arguments are required: --%1")
@@ -112,7 +112,7 @@ ScanOptions parse_options(const QStringList& arguments) {
         options.flag(QStringLiteral("test")),
         options.flag(QStringLiteral("force_modes")),
         *options.text(QStringLiteral("output")),
-        app::settings_from_modes(frequency_option(parser, options), voltage_option(parser, options),
+        appcore::settings_from_modes(frequency_option(parser, options), voltage_option(parser, options),
                                  current_option(parser, options))};
 }
 
@@ -133,7 +133,7 @@ void measure_pin(core::MeasurementPlan& plan, const ScanOptions& scan) {
 int run_plan_scan(const QStringList& arguments) {
     const ScanOptions scan = parse_options(arguments);
     core::Board board = core::load_board_from_duza(scan.plan_path.toStdString());
-    const std::unique_ptr<core::IVMeasurerBase> measurer = app::create_measurer(scan.channel);
+    const std::unique_ptr<core::IVMeasurerBase> measurer = appcore::create_measurer(scan.channel);
     if (!measurer) {
         throw ValueError("No measurer for the channel path '" + scan.channel.toStdString() +
                          "': give \"virtual\" or a device address containing \"com:\"");

@@ -1,6 +1,6 @@
 // tarvel-cli ports: the serial ports that hold a compatible measurer.
 
-#include "app/port_scan.h"
+#include "appcore/port_scan.h"
 #include "cli/command_parser.h"
 #include "cli/commands.h"
 #include "cli/console.h"
@@ -15,7 +15,7 @@ int run_ports(const QStringList& arguments) {
                        "otherwise gives the line \"<url> is not KELVO controller\". Devices "
                        "are checked against cur.ini of the working directory."));
     parser.parse(arguments);
-    for (const QString& url : app::find_ravo_ports()) {
+    for (const QString& url : appcore::find_ravo_ports()) {
         print_result(url + QLatin1Char('\n'));
     }
     return 0;

@@ -1,6 +1,6 @@
 // tarvel-cli search: the settings searcher on the component under a channel's probe.
 
-#include "app/oscilloscope/measurer_factory.h"
+#include "appcore/measurer_factory.h"
 #include "cli/command_parser.h"
 #include "cli/commands.h"
 #include "cli/console.h"
@@ -19,7 +19,7 @@ core::TarvelProduct product_for(const QString& channel, const std::optional<QStr
     if (file) {
         return core::TarvelProduct(core::read_json_file(file->toStdString()));
     }
-    if (app::is_network_path(channel)) {
+    if (appcore::is_network_path(channel)) {
         return core::TarvelProduct(core::read_json_file(
             core::runtime_path(QStringLiteral("core/product/orla_options.json")).toStdString()));
     }
@@ -39,19 +39,19 @@ QString mode_name(const QStringList& names, Lookup lookup, Mode mode) {
 // "1kHz 1.2V 25mA", "-" for a value that is no operator mode.
 QString modes_text(const core::MeasurementSettings& settings) {
     QStringList modes;
-    const auto frequency = app::FREQUENCY_VALUES.find(settings.probe_signal_frequency);
+    const auto frequency = appcore::FREQUENCY_VALUES.find(settings.probe_signal_frequency);
     const bool frequency_mode =
-        frequency != app::FREQUENCY_VALUES.end() &&
-        app::FREQUENCY_TO_MEASURER_SETTINGS.at(frequency->second).discretization_frequency ==
+        frequency != appcore::FREQUENCY_VALUES.end() &&
+        appcore::FREQUENCY_TO_MEASURER_SETTINGS.at(frequency->second).discretization_frequency ==
             settings.sampling_rate;
     modes << (frequency_mode ? mode_name(frequency_names(), frequency_from_name, frequency->second)
                              : QStringLiteral("-"));
-    const auto voltage = app::VOLTAGE_VALUES.find(settings.max_voltage);
-    modes << (voltage != app::VOLTAGE_VALUES.end()
+    const auto voltage = appcore::VOLTAGE_VALUES.find(settings.max_voltage);
+    modes << (voltage != appcore::VOLTAGE_VALUES.end()
                   ? mode_name(voltage_names(), voltage_from_name, voltage->second)
                   : QStringLiteral("-"));
-    const auto current = app::CURRENT_VALUES.find(settings.internal_resistance);
-    modes << (current != app::CURRENT_VALUES.end()
+    const auto current = appcore::CURRENT_VALUES.find(settings.internal_resistance);
+    modes << (current != appcore::CURRENT_VALUES.end()
                   ? mode_name(current_names(), current_from_name, current->second)
                   : QStringLiteral("-"));
     return modes.join(QLatin1Char(' '));
@@ -76,13 +76,13 @@ int run_search(const QStringList& arguments) {
                               QStringLiteral("V"),
                               QStringLiteral("highest voltage the search may apply, in volts "
                                              "(default 12)"),
-                              app::OptionParser::Arity::EXACTLY_ONE, QStringLiteral("12"));
+                              appcore::OptionParser::Arity::EXACTLY_ONE, QStringLiteral("12"));
     parser.options().add_text({QStringLiteral("--options")}, QStringLiteral("options"),
                               QStringLiteral("FILE"),
                               QStringLiteral("the product's options document (default: the "
                                              "operator's modes, or the network measurer's own)"));
     const ParsedCommand command = parser.parse(arguments);
-    const app::ParsedOptions& options = command.options;
+    const appcore::ParsedOptions& options = command.options;
 
     const std::optional<QString> channel = options.text(QStringLiteral("channel"));
     if (!channel) {
@@ -98,7 +98,7 @@ int run_search(const QStringList& arguments) {
 
     const core::TarvelProduct product =
         product_for(*channel, options.text(QStringLiteral("options")));
-    const std::unique_ptr<core::IVMeasurerBase> measurer = app::create_tool_measurer(*channel);
+    const std::unique_ptr<core::IVMeasurerBase> measurer = appcore::create_tool_measurer(*channel);
     measurer->open_device();
     core::Searcher searcher(*measurer, product.get_parameters(), limit);
     print_progress(QStringLiteral("searching the settings on %1 (%2 measurements)...")

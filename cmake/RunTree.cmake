@@ -35,8 +35,14 @@ function(tarvel_platform_library target rel_dir)
   install(TARGETS ${target} LIBRARY DESTINATION "${TARVEL_INSTALL_DIR}/${rel_dir}")
 endfunction()
 
-# tarvel_executable_in_run_tree(target): the executable sits at the root of the run tree.
+# tarvel_executable_in_run_tree(target): the executable sits at the root of the run tree. In an
+# installation it sits in the program directory, and bin/<target> is a launcher that runs it
+# there in the caller's working directory.
 function(tarvel_executable_in_run_tree target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
   install(TARGETS ${target} RUNTIME DESTINATION "${TARVEL_INSTALL_DIR}")
+  set(launcher "${CMAKE_CURRENT_BINARY_DIR}/${target}-launcher")
+  file(WRITE "${launcher}"
+       "#!/bin/sh\nexec \"$(dirname \"$0\")/../${TARVEL_INSTALL_DIR}/${target}\" \"$@\"\n")
+  install(PROGRAMS "${launcher}" DESTINATION bin RENAME ${target})
 endfunction()

@@ -1,12 +1,14 @@
 # tarvel_gtest(NAME name SOURCES ... [LIBS ...] [LABELS ...] [GUI] [ON_DISPLAY])
-# One GoogleTest program, run as one ctest test. The test main points the program directory at
-# the build root (the run tree). GUI tests get a QApplication on the offscreen platform;
-# ON_DISPLAY tests use the X display when there is one (Xvfb under scripts/test), so that the
-# screenshots they write show what the window system draws.
+# One GoogleTest program, run as one ctest test named test_<layer>_<unit> and labelled with its
+# layer. The test main points the program directory at the build root (the run tree). GUI
+# tests get a QApplication on the offscreen platform and the label "gui" as well; ON_DISPLAY
+# tests use the X display when there is one (Xvfb under scripts/test), so that the screenshots
+# they write show what the window system draws.
 function(tarvel_gtest)
   cmake_parse_arguments(T "GUI;ON_DISPLAY" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   if(T_GUI)
+    list(APPEND T_LABELS gui)
     target_link_libraries(${T_NAME} PRIVATE tarvel_test_main_gui)
   else()
     target_link_libraries(${T_NAME} PRIVATE tarvel_test_main)

@@ -2,9 +2,14 @@
 repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir="${TARVEL_BUILD_DIR:-$repo_root/build}"
 
+# CI=true is a shorthand for what .ci/run sets: warnings as errors and the sanitizer pass.
+if [[ "${CI:-}" == "true" ]]; then
+  : "${TARVEL_WERROR:=ON}" "${TARVEL_SANITIZE:=1}"
+fi
+
 configure_and_build() {
   local extra=()
-  [[ "${CI:-}" == "true" ]] && extra+=(-DTARVEL_WERROR=ON)
+  [[ "${TARVEL_WERROR:-OFF}" == "ON" ]] && extra+=(-DTARVEL_WERROR=ON)
   cmake -S "$repo_root" -B "$build_dir" -G Ninja "${extra[@]}" "$@" >/dev/null
   cmake --build "$build_dir"
 }

@@ -4,11 +4,9 @@
 #include <qwt_scale_map.h>
 #include <qwt_text.h>
 
-#include <QApplication>
 #include <QPainter>
 #include <algorithm>
 
-#include "core/number_format.h"
 #include "viewer/pen_param.h"
 
 namespace tarvel::viewer {
@@ -17,21 +15,11 @@ namespace {
 
 constexpr int TEXT_SPACING = 5;
 
-QFont default_font(int point_size) {
-    QFont font = QApplication::font();
-    font.setPointSize(point_size);
-    return font;
-}
-
 }  // namespace
 
-IvcCursor::IvcCursor(const Point& pos, QwtPlot* plot, const std::optional<QFont>& font,
-                     const QString& x_label, const QString& y_label, std::optional<int> accuracy)
+IvcCursor::IvcCursor(const Point& pos, QwtPlot* plot, std::shared_ptr<const CursorStyle> style)
     : plot_(plot),
-      font_(font.value_or(default_font(DEFAULT_FONT_SIZE))),
-      x_label_(x_label.isEmpty() ? QString::fromLatin1(DEFAULT_X_LABEL) : x_label),
-      y_label_(y_label.isEmpty() ? QString::fromLatin1(DEFAULT_Y_LABEL) : y_label),
-      accuracy_(accuracy),
+      style_(style ? std::move(style) : std::make_shared<const CursorStyle>()),
       // Black reads on any light canvas; white did not.
       cross_pen_(QColor(0, 0, 0), DEFAULT_PEN_WIDTH, Qt::SolidLine),
       text_color_(Qt::black) {
@@ -42,11 +30,7 @@ IvcCursor::IvcCursor(const Point& pos, QwtPlot* plot, const std::optional<QFont>
 }
 
 QString IvcCursor::cursor_text() const {
-    auto text = [this](double value) {
-        return accuracy_ ? QString::number(value, 'f', *accuracy_)
-                         : QString::fromStdString(core::format_shortest(value));
-    };
-    return x_label_ + " = " + text(xValue()) + ", " + y_label_ + " = " + text(yValue());
+    return style_->text_of(xValue(), yValue());
 }
 
 void IvcCursor::move(const Point& pos) {
@@ -62,16 +46,6 @@ void IvcCursor::paint(const QVariant& param, const QVariant& param_for_cross) {
     }
     text_color_ = color;
     setLinePen(line_pen);
-    update_text();
-}
-
-void IvcCursor::set_axis_labels(const QString& x_label, const QString& y_label) {
-    if (!x_label.isEmpty()) {
-        x_label_ = x_label;
-    }
-    if (!y_label.isEmpty()) {
-        y_label_ = y_label;
-    }
     update_text();
 }
 
@@ -106,7 +80,7 @@ void IvcCursor::draw(QPainter* painter, const QwtScaleMap& x_map, const QwtScale
 }
 
 QRectF IvcCursor::label_rect(const QPointF& pos, const QRectF& canvas_rect) const {
-    const QSizeF size = label().textSize(font_);
+    const QSizeF size = label().textSize(style_->font);
     double x = pos.x() + spacing();
     if (x + size.width() > canvas_rect.right()) {
         x = pos.x() - spacing() - size.width();
@@ -123,7 +97,7 @@ QRectF IvcCursor::label_rect(const QPointF& pos, const QRectF& canvas_rect) cons
 
 void IvcCursor::update_text() {
     QwtText text(cursor_text());
-    text.setFont(font_);
+    text.setFont(style_->font);
     text.setColor(text_color_);
     text.setRenderFlags(Qt::AlignLeft | Qt::AlignVCenter);
     setLabel(text);

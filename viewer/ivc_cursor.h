@@ -5,13 +5,13 @@
 
 #include <qwt_plot_marker.h>
 
-#include <QFont>
 #include <QPen>
 #include <QPoint>
 #include <QString>
 #include <QVariant>
-#include <optional>
+#include <memory>
 
+#include "viewer/cursor_style.h"
 #include "viewer/point.h"
 
 class QwtPlot;
@@ -21,16 +21,11 @@ namespace tarvel::viewer {
 class IvcCursor : public QwtPlotMarker {
   public:
     static constexpr int CROSS_SIZE = 10;
-    static constexpr int DEFAULT_FONT_SIZE = 10;
     static constexpr int DEFAULT_PEN_WIDTH = 2;
-    static constexpr const char* DEFAULT_X_LABEL = "U";
-    static constexpr const char* DEFAULT_Y_LABEL = "I";
 
-    // Empty or absent labels take the defaults; an absent font is the application's default
-    // family at DEFAULT_FONT_SIZE. The cursor is placed at `pos` at once but not attached.
-    IvcCursor(const Point& pos, QwtPlot* plot, const std::optional<QFont>& font = std::nullopt,
-              const QString& x_label = {}, const QString& y_label = {},
-              std::optional<int> accuracy = std::nullopt);
+    // The text is written in `style`, which the cursor reads but does not own (null: a style
+    // of its own with the defaults). The cursor is placed at `pos` at once but not attached.
+    IvcCursor(const Point& pos, QwtPlot* plot, std::shared_ptr<const CursorStyle> style = nullptr);
 
     QString cursor_text() const;
     Point position() const { return {xValue(), yValue()}; }
@@ -39,7 +34,8 @@ class IvcCursor : public QwtPlotMarker {
     // (solid black at first) changes only when `param_for_cross` is given. Parameters:
     // QColor, QBrush or QPen.
     void paint(const QVariant& param, const QVariant& param_for_cross = {});
-    void set_axis_labels(const QString& x_label, const QString& y_label);
+    // Writes the text again, after the style changed.
+    void update_text();
     void attach(QwtPlot* plot);
     // The point in plot-widget pixels, truncated.
     QPoint get_cursor_coordinates_in_px() const;
@@ -55,13 +51,8 @@ class IvcCursor : public QwtPlotMarker {
               const QRectF& canvas_rect) const override;
 
   private:
-    void update_text();
-
     QwtPlot* plot_;
-    QFont font_;
-    QString x_label_;
-    QString y_label_;
-    std::optional<int> accuracy_;
+    std::shared_ptr<const CursorStyle> style_;
     QPen cross_pen_;
     QColor text_color_;
 };

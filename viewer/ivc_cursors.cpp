@@ -6,14 +6,10 @@
 
 namespace tarvel::viewer {
 
-IvcCursors::IvcCursors(QwtPlot* plot, const std::optional<QFont>& font,
-                       const QColor& color_for_rest, const QColor& color_for_selected,
-                       const QString& x_label, const QString& y_label, std::optional<int> accuracy)
+IvcCursors::IvcCursors(QwtPlot* plot, CursorStyle style, const QColor& color_for_rest,
+                       const QColor& color_for_selected)
     : plot_(plot),
-      font_(font),
-      x_label_(x_label),
-      y_label_(y_label),
-      accuracy_(accuracy),
+      style_(std::make_shared<CursorStyle>(std::move(style))),
       color_for_rest_(color_for_rest.isValid() ? color_for_rest : COLOR_FOR_REST),
       color_for_selected_(color_for_selected.isValid() ? color_for_selected : COLOR_FOR_SELECTED) {}
 
@@ -38,7 +34,7 @@ void IvcCursors::add_cursor(const Point& pos) {
     for (const auto& cursor : cursors_) {
         cursor->paint(color_for_rest_);
     }
-    auto cursor = std::make_unique<IvcCursor>(pos, plot_, font_, x_label_, y_label_, accuracy_);
+    auto cursor = std::make_unique<IvcCursor>(pos, plot_, style_);
     cursor->paint(color_for_selected_);
     cursor->attach(plot_);
     cursors_.push_back(std::move(cursor));
@@ -124,14 +120,9 @@ void IvcCursors::detach() {
 }
 
 void IvcCursors::set_axis_labels(const QString& x_label, const QString& y_label) {
-    if (!x_label.isEmpty()) {
-        x_label_ = x_label;
-    }
-    if (!y_label.isEmpty()) {
-        y_label_ = y_label;
-    }
+    style_->set_axis_labels(x_label, y_label);
     for (const auto& cursor : cursors_) {
-        cursor->set_axis_labels(x_label_, y_label_);
+        cursor->update_text();
     }
     replot();
 }

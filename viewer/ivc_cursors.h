@@ -27,10 +27,8 @@ class IvcCursors {
     static constexpr double DISTANCE_FOR_SELECTION = 3.0;
 
     // An invalid colour takes the default.
-    explicit IvcCursors(QwtPlot* plot, const std::optional<QFont>& font = std::nullopt,
-                        const QColor& color_for_rest = {}, const QColor& color_for_selected = {},
-                        const QString& x_label = {}, const QString& y_label = {},
-                        std::optional<int> accuracy = std::nullopt);
+    explicit IvcCursors(QwtPlot* plot, CursorStyle style = CursorStyle(),
+                        const QColor& color_for_rest = {}, const QColor& color_for_selected = {});
     ~IvcCursors();
     IvcCursors(const IvcCursors&) = delete;
     IvcCursors& operator=(const IvcCursors&) = delete;
@@ -38,7 +36,6 @@ class IvcCursors {
     // The cursor at `index`, or null for an index outside the list.
     IvcCursor* operator[](int index) const;
     std::vector<IvcCursor*> cursors() const;
-    std::vector<IvcCursor*> get_list_of_all_cursors() const { return cursors(); }
     std::optional<int> current_index() const { return current_index_; }
     bool is_empty() const { return cursors_.empty(); }
 
@@ -52,7 +49,9 @@ class IvcCursors {
     void remove_all_cursors();
     void attach(QwtPlot* plot);
     void detach();
+    // Empty labels keep the current ones.
     void set_axis_labels(const QString& x_label, const QString& y_label);
+    const CursorStyle& style() const { return *style_; }
 
   private:
     void replot() const;
@@ -60,10 +59,7 @@ class IvcCursors {
     QwtPlot* plot_;
     std::vector<std::unique_ptr<IvcCursor>> cursors_;
     std::optional<int> current_index_;
-    std::optional<QFont> font_;
-    QString x_label_;
-    QString y_label_;
-    std::optional<int> accuracy_;
+    std::shared_ptr<CursorStyle> style_;
     QColor color_for_rest_;
     QColor color_for_selected_;
 };

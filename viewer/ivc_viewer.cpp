@@ -12,20 +12,13 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QMenu>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 
+#include "appcore/unit_names.h"
 #include "core/errors.h"
 #include "core/program_dir.h"
-#include "viewer/curves_csv.h"
 
 namespace tarvel::viewer {
 
@@ -71,14 +64,6 @@ double round_2(double value) {
     return std::round(value * 100.0) / 100.0;
 }
 
-QFileDialog::Options dialog_options() {
-#ifdef Q_OS_WIN
-    return {};
-#else
-    return QFileDialog::DontUseNativeDialog;
-#endif
-}
-
 std::unique_ptr<QwtPlotMarker> text_marker(const QString& text, const QFont& font,
                                            const QColor& color) {
     auto marker = std::make_unique<QwtPlotMarker>();
@@ -103,13 +88,12 @@ IvcViewer::IvcViewer(QWidget* owner, QWidget* parent, const IvcViewerOptions& op
       axis_cross_(std::make_unique<QwtPlotMarker>()),
       x_title_(options.x_title.value_or(translated(DEFAULT_X_TITLE))),
       y_title_(options.y_title.value_or(translated(DEFAULT_Y_TITLE))),
-      x_label_(options.x_label),
-      y_label_(options.y_label),
-      x_unit_(options.x_unit.value_or(QString::fromLatin1(DEFAULT_X_UNIT))),
-      y_unit_(options.y_unit.value_or(QString::fromLatin1(DEFAULT_Y_UNIT))),
+      x_unit_(options.x_unit.value_or(QString::fromLatin1(appcore::VOLTAGE_UNIT))),
+      y_unit_(options.y_unit.value_or(QString::fromLatin1(appcore::CURRENT_UNIT))),
       cursors_(std::make_unique<IvcCursors>(
-          this, options.cursor_font, options.color_for_rest_cursors,
-          options.color_for_selected_cursor, x_label_, y_label_, options.accuracy)),
+          this,
+          CursorStyle(options.cursor_font, options.x_label, options.y_label, options.accuracy),
+          options.color_for_rest_cursors, options.color_for_selected_cursor)),
       menu_items_{
           {EXPORT_IVC, QT_TRANSLATE_NOOP("t", "Экспортировать сигнатуры в файл"), {}},
           {SAVE_SCREENSHOT, QT_TRANSLATE_NOOP("t", "Сохранить скриншот"), {}},
@@ -278,20 +262,14 @@ void IvcViewer::replot_canvas() {
 
 void IvcViewer::set_x_axis_title(const QString& title, const QString& label) {
     x_title_ = title;
-    if (!label.isEmpty()) {
-        x_label_ = label;
-    }
     apply_axis_titles();
-    cursors_->set_axis_labels(x_label_, y_label_);
+    cursors_->set_axis_labels(label, {});
 }
 
 void IvcViewer::set_y_axis_title(const QString& title, const QString& label) {
     y_title_ = title;
-    if (!label.isEmpty()) {
-        y_label_ = label;
-    }
     apply_axis_titles();
-    cursors_->set_axis_labels(x_label_, y_label_);
+    cursors_->set_axis_labels({}, label);
 }
 
 void IvcViewer::apply_axis_titles() {
@@ -365,152 +343,6 @@ void IvcViewer::show_legend(const std::optional<QFont>& font) {
     }
     insertLegend(legend, QwtPlot::TopLegend);
     replot();
-}
-
-// Context menu and files
-
-void IvcViewer::enable_context_menu() {
-    disable_context_menu();
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this, &IvcViewer::show_context_menu);
-}
-
-void IvcViewer::disable_context_menu() {
-    disconnect(this, &QWidget::customContextMenuRequested, this, &IvcViewer::show_context_menu);
-    setContextMenuPolicy(Qt::PreventContextMenu);
-}
-
-void IvcViewer::localize_widget(const QHash<QString, QString>& translations) {
-    for (MenuItem& item : menu_items_) {
-        const auto found = translations.find(QString::fromLatin1(item.key));
-        item.translation =
-            found == translations.end() ? std::nullopt : std::optional<QString>(found.value());
-    }
-}
-
-QString IvcViewer::menu_item_label(const QString& key) const {
-    for (const MenuItem& item : menu_items_) {
-        if (key == QLatin1String(item.key)) {
-            return item.translation.value_or(translated(item.default_text));
-        }
-    }
-    return {};
-}
-
-void IvcViewer::set_path_to_directory(const QString& dir_path) {
-    if (QFileInfo(dir_path).isDir()) {
-        default_directory_ = dir_path;
-    }
-}
-
-QMenu* IvcViewer::create_context_menu(const QPoint& pos) {
-    if (center_marker_ || left_button_held_ || !canvas_contains(pos)) {
-        return nullptr;
-    }
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    auto add_item = [this, menu](const char* key, const char* icon, bool enabled, auto&& action) {
-        QAction* item = menu->addAction(menu_item_label(QString::fromLatin1(key)));
-        item->setObjectName(QString::fromLatin1(key));
-        const QString icon_path = core::runtime_path(QStringLiteral("viewer/media/") + icon);
-        if (QFile::exists(icon_path)) {
-            item->setIcon(QIcon(icon_path));
-        }
-        item->setEnabled(enabled);
-        connect(item, &QAction::triggered, this, action);
-    };
-    const bool has_record = check_non_empty_curves();
-    add_item(EXPORT_IVC, "export.png", has_record, [this] { export_ivc(true); });
-    if (owner_) {
-        add_item(SAVE_SCREENSHOT, "screen.png", has_record, [this] { save_screenshot(); });
-    }
-    add_item(ADD_CURSOR, "add_cursor.png", has_record, [this, pos] { add_cursor(pos); });
-    if (!cursors_->is_empty()) {
-        if (cursors_->find_cursor_for_context_menu(pos)) {
-            add_item(REMOVE_CURSOR, "remove_cursor.png", true, [this] { remove_cursor(); });
-        }
-        add_item(REMOVE_ALL_CURSORS, "remove_all_cursors.png", true,
-                 [this] { remove_all_cursors(); });
-    }
-    return menu;
-}
-
-void IvcViewer::show_context_menu(const QPoint& pos) {
-    if (QMenu* menu = create_context_menu(pos)) {
-        menu->popup(mapToGlobal(pos));
-    }
-}
-
-void IvcViewer::export_ivc(bool ask_where_to_export) {
-    QString file_name = default_file_path(QStringLiteral("ivc"), QStringLiteral(".csv"));
-    if (ask_where_to_export) {
-        file_name = QFileDialog::getSaveFileName(this, menu_item_label(EXPORT_IVC), file_name,
-                                                 QStringLiteral("CSV files (*.csv)"), nullptr,
-                                                 dialog_options());
-        if (file_name.isEmpty()) {
-            return;
-        }
-    }
-    export_ivc_to_file(file_name);
-}
-
-void IvcViewer::export_ivc_to_file(const QString& file_name) {
-    const QString path = file_name.endsWith(QLatin1String(".csv")) ? file_name : file_name + ".csv";
-    set_default_directory_of(path);
-    std::vector<CsvCurve> parts;
-    for (const auto& curve : curves_) {
-        if (curve->get_curve()) {
-            parts.push_back({curve->curve_title(), &*curve->get_curve()});
-        }
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) ||
-        file.write(curves_csv(parts, x_unit_, y_unit_).toUtf8()) < 0 || !file.commit()) {
-        throw OSError("Cannot write file " + path.toStdString() + ": " +
-                      file.errorString().toStdString());
-    }
-}
-
-void IvcViewer::save_screenshot() {
-    if (!owner_) {
-        return;
-    }
-    const QString file_name = QFileDialog::getSaveFileName(
-        this, menu_item_label(SAVE_SCREENSHOT),
-        default_file_path(QStringLiteral("image"), QStringLiteral(".png")),
-        QStringLiteral("Images (*.png)"), nullptr, dialog_options());
-    if (file_name.isEmpty()) {
-        return;
-    }
-    save_screenshot_to_file(file_name);
-}
-
-void IvcViewer::save_screenshot_to_file(const QString& file_name) {
-    if (!owner_) {
-        return;
-    }
-    // A name typed without an extension gives no image format: save it as PNG, as the
-    // export appends ".csv".
-    const QString path =
-        QFileInfo(file_name).suffix().isEmpty() ? file_name + QStringLiteral(".png") : file_name;
-    set_default_directory_of(path);
-    if (!owner_->grab().save(path)) {
-        throw OSError("Cannot save image " + path.toStdString());
-    }
-}
-
-QString IvcViewer::default_file_path(const QString& base_name, const QString& extension) const {
-    if (!QDir().mkpath(default_directory_)) {
-        throw OSError("Cannot create directory " + default_directory_.toStdString());
-    }
-    const QString stamp =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
-    return QDir(default_directory_).filePath(base_name + '_' + stamp + extension);
-}
-
-void IvcViewer::set_default_directory_of(const QString& file_name) {
-    default_directory_ = QFileInfo(file_name).absolutePath();
-    Q_EMIT default_path_changed(default_directory_);
 }
 
 // Cursors

@@ -4,6 +4,8 @@
 // the right, milliamperes upwards), with grid, axis cross, cursors, a centre text that replaces
 // the drawing, a lower-left text, a context menu (CSV export, screenshot of the owner, cursors)
 // and mouse handling for the cursors. Every change shows at once without a further call.
+// The context menu is defined in ivc_viewer_menu.cpp, the export and screenshot files in
+// ivc_viewer_files.cpp.
 
 #include <qwt_plot.h>
 
@@ -63,8 +65,6 @@ class IvcViewer : public QwtPlot {
     // Source texts, shown through the translation context "t".
     static const char* const DEFAULT_X_TITLE;
     static const char* const DEFAULT_Y_TITLE;
-    static constexpr const char* DEFAULT_X_UNIT = "V";
-    static constexpr const char* DEFAULT_Y_UNIT = "A";
     static constexpr double MIN_BORDER_X = 1.0;
     static constexpr double MIN_BORDER_Y = 0.5;
 
@@ -181,8 +181,6 @@ class IvcViewer : public QwtPlot {
     std::unique_ptr<QwtPlotMarker> axis_cross_;
     QString x_title_;
     QString y_title_;
-    QString x_label_;
-    QString y_label_;
     QString x_unit_;
     QString y_unit_;
     std::optional<double> requested_x_;

@@ -18,7 +18,7 @@ class Application : public QApplication {
 
   public:
     // `argc` and `argv` must outlive the object, as for any QApplication. Raises
-    // OptionParserExit for -h/--help and malformed command lines, and an Error when the
+    // appcore::OptionParserExit for -h/--help and malformed command lines, and an Error when the
     // window type is unknown.
     Application(int& argc, char** argv);
 

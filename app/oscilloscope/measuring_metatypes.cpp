@@ -3,10 +3,10 @@
 namespace tarvel::app {
 
 void register_measuring_metatypes() {
-    qRegisterMetaType<CurveSlot>();
-    qRegisterMetaType<Frequency>();
-    qRegisterMetaType<Voltage>();
-    qRegisterMetaType<Current>();
+    qRegisterMetaType<ChannelCurve>();
+    qRegisterMetaType<appcore::Frequency>();
+    qRegisterMetaType<appcore::Voltage>();
+    qRegisterMetaType<appcore::Current>();
     qRegisterMetaType<std::exception_ptr>();
 }
 

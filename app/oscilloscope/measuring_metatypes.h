@@ -6,13 +6,13 @@
 #include <QMetaType>
 #include <exception>
 
-#include "app/oscilloscope/curve_slot.h"
-#include "app/product/modes.h"
+#include "app/oscilloscope/channel_curve.h"
+#include "appcore/modes.h"
 
-Q_DECLARE_METATYPE(tarvel::app::CurveSlot)
-Q_DECLARE_METATYPE(tarvel::app::Frequency)
-Q_DECLARE_METATYPE(tarvel::app::Voltage)
-Q_DECLARE_METATYPE(tarvel::app::Current)
+Q_DECLARE_METATYPE(tarvel::app::ChannelCurve)
+Q_DECLARE_METATYPE(tarvel::appcore::Frequency)
+Q_DECLARE_METATYPE(tarvel::appcore::Voltage)
+Q_DECLARE_METATYPE(tarvel::appcore::Current)
 // An error handed to the GUI thread, which alone resolves its trace.
 Q_DECLARE_METATYPE(std::exception_ptr)
 

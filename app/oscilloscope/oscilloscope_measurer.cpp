@@ -4,8 +4,8 @@
 #include <array>
 #include <typeinfo>
 
-#include "app/oscilloscope/measurer_factory.h"
-#include "app/oscilloscope/usb_ordering.h"
+#include "appcore/measurer_factory.h"
+#include "appcore/usb_ordering.h"
 #include "core/errors.h"
 #include "core/ivmeasurer/readiness_wait.h"
 #include "core/ivmeasurer/safe_open_errors.h"
@@ -16,7 +16,7 @@ namespace {
 
 constexpr double CHANNEL_A_VIRTUAL_NOMINAL = 1000.0;
 
-QString python_bool(bool value) {
+QString true_or_false(bool value) {
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
@@ -31,8 +31,9 @@ QStringList to_string_list(const std::vector<std::string>& texts) {
 }  // namespace
 
 OscilloscopeMeasurer::OscilloscopeMeasurer(const QString& channel_a_path,
-                                           const QString& channel_b_path, Frequency frequency,
-                                           Voltage voltage, Current current, QObject* parent,
+                                           const QString& channel_b_path,
+                                           appcore::Frequency frequency, appcore::Voltage voltage,
+                                           appcore::Current current, QObject* parent,
                                            MeasuringEnvironment environment)
     : QObject(parent),
       channel_a_path_(channel_a_path),
@@ -47,7 +48,7 @@ OscilloscopeMeasurer::OscilloscopeMeasurer(const QString& channel_a_path,
     }
     if (!environment_.make_virtual) {
         environment_.make_virtual = [clock = environment_.clock] {
-            return create_virtual_measurer(clock);
+            return appcore::create_virtual_measurer(clock);
         };
     }
     system_ = init_measurement_system(false);
@@ -65,17 +66,17 @@ core::MeasurementSystem OscilloscopeMeasurer::init_measurement_system(bool force
     const std::array<const QString*, 2> paths = {&channel_a_path_, &channel_b_path_};
     for (std::size_t channel = 0; channel < paths.size(); ++channel) {
         const QString& path = *paths[channel];
-        if (is_virtual_path(path)) {
+        if (appcore::is_virtual_path(path)) {
             std::unique_ptr<core::IVMeasurerBase> measurer = environment_.make_virtual();
             if (channel == 0) {
                 measurer->set_value_to_parameter("nominal", CHANNEL_A_VIRTUAL_NOMINAL);
             }
             measurers.push_back(std::move(measurer));
-        } else if (is_hardware_path(path)) {
+        } else if (appcore::is_hardware_path(path)) {
             TARVEL_LOG_INFO(QStringLiteral("Try to create RAVO for %1 (force open = %2)")
-                                .arg(path, python_bool(force_open)));
+                                .arg(path, true_or_false(force_open)));
             try {
-                measurers.push_back(create_ravo10_measurer(path, force_open));
+                measurers.push_back(appcore::create_ravo10_measurer(path, force_open));
             } catch (const core::BadFirmwareVersion& error) {
                 Q_EMIT devices_not_correct(true, QString::fromStdString(error.controller_name()),
                                            QString::fromStdString(error.library_version()),
@@ -95,8 +96,8 @@ core::MeasurementSystem OscilloscopeMeasurer::init_measurement_system(bool force
     } else if (measurers.size() == 1) {
         measurers.front()->set_name("ref");
     } else {
-        measurers =
-            sort_devices_by_usb_numbers(std::move(measurers), false, environment_.list_ports());
+        measurers = appcore::sort_devices_by_usb_numbers(std::move(measurers), false,
+                                                         environment_.list_ports());
         measurers[0]->set_name("ref");
         measurers[1]->set_name("test");
     }
@@ -113,7 +114,7 @@ void OscilloscopeMeasurer::apply_settings_if_changed() {
     if (last_applied_ == modes) {
         return;
     }
-    settings_ = settings_from_modes(frequency_, voltage_, current_);
+    settings_ = appcore::settings_from_modes(frequency_, voltage_, current_);
     const bool was_ok = guard_.all_ok();
     guard_.run([this] { system_.set_settings(*settings_); });
     if (was_ok && guard_.all_ok()) {
@@ -146,16 +147,16 @@ void OscilloscopeMeasurer::measure_step() {
         const auto& measurers = system_.measurers();
         if (!reference_frozen_) {
             if (measurers.empty()) {
-                throw IndexError("list index out of range");
+                throw IndexError("Channel A (reference) has no measurer");
             }
-            std::optional<CurveSlot> curve = measure_channel(*measurers[0]);
+            std::optional<ChannelCurve> curve = measure_channel(*measurers[0]);
             if (!curve) {
                 return;
             }
             reference_curve_ = std::move(*curve);
         }
         if (!test_frozen_) {
-            std::optional<CurveSlot> curve = CurveSlot();
+            std::optional<ChannelCurve> curve = ChannelCurve();
             if (measurers.size() == 2) {
                 curve = measure_channel(*measurers[1]);
             }
@@ -181,7 +182,7 @@ void OscilloscopeMeasurer::measure_step() {
     QTimer::singleShot(environment_.retry_delay, this, &OscilloscopeMeasurer::async_measure);
 }
 
-std::optional<CurveSlot> OscilloscopeMeasurer::measure_channel(core::IVMeasurerBase& measurer) {
+std::optional<ChannelCurve> OscilloscopeMeasurer::measure_channel(core::IVMeasurerBase& measurer) {
     measurer.trigger_measurement();
     const core::ReadinessWait wait{
         *environment_.clock, std::chrono::duration<double>(environment_.poll_interval).count(),
@@ -190,15 +191,15 @@ std::optional<CurveSlot> OscilloscopeMeasurer::measure_channel(core::IVMeasurerB
                                 measurer.description())) {
         return std::nullopt;
     }
-    return CurveSlot::from_curve(measurer.get_last_iv_curve());
+    return ChannelCurve::from_curve(measurer.get_last_iv_curve());
 }
 
 void OscilloscopeMeasurer::reconnect_periodic_task() {
     if (!reference_frozen_) {
-        reference_curve_ = CurveSlot::zero();
+        reference_curve_ = ChannelCurve::zero();
     }
     if (!test_frozen_) {
-        test_curve_ = CurveSlot::zero();
+        test_curve_ = ChannelCurve::zero();
     }
     if (system_.measurers().empty()) {
         system_ = init_measurement_system(false);
@@ -213,7 +214,7 @@ void OscilloscopeMeasurer::reconnect_periodic_task() {
     } catch (const std::exception&) {
         reconnected = false;
     }
-    TARVEL_LOG_INFO(QStringLiteral("Reconnection status: %1").arg(python_bool(reconnected)));
+    TARVEL_LOG_INFO(QStringLiteral("Reconnection status: %1").arg(true_or_false(reconnected)));
     if (!reconnected) {
         return;
     }
@@ -236,15 +237,15 @@ void OscilloscopeMeasurer::force_start_ravo() {
     });
 }
 
-void OscilloscopeMeasurer::set_frequency(Frequency frequency) {
+void OscilloscopeMeasurer::set_frequency(appcore::Frequency frequency) {
     frequency_ = frequency;
 }
 
-void OscilloscopeMeasurer::set_voltage(Voltage voltage) {
+void OscilloscopeMeasurer::set_voltage(appcore::Voltage voltage) {
     voltage_ = voltage;
 }
 
-void OscilloscopeMeasurer::set_current(Current current) {
+void OscilloscopeMeasurer::set_current(appcore::Current current) {
     current_ = current;
 }
 

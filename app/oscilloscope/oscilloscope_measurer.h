@@ -18,11 +18,11 @@
 #include <tuple>
 #include <vector>
 
-#include "app/oscilloscope/curve_slot.h"
+#include "app/oscilloscope/channel_curve.h"
 #include "app/oscilloscope/device_errors_handler.h"
 #include "app/oscilloscope/measuring_metatypes.h"
-#include "app/oscilloscope/serial_ports.h"
-#include "app/product/modes.h"
+#include "appcore/modes.h"
+#include "appcore/serial_ports.h"
 #include "core/ivmeasurer/measurer_clock.h"
 #include "core/measurementmanager/measurement_system.h"
 
@@ -30,11 +30,13 @@ namespace tarvel::app {
 
 // What the loop takes from its surroundings; tests and benchmarks hand in their own.
 struct MeasuringEnvironment {
-    std::chrono::milliseconds poll_interval{50};   // between readiness polls of a channel
+    std::chrono::milliseconds poll_interval =
+        core::READINESS_POLL_INTERVAL;             // between readiness polls of a channel
     std::shared_ptr<core::MeasurerClock> clock;    // sleeps between polls; null: steady clock
     std::chrono::milliseconds retry_delay{10};     // after a reconnection attempt
     std::chrono::milliseconds resume_delay{1000};  // after a step ended by an unexpected error
-    std::function<std::vector<SerialPortDescription>()> list_ports = list_serial_ports;
+    std::function<std::vector<appcore::SerialPortDescription>()> list_ports =
+        appcore::list_serial_ports;
     // The measurer of a "virtual" channel, open when returned; if unset, a simulated measurer
     // on the clock above.
     std::function<std::unique_ptr<core::IVMeasurerBase>()> make_virtual;
@@ -47,10 +49,10 @@ class OscilloscopeMeasurer : public QObject {
     // Builds the measurement system from the channel paths ("virtual", an address containing
     // "com:", anything else for no measurer) and opens its measurers.
     OscilloscopeMeasurer(const QString& channel_a_path, const QString& channel_b_path,
-                         Frequency frequency = Frequency::FREQUENCY_100HZ,
-                         Voltage voltage = Voltage::VOLTAGE_5V,
-                         Current current = Current::CURRENT_2_5MA, QObject* parent = nullptr,
-                         MeasuringEnvironment environment = {});
+                         appcore::Frequency frequency = appcore::Frequency::FREQUENCY_100HZ,
+                         appcore::Voltage voltage = appcore::Voltage::VOLTAGE_5V,
+                         appcore::Current current = appcore::Current::CURRENT_2_5MA,
+                         QObject* parent = nullptr, MeasuringEnvironment environment = {});
     ~OscilloscopeMeasurer() override;
 
     // For inspection while the loop is idle (before the move to the measurer thread).
@@ -62,9 +64,9 @@ class OscilloscopeMeasurer : public QObject {
     void request_stop() { stop_requested_.store(true); }
 
   Q_SIGNALS:
-    void curves_ready(const tarvel::app::CurveSlot& reference, const tarvel::app::CurveSlot& test,
-                      tarvel::app::Frequency frequency, tarvel::app::Voltage voltage,
-                      tarvel::app::Current current);
+    void curves_ready(const tarvel::app::ChannelCurve& reference,
+                      const tarvel::app::ChannelCurve& test, tarvel::appcore::Frequency frequency,
+                      tarvel::appcore::Voltage voltage, tarvel::appcore::Current current);
     // All correct is (false, "", "", "", {}); always followed by devices_ready.
     void devices_not_correct(bool not_correct, const QString& name, const QString& library_version,
                              const QString& firmware_version,
@@ -82,20 +84,20 @@ class OscilloscopeMeasurer : public QObject {
     void async_measure();
     void calibrate_oscilloscopes();
     void force_start_ravo();
-    void set_frequency(tarvel::app::Frequency frequency);
-    void set_voltage(tarvel::app::Voltage voltage);
-    void set_current(tarvel::app::Current current);
+    void set_frequency(tarvel::appcore::Frequency frequency);
+    void set_voltage(tarvel::appcore::Voltage voltage);
+    void set_current(tarvel::appcore::Current current);
     void set_freeze_reference_curve(bool frozen);
     void set_freeze_test_curve(bool frozen);
 
   private:
-    using Modes = std::tuple<Frequency, Voltage, Current>;
+    using Modes = std::tuple<appcore::Frequency, appcore::Voltage, appcore::Current>;
 
     core::MeasurementSystem init_measurement_system(bool force_open);
     void apply_settings_if_changed();
     void measure_step();
     // The channel's curve; absent when a stop ended the wait.
-    std::optional<CurveSlot> measure_channel(core::IVMeasurerBase& measurer);
+    std::optional<ChannelCurve> measure_channel(core::IVMeasurerBase& measurer);
     void reconnect_periodic_task();
     void send_status(bool ready);
     // Runs the action; an error that escapes it is logged and reported. False after an error.
@@ -105,16 +107,16 @@ class OscilloscopeMeasurer : public QObject {
 
     QString channel_a_path_;
     QString channel_b_path_;
-    Frequency frequency_;
-    Voltage voltage_;
-    Current current_;
+    appcore::Frequency frequency_;
+    appcore::Voltage voltage_;
+    appcore::Current current_;
     // Recorded only once every measurer took them, so that a failed application is repeated.
     std::optional<Modes> last_applied_;
     std::optional<core::MeasurementSettings> settings_;
     bool reference_frozen_ = false;
     bool test_frozen_ = false;
-    CurveSlot reference_curve_;
-    CurveSlot test_curve_;
+    ChannelCurve reference_curve_;
+    ChannelCurve test_curve_;
     MeasuringEnvironment environment_;
     core::MeasurementSystem system_;
     DeviceErrorsHandler guard_;

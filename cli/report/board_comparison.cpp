@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "app/configuration.h"
-#include "app/oscilloscope/compare_ivc.h"
+#include "appcore/compare_ivc.h"
 #include "cli/mode_names.h"
 #include "cli/report/pin_pairing.h"
 #include "core/errors.h"
@@ -29,9 +28,9 @@ class OtherModes : public NotComparable {
 
 PinModes modes_of(const core::MeasurementSettings& settings, const char* plan) {
     try {
-        return {app::frequency_from_value(settings.probe_signal_frequency),
-                app::voltage_from_value(settings.max_voltage),
-                app::current_from_resistance(settings.internal_resistance)};
+        return {appcore::frequency_from_value(settings.probe_signal_frequency),
+                appcore::voltage_from_value(settings.max_voltage),
+                appcore::current_from_resistance(settings.internal_resistance)};
     } catch (const KeyError&) {
         throw NotComparable(QStringLiteral("the %1 measurement's settings are no measurement "
                                            "mode (%2 Hz, %3 V, %4 ohm)")
@@ -115,7 +114,7 @@ void score_pin(PinReport& report, const PinPair& pair, double threshold) {
 
     double score = 0;
     try {
-        score = app::compare_ivc(report.reference->ivc, report.test->ivc, report.modes->voltage,
+        score = appcore::compare_ivc(report.reference->ivc, report.test->ivc, report.modes->voltage,
                                  report.modes->current);
     } catch (const OSError&) {
         throw;
@@ -135,7 +134,7 @@ void score_pin(PinReport& report, const PinPair& pair, double threshold) {
 }  // namespace
 
 double default_threshold() {
-    return app::Configuration{}.score_threshold;
+    return appcore::DEFAULT_SCORE_THRESHOLD;
 }
 
 QString modes_name(const PinModes& modes) {
@@ -204,7 +203,7 @@ BoardComparison compare_boards(const core::Board& reference, const core::Board& 
 }
 
 std::optional<int> percentage(const PinReport& pin) {
-    return pin.score ? app::score_percent(*pin.score) : std::nullopt;
+    return pin.score ? appcore::score_percent(*pin.score) : std::nullopt;
 }
 
 }  // namespace tarvel::report

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/product/modes.h"
+#include "appcore/modes.h"
 #include "cli/report/curve_explanation.h"
 #include "core/elements/board.h"
 
@@ -19,9 +19,9 @@ namespace tarvel::report {
 enum class Verdict { PASSED, FAILED, NOT_COMPARABLE };
 
 struct PinModes {
-    app::Frequency frequency;
-    app::Voltage voltage;
-    app::Current current;
+    appcore::Frequency frequency;
+    appcore::Voltage voltage;
+    appcore::Current current;
 };
 
 struct PinReport {

@@ -78,7 +78,7 @@ QString loop(const core::IVCurve& curve, const Axes& axes, const char* colour) {
 
 }  // namespace
 
-QString plot_axes_svg(const app::PlotHalfWidths& scale, const QString& id) {
+QString plot_axes_svg(const appcore::PlotHalfWidths& scale, const QString& id) {
     const Axes axes{scale.voltage, scale.current};
     const double step_x = major_step(2 * axes.half_x);
     const double step_y = major_step(2 * axes.half_y);
@@ -134,7 +134,7 @@ QString plot_axes_svg(const app::PlotHalfWidths& scale, const QString& id) {
 }
 
 QString curve_plot_svg(const core::IVCurve& reference, const core::IVCurve& test,
-                       const app::PlotHalfWidths& scale, const QString& axes_id) {
+                       const appcore::PlotHalfWidths& scale, const QString& axes_id) {
     const Axes axes{scale.voltage, scale.current};
     return QStringLiteral(
                "<svg class=\"plot\" viewBox=\"0 0 %1 %2\" width=\"%1\" height=\"%2\" "

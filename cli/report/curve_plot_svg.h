@@ -8,16 +8,16 @@
 
 #include <QString>
 
-#include "app/product/plot_scale.h"
+#include "appcore/plot_scale.h"
 #include "core/elements/iv_curve.h"
 
 namespace tarvel::report {
 
 // The axes, grid, scale numbers and titles of a plot with the given half-widths, as an SVG
 // group with the given id, defined once per page and drawn under every plot of that scale.
-QString plot_axes_svg(const app::PlotHalfWidths& scale, const QString& id);
+QString plot_axes_svg(const appcore::PlotHalfWidths& scale, const QString& id);
 
 QString curve_plot_svg(const core::IVCurve& reference, const core::IVCurve& test,
-                       const app::PlotHalfWidths& scale, const QString& axes_id);
+                       const appcore::PlotHalfWidths& scale, const QString& axes_id);
 
 }  // namespace tarvel::report

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "app/oscilloscope/compare_ivc.h"
+#include "appcore/compare_ivc.h"
 #include "core/number_format.h"
 
 namespace tarvel::report {

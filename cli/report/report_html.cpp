@@ -5,8 +5,8 @@
 #include <set>
 #include <vector>
 
-#include "app/oscilloscope/compare_ivc.h"
-#include "app/product/plot_scale.h"
+#include "appcore/compare_ivc.h"
+#include "appcore/plot_scale.h"
 #include "cli/report/board_map_svg.h"
 #include "cli/report/curve_plot_svg.h"
 #include "cli/report/html_text.h"
@@ -110,13 +110,13 @@ QString axes_id(const PinModes& modes) {
         .arg(static_cast<int>(modes.current));
 }
 
-app::PlotHalfWidths plot_scale(const PinModes& modes) {
-    return app::plot_half_widths(modes.voltage, modes.current);
+appcore::PlotHalfWidths plot_scale(const PinModes& modes) {
+    return appcore::plot_half_widths(modes.voltage, modes.current);
 }
 
 // One definition of the axes of every scale the pins are drawn on.
 QString axes_definitions(const std::vector<const PinReport*>& drawn) {
-    std::set<std::pair<app::Voltage, app::Current>> scales;
+    std::set<std::pair<appcore::Voltage, appcore::Current>> scales;
     QString defs;
     for (const PinReport* pin : drawn) {
         if (scales.insert({pin->modes->voltage, pin->modes->current}).second) {

@@ -1,7 +1,7 @@
 #include "core/analogmultiplexer/analog_multiplexer.h"
 
 #include "core/analogmultiplexer/tvmux/tvmux_device_handle.h"
-#include "core/ivmeasurer/ravo_measurer_common.h"
+#include "core/ivmeasurer/ravo_measurer.h"
 
 namespace tarvel::core {
 

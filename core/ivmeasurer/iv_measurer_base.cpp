@@ -55,7 +55,7 @@ IVCurve IVMeasurerBase::measure_iv_curve() {
     const double timeout = readiness_timeout(get_settings());
     trigger_measurement();
     wait_until_ready([this] { return measurement_is_ready(); },
-                     ReadinessWait{*clock_, POLL_INTERVAL, timeout}, description());
+                     ReadinessWait{*clock_, READINESS_POLL_SECONDS, timeout}, description());
     return get_last_iv_curve();
 }
 

@@ -70,11 +70,10 @@ class IVMeasurerBase {
     // The last curve, even while a new one is not ready; ValueError "Cache is empty" when
     // there is none.
     IVCurve get_last_cached_iv_curve();
-    // Blocking: trigger, poll every POLL_INTERVAL seconds (on the measurer's clock) until
+    // Blocking: trigger, poll every READINESS_POLL_INTERVAL (on the measurer's clock) until
     // ready, read; a RuntimeError when the device stays not ready past the settings'
     // readiness time-out. While frozen, the last cached curve.
     IVCurve measure_iv_curve();
-    static constexpr double POLL_INTERVAL = 0.05;
 
     void freeze() { frozen_ = true; }
     void unfreeze() { frozen_ = false; }

@@ -5,6 +5,15 @@ namespace tarvel::core {
 using ravo02::MeasureSettingsRequest;
 using ravo02::MeasureSettingsResponse;
 
+namespace {
+
+const ravo::SenseModes SENSE_MODES{MeasureSettingsRequest::CURRENT_SENSE_MODE_25MA,
+                                   MeasureSettingsRequest::CURRENT_SENSE_MODE_2M5A,
+                                   MeasureSettingsRequest::CURRENT_SENSE_MODE_250UA,
+                                   "measure_flags"};
+
+}  // namespace
+
 MeasurementSettings IVMeasurerRAVO02::default_settings() {
     return MeasurementSettings(10000, 475, 5, 100, 0.0);
 }
@@ -25,33 +34,16 @@ MeasureSettingsRequest IVMeasurerRAVO02::device_record(const MeasurementSettings
     record.desc_frequency = values.sampling_rate;
     record.max_voltage = values.max_voltage;
     record.probe_signal_frequency = values.probe_signal_frequency;
-    record.measure_flags =
-        values.internal_resistance == 475    ? MeasureSettingsRequest::CURRENT_SENSE_MODE_25MA
-        : values.internal_resistance == 4750 ? MeasureSettingsRequest::CURRENT_SENSE_MODE_2M5A
-                                             : MeasureSettingsRequest::CURRENT_SENSE_MODE_250UA;
+    record.measure_flags = SENSE_MODES.mode_of(values.internal_resistance);
     record.number_points = values.number_points;
     record.number_charge_points = values.number_charge_points;
     return record;
 }
 
 MeasurementSettings IVMeasurerRAVO02::settings_of(const MeasureSettingsResponse& record) {
-    double resistance = 0.0;
-    switch (record.measure_flags) {
-        case MeasureSettingsRequest::CURRENT_SENSE_MODE_25MA:
-            resistance = 475.0;
-            break;
-        case MeasureSettingsRequest::CURRENT_SENSE_MODE_2M5A:
-            resistance = 4750.0;
-            break;
-        case MeasureSettingsRequest::CURRENT_SENSE_MODE_250UA:
-            resistance = 47500.0;
-            break;
-        default:
-            throw ValueError("Got unexpected measure_flags from RAVO device: " +
-                             std::to_string(record.measure_flags) + ".");
-    }
     return ravo::settings_from_device(record.desc_frequency, record.probe_signal_frequency,
-                                      record.number_charge_points, record.max_voltage, resistance);
+                                      record.number_charge_points, record.max_voltage,
+                                      SENSE_MODES.resistance_of(record.measure_flags));
 }
 
 std::optional<int> IVMeasurerRAVO02::calibrate() {

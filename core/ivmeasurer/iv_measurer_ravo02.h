@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/ivmeasurer/ravo02/ravo02_device_handle.h"
-#include "core/ivmeasurer/ravo_measurer_common.h"
+#include "core/ivmeasurer/ravo_measurer.h"
 #include "core/ivmeasurer/safe_open_errors.h"
 
 namespace tarvel::core {

@@ -8,6 +8,15 @@ using ravo10::CheckMeasurementStatusResponse;
 using ravo10::MeasurementSettingsRequest;
 using ravo10::MeasurementSettingsResponse;
 
+namespace {
+
+const ravo::SenseModes SENSE_MODES{MeasurementSettingsRequest::CURRENT_SENSE_MODE_I_HIGH,
+                                   MeasurementSettingsRequest::CURRENT_SENSE_MODE_I_MID,
+                                   MeasurementSettingsRequest::CURRENT_SENSE_MODE_I_LOW,
+                                   "current_sensor_mode"};
+
+}  // namespace
+
 MeasurementSettings IVMeasurerRAVO10::default_settings() {
     return MeasurementSettings(10000, 4750, 5, 100, 0.0);
 }
@@ -28,10 +37,7 @@ MeasurementSettingsRequest IVMeasurerRAVO10::device_record(
     record.sampling_rate = values.sampling_rate;
     record.max_voltage = values.max_voltage;
     record.probe_signal_frequency = values.probe_signal_frequency;
-    record.current_sensor_mode =
-        values.internal_resistance == 475    ? MeasurementSettingsRequest::CURRENT_SENSE_MODE_I_HIGH
-        : values.internal_resistance == 4750 ? MeasurementSettingsRequest::CURRENT_SENSE_MODE_I_MID
-                                             : MeasurementSettingsRequest::CURRENT_SENSE_MODE_I_LOW;
+    record.current_sensor_mode = SENSE_MODES.mode_of(values.internal_resistance);
     record.number_points = values.number_points;
     record.number_charge_points = values.number_charge_points;
     record.output_mode = MeasurementSettingsRequest::OUT_MODE_PROBE_SIGNAL_CONTINUOUS;
@@ -39,23 +45,9 @@ MeasurementSettingsRequest IVMeasurerRAVO10::device_record(
 }
 
 MeasurementSettings IVMeasurerRAVO10::settings_of(const MeasurementSettingsResponse& record) {
-    double resistance = 0.0;
-    switch (record.current_sensor_mode) {
-        case MeasurementSettingsRequest::CURRENT_SENSE_MODE_I_HIGH:
-            resistance = 475.0;
-            break;
-        case MeasurementSettingsRequest::CURRENT_SENSE_MODE_I_MID:
-            resistance = 4750.0;
-            break;
-        case MeasurementSettingsRequest::CURRENT_SENSE_MODE_I_LOW:
-            resistance = 47500.0;
-            break;
-        default:
-            throw ValueError("Got unexpected current_sensor_mode from RAVO device: " +
-                             std::to_string(record.current_sensor_mode) + ".");
-    }
     return ravo::settings_from_device(record.sampling_rate, record.probe_signal_frequency,
-                                      record.number_charge_points, record.max_voltage, resistance);
+                                      record.number_charge_points, record.max_voltage,
+                                      SENSE_MODES.resistance_of(record.current_sensor_mode));
 }
 
 std::optional<int> IVMeasurerRAVO10::calibrate() {

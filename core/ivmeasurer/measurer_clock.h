@@ -4,9 +4,15 @@
 // readiness polls. Measurers use the steady clock unless handed another (tests hand a manual
 // clock, so that waits of seconds take no time).
 
+#include <chrono>
 #include <memory>
 
 namespace tarvel::core {
+
+// The pause between two questions to a measurer whether its measurement is ready.
+inline constexpr std::chrono::milliseconds READINESS_POLL_INTERVAL{50};
+inline constexpr double READINESS_POLL_SECONDS =
+    std::chrono::duration<double>(READINESS_POLL_INTERVAL).count();
 
 class MeasurerClock {
   public:

@@ -29,7 +29,7 @@ class CheckRun {
     CheckRun(const SafeOpenDevice& device, LogSink log_sink, bool force_open)
         : device_(device), log_sink_(log_sink), force_open_(force_open) {}
 
-    SafeOpenReport run(const std::string& config_path) {
+    SafeOpenFindings run(const std::string& config_path) {
         open();
         try {
             check(config_path);
@@ -38,7 +38,7 @@ class CheckRun {
             close_quietly();
             throw;
         }
-        return report_;
+        return findings_;
     }
 
   private:
@@ -63,15 +63,15 @@ class CheckRun {
         const IniFile config = IniFile::read(path);
 
         const std::string version = device_.lib_version();
-        report_.library_version = version;
+        findings_.library_version = version;
         if (!config.has_section(version)) {
             fail(BadConfig("Library version " + version + " not found in config"));
         }
 
         try {
             auto [name, firmware] = device_.identity();
-            report_.controller_name = name;
-            report_.firmware_version = firmware;
+            findings_.controller_name = name;
+            findings_.firmware_version = firmware;
         } catch (const ValueError& e) {
             fail(identity_error(e));
         } catch (const RuntimeError& e) {
@@ -83,15 +83,15 @@ class CheckRun {
             fail(BadConfig(std::string("Section ") + GLOBAL_SECTION + " parameter " + NAME_KEY +
                            " not found"));
         }
-        if (QString::fromStdString(*report_.controller_name)
+        if (QString::fromStdString(*findings_.controller_name)
                 .compare(QString::fromStdString(*expected), Qt::CaseInsensitive) != 0) {
             fail(BadControllerName(facts()));
         }
 
         bool matched = false;
         for (const auto& [key, mask] : config.items(version)) {
-            report_.firmware_masks.push_back(mask);
-            matched = firmware_matches_mask(*report_.firmware_version, mask) || matched;
+            findings_.firmware_masks.push_back(mask);
+            matched = firmware_matches_mask(*findings_.firmware_version, mask) || matched;
         }
         if (!matched) {
             fail(BadFirmwareVersion(facts()));
@@ -104,15 +104,15 @@ class CheckRun {
     }
 
     DeviceFacts facts() const {
-        return {*report_.controller_name, *report_.library_version, *report_.firmware_version,
-                report_.firmware_masks};
+        return {*findings_.controller_name, *findings_.library_version, *findings_.firmware_version,
+                findings_.firmware_masks};
     }
 
     // Reports a failed check: logs it, then raises it with the handle closed, or, when forced
     // and not critical, stops the run with the handle open.
     template <typename Failure>
     [[noreturn]] void fail(const Failure& error, bool critical = false) {
-        report_.status = false;
+        findings_.status = false;
         write_log(log_sink_, 2,
                   "Try to open device on port " + device_.uri + ": " + error.description());
         if (force_open_ && !critical) {
@@ -136,13 +136,13 @@ class CheckRun {
     const SafeOpenDevice& device_;
     LogSink log_sink_;
     bool force_open_;
-    SafeOpenReport report_;
+    SafeOpenFindings findings_;
 };
 
 }  // namespace
 
-SafeOpenReport run_safe_open_check(const SafeOpenDevice& device, const std::string& config_path,
-                                   LogSink log_sink, bool force_open) {
+SafeOpenFindings run_safe_open_check(const SafeOpenDevice& device, const std::string& config_path,
+                                     LogSink log_sink, bool force_open) {
     return CheckRun(device, log_sink, force_open).run(config_path);
 }
 

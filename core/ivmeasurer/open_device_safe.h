@@ -21,16 +21,6 @@ namespace tarvel::core {
 // Called with (level, text, 0): 1 for an error, 2 for a warning.
 using LogSink = XcallLogCallback;
 
-template <typename Handle>
-struct SafeOpenResult {
-    std::unique_ptr<Handle> handle;  // open unless a check failed without force
-    bool status = true;              // true when no check failed
-    std::optional<std::string> controller_name;
-    std::optional<std::string> library_version;
-    std::optional<std::string> firmware_version;
-    std::vector<std::string> firmware_masks;
-};
-
 // What the check needs of a device handle.
 struct SafeOpenDevice {
     std::string uri;
@@ -41,19 +31,29 @@ struct SafeOpenDevice {
     std::function<std::pair<std::string, std::string>()> identity;
 };
 
-struct SafeOpenReport {
-    bool status = true;
+// What the check found out about the device.
+struct SafeOpenFindings {
+    bool status = true;  // true when no check failed
     std::optional<std::string> controller_name;
     std::optional<std::string> library_version;
     std::optional<std::string> firmware_version;
     std::vector<std::string> firmware_masks;
 };
 
+// The findings with the device handle, open unless a check failed without force.
+template <typename Handle>
+struct SafeOpenResult : SafeOpenFindings {
+    std::unique_ptr<Handle> handle;
+};
+
 // The check run on a device; config_path relative to the measurer folder when not absolute.
-SafeOpenReport run_safe_open_check(const SafeOpenDevice& device, const std::string& config_path,
-                                   LogSink log_sink, bool force_open);
+SafeOpenFindings run_safe_open_check(const SafeOpenDevice& device, const std::string& config_path,
+                                     LogSink log_sink, bool force_open);
 
 // The 16 controller_name bytes, one character per byte, trailing NULs removed (UTF-8 result).
+// Deliberately not ravo::identity_text(), which decodes UTF-8 and drops every NUL for display:
+// the compatibility check compares this name with the masks of cur.ini, so every byte must
+// stay one character, whatever the device wrote.
 std::string controller_name_of(const unsigned char* bytes, std::size_t size);
 
 // Handle: a device handle class constructed from (uri, defer_open) with open_device,
@@ -77,13 +77,7 @@ SafeOpenResult<Handle> open_device_safe(const std::string& uri, const std::strin
                     std::to_string(identity.firmware_bugfix));
         },
     };
-    SafeOpenReport report = run_safe_open_check(device, config_path, log_sink, force_open);
-    return {std::move(handle),
-            report.status,
-            std::move(report.controller_name),
-            std::move(report.library_version),
-            std::move(report.firmware_version),
-            std::move(report.firmware_masks)};
+    return {{run_safe_open_check(device, config_path, log_sink, force_open)}, std::move(handle)};
 }
 
 }  // namespace tarvel::core

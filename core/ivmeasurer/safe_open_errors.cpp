@@ -54,17 +54,21 @@ OpenDeviceError::OpenDeviceError(const std::string& cause)
 GINFError::GINFError(const std::string& message)
     : SafeOpenError(message, "GINFError(" + quote_text(message) + ")") {}
 
+DeviceMismatchError::DeviceMismatchError(const std::string& message, const char* name,
+                                         DeviceFacts facts)
+    : SafeOpenError(message, facts_description(name, facts)), facts_(std::move(facts)) {}
+
 BadControllerName::BadControllerName(DeviceFacts facts)
-    : SafeOpenError("Device " + facts.controller_name + " is not the model that library version " +
-                        facts.library_version + " is configured for",
-                    facts_description("BadControllerName", facts)),
-      facts_(std::move(facts)) {}
+    : DeviceMismatchError("Device " + facts.controller_name +
+                              " is not the model that library version " + facts.library_version +
+                              " is configured for",
+                          "BadControllerName", facts) {}
 
 BadFirmwareVersion::BadFirmwareVersion(DeviceFacts facts)
-    : SafeOpenError("Firmware " + facts.firmware_version + " of device " + facts.controller_name +
-                        " does not fit library version " + facts.library_version +
-                        " (compatible firmware: " + joined(facts.firmware_masks) + ")",
-                    facts_description("BadFirmwareVersion", facts)),
-      facts_(std::move(facts)) {}
+    : DeviceMismatchError("Firmware " + facts.firmware_version + " of device " +
+                              facts.controller_name + " does not fit library version " +
+                              facts.library_version +
+                              " (compatible firmware: " + joined(facts.firmware_masks) + ")",
+                          "BadFirmwareVersion", facts) {}
 
 }  // namespace tarvel::core

@@ -62,28 +62,30 @@ struct DeviceFacts {
     std::vector<std::string> firmware_masks;
 };
 
-class BadControllerName : public SafeOpenError {
+// A device that does not fit the library version's entry of the compatibility file.
+class DeviceMismatchError : public SafeOpenError {
   public:
-    explicit BadControllerName(DeviceFacts facts);
     const std::string& controller_name() const { return facts_.controller_name; }
     const std::string& library_version() const { return facts_.library_version; }
     const std::string& firmware_version() const { return facts_.firmware_version; }
     const std::vector<std::string>& firmware_masks() const { return facts_.firmware_masks; }
+
+  protected:
+    // `name` is the class name that description() shows.
+    DeviceMismatchError(const std::string& message, const char* name, DeviceFacts facts);
 
   private:
     DeviceFacts facts_;
 };
 
-class BadFirmwareVersion : public SafeOpenError {
+class BadControllerName : public DeviceMismatchError {
+  public:
+    explicit BadControllerName(DeviceFacts facts);
+};
+
+class BadFirmwareVersion : public DeviceMismatchError {
   public:
     explicit BadFirmwareVersion(DeviceFacts facts);
-    const std::string& controller_name() const { return facts_.controller_name; }
-    const std::string& library_version() const { return facts_.library_version; }
-    const std::string& firmware_version() const { return facts_.firmware_version; }
-    const std::vector<std::string>& firmware_masks() const { return facts_.firmware_masks; }
-
-  private:
-    DeviceFacts facts_;
 };
 
 }  // namespace tarvel::core

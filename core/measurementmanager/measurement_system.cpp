@@ -1,7 +1,6 @@
 #include "core/measurementmanager/measurement_system.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <exception>
 
@@ -11,16 +10,17 @@
 namespace tarvel::core {
 namespace {
 
-constexpr auto READY_POLL_INTERVAL = std::chrono::milliseconds(50);
-
 bool is_close(double value, double first) {
     return std::abs(value - first) <= 0.01 + 0.00001 * std::abs(first);
 }
 
 }  // namespace
 
-MeasurementSystem::MeasurementSystem(Measurers measurers, Multiplexers multiplexers)
-    : measurers_(std::move(measurers)), multiplexers_(std::move(multiplexers)) {
+MeasurementSystem::MeasurementSystem(Measurers measurers, Multiplexers multiplexers,
+                                     std::shared_ptr<MeasurerClock> clock)
+    : measurers_(std::move(measurers)),
+      multiplexers_(std::move(multiplexers)),
+      clock_(clock ? std::move(clock) : steady_measurer_clock()) {
     for (const auto& measurer : measurers_) {
         if (!measurer->name().empty()) {
             measurers_map_[measurer->name()] = measurer.get();
@@ -82,11 +82,9 @@ std::vector<IVCurve> MeasurementSystem::measure_iv_curves() {
         timeout = std::max(timeout, readiness_timeout(measurer->get_settings()));
     }
     trigger_measurements();
-    wait_until_ready(
-        [this] { return measurements_are_ready(); },
-        ReadinessWait{*steady_measurer_clock(),
-                      std::chrono::duration<double>(READY_POLL_INTERVAL).count(), timeout},
-        "The measurement system");
+    wait_until_ready([this] { return measurements_are_ready(); },
+                     ReadinessWait{*clock_, READINESS_POLL_SECONDS, timeout},
+                     "The measurement system");
     std::vector<IVCurve> curves;
     for (const auto& measurer : measurers_) {
         curves.push_back(measurer->get_last_iv_curve());

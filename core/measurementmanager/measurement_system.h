@@ -15,6 +15,7 @@
 #include "core/elements/iv_curve.h"
 #include "core/elements/measurement_settings.h"
 #include "core/ivmeasurer/iv_measurer_base.h"
+#include "core/ivmeasurer/measurer_clock.h"
 
 namespace tarvel::core {
 
@@ -24,8 +25,9 @@ class MeasurementSystem {
     using Multiplexers = std::vector<std::unique_ptr<AnalogMultiplexerBase>>;
 
     // Takes the measurers and multiplexers as created (possibly open); the system opens none
-    // of them.
-    explicit MeasurementSystem(Measurers measurers = {}, Multiplexers multiplexers = {});
+    // of them. The clock paces the readiness polls; null means the steady clock.
+    explicit MeasurementSystem(Measurers measurers = {}, Multiplexers multiplexers = {},
+                               std::shared_ptr<MeasurerClock> clock = nullptr);
 
     const Measurers& measurers() const { return measurers_; }
     // Every measurer with a non-empty name; of two with the same name the later one.
@@ -40,8 +42,9 @@ class MeasurementSystem {
     void trigger_measurements();
     // Asks every measurer that is not frozen, even after one said no.
     bool measurements_are_ready();
-    // Blocking: trigger, poll every 50 ms until ready, read every curve (frozen ones too). A
-    // RuntimeError when not ready within the slowest measurer's readiness time-out.
+    // Blocking: trigger, poll every READINESS_POLL_INTERVAL on the system's clock until ready,
+    // read every curve (frozen ones too). A RuntimeError when not ready within the slowest
+    // measurer's readiness time-out.
     std::vector<IVCurve> measure_iv_curves();
     // Reconnects every measurer and then every multiplexer, also after one failed or raised;
     // true when all came back. The first error is raised again once all have been tried.
@@ -55,6 +58,7 @@ class MeasurementSystem {
     Measurers measurers_;
     std::map<std::string, IVMeasurerBase*> measurers_map_;
     Multiplexers multiplexers_;
+    std::shared_ptr<MeasurerClock> clock_;
 };
 
 }  // namespace tarvel::core

@@ -32,8 +32,12 @@ void release_profile_buffers() {
 
 }  // namespace
 
-XcallDeviceHandle::XcallDeviceHandle(const XcallLibrary& library, std::string uri)
-    : library_(library), uri_(std::move(uri)) {}
+XcallDeviceHandle::XcallDeviceHandle(const XcallLibrary& library, std::string uri, bool defer_open)
+    : library_(library), uri_(std::move(uri)) {
+    if (!defer_open) {
+        open_device();
+    }
+}
 
 XcallDeviceHandle::~XcallDeviceHandle() {
     try {

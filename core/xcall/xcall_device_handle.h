@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/xcall/xcall_errors.h"
 #include "core/xcall/xcall_library.h"
 
 namespace tarvel::core {
@@ -32,7 +33,8 @@ class XcallDeviceHandle {
     void set_profile(const std::string& profile);
 
   protected:
-    XcallDeviceHandle(const XcallLibrary& library, std::string uri);
+    // Opens the device at once unless `defer_open`.
+    XcallDeviceHandle(const XcallLibrary& library, std::string uri, bool defer_open);
     // Closes a held device; errors of that close are dropped.
     ~XcallDeviceHandle();
 
@@ -40,6 +42,42 @@ class XcallDeviceHandle {
     int device() const { return open_ ? device_ : 0; }
     // check_result for the library function `function` (without prefix) called on this device.
     void check(int code, const char* function) const;
+
+    // One command of the library on the held device, by its C signature and its name without
+    // prefix: send() for commands without a response, call() for those with one, filled (into
+    // `destination` when given) and returned. A result code other than success raises its
+    // Xcall error, naming the call and the device.
+    void send(const char* function, int (*command)(int)) const {
+        check(command(device()), function);
+    }
+    template <typename Request>
+    void send(const char* function, int (*command)(int, const Request*),
+              const Request& request) const {
+        check(command(device(), &request), function);
+    }
+    template <typename Response>
+    Response& call(const char* function, int (*command)(int, Response*),
+                   Response& destination) const {
+        check(command(device(), &destination), function);
+        return destination;
+    }
+    template <typename Response>
+    Response call(const char* function, int (*command)(int, Response*)) const {
+        Response response{};
+        return call(function, command, response);
+    }
+    template <typename Request, typename Response>
+    Response& call(const char* function, int (*command)(int, const Request*, Response*),
+                   const Request& request, Response& destination) const {
+        check(command(device(), &request, &destination), function);
+        return destination;
+    }
+    template <typename Request, typename Response>
+    Response call(const char* function, int (*command)(int, const Request*, Response*),
+                  const Request& request) const {
+        Response response{};
+        return call(function, command, request, response);
+    }
 
   private:
     const XcallLibrary& library_;

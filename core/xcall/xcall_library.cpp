@@ -3,6 +3,7 @@
 #include <QLibrary>
 
 #include "core/errors.h"
+#include "core/xcall/xcall_errors.h"
 
 namespace tarvel::core {
 
@@ -49,6 +50,14 @@ XcallLibrary::~XcallLibrary() {
 
 void* XcallLibrary::resolve_address(const char* name) const {
     return resolve_native_function(*library_, prefix_ + name, "device library");
+}
+
+void XcallLibrary::reset_locks() const {
+    check_result(common_.reset_locks(), prefix_ + "reset_locks");
+}
+
+void XcallLibrary::fix_usbser_sys() const {
+    check_result(common_.fix_usbser_sys(), prefix_ + "fix_usbser_sys");
 }
 
 }  // namespace tarvel::core

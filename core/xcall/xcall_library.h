@@ -53,6 +53,11 @@ class XcallLibrary {
     // Before every function name: "ravo_".
     const std::string& prefix() const { return prefix_; }
 
+    // The library-wide commands, the same in every Xcall library; failures raise their Xcall
+    // error.
+    void reset_locks() const;
+    void fix_usbser_sys() const;
+
     // The library's function `prefix + name`, typed as Function.
     template <typename Function>
     void resolve(const char* name, Function& function) const {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace rodez {
+namespace tarvel::platform::rodez {
 namespace {
 
 // Points per resampled loop.
@@ -238,4 +238,4 @@ double curve_score(std::vector<Point> reference, std::vector<Point> test, double
     return std::clamp(score, 0.0, 1.0);
 }
 
-}  // namespace rodez
+}  // namespace tarvel::platform::rodez

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace rodez {
+namespace tarvel::platform::rodez {
 
 struct Point {
     double u;  // voltage axis
@@ -22,4 +22,4 @@ std::vector<Point> finite_points(const double* voltages, const double* currents,
 double curve_score(std::vector<Point> reference, std::vector<Point> test, double sigma_v,
                    double sigma_i);
 
-}  // namespace rodez
+}  // namespace tarvel::platform::rodez

@@ -12,14 +12,14 @@ DerivedSettings parse(const QStringList& arguments, const Configuration& config 
     return parse_command_line(arguments, config);
 }
 
-OptionParserExit parse_exit(const QStringList& arguments) {
+appcore::OptionParserExit parse_exit(const QStringList& arguments) {
     try {
         parse(arguments);
-    } catch (const OptionParserExit& exit) {
+    } catch (const appcore::OptionParserExit& exit) {
         return exit;
     }
     ADD_FAILURE() << "no exit for " << arguments.join(' ').toStdString();
-    return OptionParserExit(-1, {});
+    return appcore::OptionParserExit(-1, {});
 }
 
 TEST(CommandLine, NoArgumentsGiveTheDefaults) {
@@ -157,7 +157,7 @@ TEST(CommandLine, MalformedCommandLinesExitWithUsageAndOneErrorLine) {
     };
     for (const auto& [arguments, error] : cases) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
-        const OptionParserExit exit = parse_exit(arguments);
+        const appcore::OptionParserExit exit = parse_exit(arguments);
         EXPECT_EQ(exit.status(), 2);
         QStringList lines = exit.text().split('\n');
         ASSERT_EQ(lines.takeLast(), QString());
@@ -172,7 +172,7 @@ TEST(CommandLine, MalformedCommandLinesExitWithUsageAndOneErrorLine) {
 
 TEST(CommandLine, HelpListsEveryOption) {
     for (const QStringList& arguments : {QStringList{"-h"}, QStringList{"--he", "--bogus"}}) {
-        const OptionParserExit exit = parse_exit(arguments);
+        const appcore::OptionParserExit exit = parse_exit(arguments);
         EXPECT_EQ(exit.status(), 0);
         const QString help = exit.text();
         EXPECT_TRUE(help.startsWith("usage: tarvel-k "));

@@ -2,42 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QProcessEnvironment>
 
+#include "tests/support/program_run.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-struct ProgramRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using tarvel::test::ProgramRun;
 
 // `autoclose_error_window` lets the program's modal error window close itself; without it, a
 // window would block the run and the run would not finish.
 ProgramRun run_program(const QStringList& arguments, bool autoclose_error_window = false) {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.remove("TARVEL_ERROR_WINDOW_AUTOCLOSE_MS");
     if (autoclose_error_window) {
         environment.insert("TARVEL_ERROR_WINDOW_AUTOCLOSE_MS", "50");
     }
-    process.setProcessEnvironment(environment);
-    process.start(tarvel::test::build_root() + "/tarvel-k", arguments);
-    ProgramRun run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        ADD_FAILURE() << "tarvel-k did not end: " << arguments.join(' ').toStdString();
-        return run;
-    }
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
+    return tarvel::test::run_program("tarvel-k", arguments, environment);
 }
 
 TEST(EndToEnd, HelpPrintsTheHelpPage) {

@@ -6,27 +6,24 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <cmath>
 
-#include "app/product/modes.h"
+#include "appcore/modes.h"
 #include "core/elements/board.h"
 #include "core/elements/measurement.h"
 #include "core/filemanager/duza.h"
 #include "tests/platform/device_table_file.h"
 #include "tests/platform/orla/orla_test_servers.h"
+#include "tests/support/program_run.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 using tarvel::core::Json;
 
-struct CliRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using CliRun = tarvel::test::ProgramRun;
 
 class Cli : public ::testing::Test {
   protected:
@@ -36,20 +33,8 @@ class Cli : public ::testing::Test {
     }
 
     CliRun run(const QStringList& arguments) const {
-        QProcess process;
-        process.setWorkingDirectory(work_.path());
-        process.start(tarvel::test::build_root() + "/tarvel-cli", arguments);
-        CliRun result;
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            ADD_FAILURE() << "tarvel-cli did not end: " << arguments.join(' ').toStdString();
-            return result;
-        }
-        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.out = QString::fromUtf8(process.readAllStandardOutput());
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
+        return tarvel::test::run_program("tarvel-cli", arguments,
+                                         QProcessEnvironment::systemEnvironment(), work_.path());
     }
 
     QString path(const QString& name) const { return work_.filePath(name); }
@@ -105,7 +90,7 @@ TEST_F(Cli, MeasuresAVirtualChannelAsCsv) {
 }
 
 TEST_F(Cli, MeasuresAVirtualChannelAsJsonWithTheModesInForce) {
-    using namespace tarvel::app;
+    using namespace tarvel::appcore;
     const CliRun one = run({"measure", "--channel", "virtual", "--format", "json", "--frequency",
                             "1kHz", "--voltage", "12V", "--current", "25mA"});
     ASSERT_EQ(one.status, 0) << one.err.toStdString();

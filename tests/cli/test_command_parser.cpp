@@ -6,7 +6,7 @@
 
 namespace {
 
-using tarvel::app::OptionParserExit;
+using tarvel::appcore::OptionParserExit;
 using tarvel::cli::CommandParser;
 
 CommandParser compare_parser() {
@@ -14,7 +14,7 @@ CommandParser compare_parser() {
     parser.add_positional("REF", "reference");
     parser.add_positional("TEST", "test");
     parser.options().add_text({"--voltage"}, "voltage", "V", "voltage",
-                              tarvel::app::OptionParser::Arity::EXACTLY_ONE, QString("5V"));
+                              tarvel::appcore::OptionParser::Arity::EXACTLY_ONE, QString("5V"));
     return parser;
 }
 

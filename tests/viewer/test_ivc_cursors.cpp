@@ -143,7 +143,8 @@ TEST_F(Cursors, TextsFollowAccuracyAndLabels) {
     EXPECT_EQ(plain.cursor_text(), "U = 0.25, I = -1.5");
     plain.move({1.0, 2.0});
     EXPECT_EQ(plain.cursor_text(), "U = 1.0, I = 2.0");
-    IvcCursor accurate({0.25, -1.5}, plot.get(), std::nullopt, "", "", 3);
+    IvcCursor accurate({0.25, -1.5}, plot.get(),
+                       std::make_shared<CursorStyle>(std::nullopt, "", "", 3));
     EXPECT_EQ(accurate.cursor_text(), "U = 0.250, I = -1.500");
     EXPECT_EQ(accurate.label().text(), accurate.cursor_text());
 

@@ -43,40 +43,23 @@ void logging_callback(int level, const wchar_t* message, void* /*user_data*/) {
     write_library_log(tvmux_log(), level, message);
 }
 
-void reset_locks() {
-    check_result(library().xcall.common().reset_locks(), library().xcall.prefix() + "reset_locks");
-}
-
-void fix_usbser_sys() {
-    check_result(library().xcall.common().fix_usbser_sys(),
-                 library().xcall.prefix() + "fix_usbser_sys");
-}
-
 TvmuxDeviceHandle::TvmuxDeviceHandle(std::string uri, bool defer_open)
-    : XcallDeviceHandle(library().xcall, std::move(uri)) {
-    if (!defer_open) {
-        open_device();
-    }
-}
+    : XcallDeviceHandle(library().xcall, std::move(uri), defer_open) {}
 
 const Api& TvmuxDeviceHandle::api() const {
     return library().api;
 }
 
 GetIdentityInformationResponse TvmuxDeviceHandle::get_identity_information() {
-    GetIdentityInformationResponse record{};
-    check(api().get_identity_information(device(), &record), "get_identity_information");
-    return record;
+    return call("get_identity_information", api().get_identity_information);
 }
 
 GetChainStructureResponse TvmuxDeviceHandle::get_chain_structure() {
-    GetChainStructureResponse record{};
-    check(api().get_chain_structure(device(), &record), "get_chain_structure");
-    return record;
+    return call("get_chain_structure", api().get_chain_structure);
 }
 
 void TvmuxDeviceHandle::set_channel_for_line_a(const ChannelForLineARequest& request) {
-    check(api().set_channel_for_line_a(device(), &request), "set_channel_for_line_a");
+    send("set_channel_for_line_a", api().set_channel_for_line_a, request);
 }
 
 void TvmuxDeviceHandle::set_channel_for_line_a(std::uint8_t module_number,
@@ -85,13 +68,11 @@ void TvmuxDeviceHandle::set_channel_for_line_a(std::uint8_t module_number,
 }
 
 ChannelForLineAResponse TvmuxDeviceHandle::get_channel_for_line_a() {
-    ChannelForLineAResponse record{};
-    check(api().get_channel_for_line_a(device(), &record), "get_channel_for_line_a");
-    return record;
+    return call("get_channel_for_line_a", api().get_channel_for_line_a);
 }
 
 void TvmuxDeviceHandle::set_channel_for_line_b(const ChannelForLineBRequest& request) {
-    check(api().set_channel_for_line_b(device(), &request), "set_channel_for_line_b");
+    send("set_channel_for_line_b", api().set_channel_for_line_b, request);
 }
 
 void TvmuxDeviceHandle::set_channel_for_line_b(std::uint8_t module_number,
@@ -100,39 +81,35 @@ void TvmuxDeviceHandle::set_channel_for_line_b(std::uint8_t module_number,
 }
 
 ChannelForLineBResponse TvmuxDeviceHandle::get_channel_for_line_b() {
-    ChannelForLineBResponse record{};
-    check(api().get_channel_for_line_b(device(), &record), "get_channel_for_line_b");
-    return record;
+    return call("get_channel_for_line_b", api().get_channel_for_line_b);
 }
 
 void TvmuxDeviceHandle::all_channels_off() {
-    check(api().all_channels_off(device()), "all_channels_off");
+    send("all_channels_off", api().all_channels_off);
 }
 
 void TvmuxDeviceHandle::save_settings() {
-    check(api().save_settings(device()), "save_settings");
+    send("save_settings", api().save_settings);
 }
 
 void TvmuxDeviceHandle::read_settings() {
-    check(api().read_settings(device()), "read_settings");
+    send("read_settings", api().read_settings);
 }
 
 void TvmuxDeviceHandle::reset() {
-    check(api().reset(device()), "reset");
+    send("reset", api().reset);
 }
 
 void TvmuxDeviceHandle::reboot_to_bootloader() {
-    check(api().reboot_to_bootloader(device()), "reboot_to_bootloader");
+    send("reboot_to_bootloader", api().reboot_to_bootloader);
 }
 
 DebugReadResponse TvmuxDeviceHandle::debug_read() {
-    DebugReadResponse record{};
-    check(api().debug_read(device(), &record), "debug_read");
-    return record;
+    return call("debug_read", api().debug_read);
 }
 
 void TvmuxDeviceHandle::debug_write(const DebugWriteRequest& request) {
-    check(api().debug_write(device(), &request), "debug_write");
+    send("debug_write", api().debug_write, request);
 }
 
 }  // namespace tarvel::core::tvmux

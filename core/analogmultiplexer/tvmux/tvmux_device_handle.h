@@ -45,9 +45,6 @@ const Library& library();
 // The library's log callback: level 1 error, 2 warning, 3 info, 4 debug, into "tvmux".
 void logging_callback(int level, const wchar_t* message, void* user_data);
 
-void reset_locks();
-void fix_usbser_sys();
-
 class TvmuxDeviceHandle : public XcallDeviceHandle {
   public:
     explicit TvmuxDeviceHandle(std::string uri, bool defer_open = false);

@@ -1,7 +1,5 @@
 #include "core/ivmeasurer/ravo02/ravo02_device_handle.h"
 
-#include "core/xcall/xcall_errors.h"
-
 namespace tarvel::core::ravo02 {
 
 Q_LOGGING_CATEGORY(ravo02_log, "ravo02")
@@ -32,49 +30,32 @@ void logging_callback(int level, const wchar_t* message, void* /*user_data*/) {
     write_library_log(ravo02_log(), level, message);
 }
 
-void reset_locks() {
-    check_result(library().xcall.common().reset_locks(), library().xcall.prefix() + "reset_locks");
-}
-
-void fix_usbser_sys() {
-    check_result(library().xcall.common().fix_usbser_sys(),
-                 library().xcall.prefix() + "fix_usbser_sys");
-}
-
 RavoDeviceHandle::RavoDeviceHandle(std::string uri, bool defer_open)
-    : XcallDeviceHandle(library().xcall, std::move(uri)) {
-    if (!defer_open) {
-        open_device();
-    }
-}
+    : XcallDeviceHandle(library().xcall, std::move(uri), defer_open) {}
 
 const Api& RavoDeviceHandle::api() const {
     return library().api;
 }
 
 GetIdentityInformationResponse RavoDeviceHandle::get_identity_information() {
-    GetIdentityInformationResponse record{};
-    return get_identity_information(record);
+    return call("get_identity_information", api().get_identity_information);
 }
 
 GetIdentityInformationResponse& RavoDeviceHandle::get_identity_information(
     GetIdentityInformationResponse& destination) {
-    check(api().get_identity_information(device(), &destination), "get_identity_information");
-    return destination;
+    return call("get_identity_information", api().get_identity_information, destination);
 }
 
 GetStatusResponse RavoDeviceHandle::get_status() {
-    GetStatusResponse record{};
-    return get_status(record);
+    return call("get_status", api().get_status);
 }
 
 GetStatusResponse& RavoDeviceHandle::get_status(GetStatusResponse& destination) {
-    check(api().get_status(device(), &destination), "get_status");
-    return destination;
+    return call("get_status", api().get_status, destination);
 }
 
 void RavoDeviceHandle::start_measurement() {
-    check(api().start_measurement(device()), "start_measurement");
+    send("start_measurement", api().start_measurement);
 }
 
 GetMeasurementResponse RavoDeviceHandle::get_measurement(std::uint16_t frame) {
@@ -82,39 +63,33 @@ GetMeasurementResponse RavoDeviceHandle::get_measurement(std::uint16_t frame) {
 }
 
 GetMeasurementResponse RavoDeviceHandle::get_measurement(const GetMeasurementRequest& request) {
-    GetMeasurementResponse record{};
-    return get_measurement(request, record);
+    return call("get_measurement", api().get_measurement, request);
 }
 
 GetMeasurementResponse& RavoDeviceHandle::get_measurement(const GetMeasurementRequest& request,
                                                           GetMeasurementResponse& destination) {
-    check(api().get_measurement(device(), &request, &destination), "get_measurement");
-    return destination;
+    return call("get_measurement", api().get_measurement, request, destination);
 }
 
 std::uint8_t RavoDeviceHandle::calibrate() {
-    CalibrateResponse record{};
-    check(api().calibrate(device(), &record), "calibrate");
-    return record.result;
+    return call("calibrate", api().calibrate).result;
 }
 
 MeasurementReadyResponse RavoDeviceHandle::measurement_ready() {
-    MeasurementReadyResponse record{};
-    return measurement_ready(record);
+    return call("measurement_ready", api().measurement_ready);
 }
 
 MeasurementReadyResponse& RavoDeviceHandle::measurement_ready(
     MeasurementReadyResponse& destination) {
-    check(api().measurement_ready(device(), &destination), "measurement_ready");
-    return destination;
+    return call("measurement_ready", api().measurement_ready, destination);
 }
 
 void RavoDeviceHandle::save_robust_settings() {
-    check(api().save_robust_settings(device()), "save_robust_settings");
+    send("save_robust_settings", api().save_robust_settings);
 }
 
 void RavoDeviceHandle::read_robust_settings() {
-    check(api().read_robust_settings(device()), "read_robust_settings");
+    send("read_robust_settings", api().read_robust_settings);
 }
 
 AnalogDataResponse RavoDeviceHandle::analog_data(std::uint16_t frame) {
@@ -122,14 +97,12 @@ AnalogDataResponse RavoDeviceHandle::analog_data(std::uint16_t frame) {
 }
 
 AnalogDataResponse RavoDeviceHandle::analog_data(const AnalogDataRequest& request) {
-    AnalogDataResponse record{};
-    return analog_data(request, record);
+    return call("analog_data", api().analog_data, request);
 }
 
 AnalogDataResponse& RavoDeviceHandle::analog_data(const AnalogDataRequest& request,
                                                   AnalogDataResponse& destination) {
-    check(api().analog_data(device(), &request, &destination), "analog_data");
-    return destination;
+    return call("analog_data", api().analog_data, request, destination);
 }
 
 void RavoDeviceHandle::main_light(std::uint8_t state) {
@@ -137,7 +110,7 @@ void RavoDeviceHandle::main_light(std::uint8_t state) {
 }
 
 void RavoDeviceHandle::main_light(const MainLightRequest& request) {
-    check(api().main_light(device(), &request), "main_light");
+    send("main_light", api().main_light, request);
 }
 
 void RavoDeviceHandle::head_light(std::uint8_t state) {
@@ -145,22 +118,20 @@ void RavoDeviceHandle::head_light(std::uint8_t state) {
 }
 
 void RavoDeviceHandle::head_light(const HeadLightRequest& request) {
-    check(api().head_light(device(), &request), "head_light");
+    send("head_light", api().head_light, request);
 }
 
 MeasureSettingsResponse RavoDeviceHandle::get_measure_settings() {
-    MeasureSettingsResponse record{};
-    return get_measure_settings(record);
+    return call("get_measure_settings", api().get_measure_settings);
 }
 
 MeasureSettingsResponse& RavoDeviceHandle::get_measure_settings(
     MeasureSettingsResponse& destination) {
-    check(api().get_measure_settings(device(), &destination), "get_measure_settings");
-    return destination;
+    return call("get_measure_settings", api().get_measure_settings, destination);
 }
 
 void RavoDeviceHandle::set_measure_settings(const MeasureSettingsRequest& request) {
-    check(api().set_measure_settings(device(), &request), "set_measure_settings");
+    send("set_measure_settings", api().set_measure_settings, request);
 }
 
 }  // namespace tarvel::core::ravo02

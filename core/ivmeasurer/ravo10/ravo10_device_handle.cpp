@@ -1,7 +1,5 @@
 #include "core/ivmeasurer/ravo10/ravo10_device_handle.h"
 
-#include "core/xcall/xcall_errors.h"
-
 namespace tarvel::core::ravo10 {
 
 Q_LOGGING_CATEGORY(ravo10_log, "ravo10")
@@ -31,91 +29,66 @@ void logging_callback(int level, const wchar_t* message, void* /*user_data*/) {
     write_library_log(ravo10_log(), level, message);
 }
 
-void reset_locks() {
-    check_result(library().xcall.common().reset_locks(), library().xcall.prefix() + "reset_locks");
-}
-
-void fix_usbser_sys() {
-    check_result(library().xcall.common().fix_usbser_sys(),
-                 library().xcall.prefix() + "fix_usbser_sys");
-}
-
 RavoDeviceHandle::RavoDeviceHandle(std::string uri, bool defer_open)
-    : XcallDeviceHandle(library().xcall, std::move(uri)) {
-    if (!defer_open) {
-        open_device();
-    }
-}
+    : XcallDeviceHandle(library().xcall, std::move(uri), defer_open) {}
 
 const Api& RavoDeviceHandle::api() const {
     return library().api;
 }
 
 GetIdentityInformationResponse RavoDeviceHandle::get_identity_information() {
-    GetIdentityInformationResponse record{};
-    return get_identity_information(record);
+    return call("get_identity_information", api().get_identity_information);
 }
 
 GetIdentityInformationResponse& RavoDeviceHandle::get_identity_information(
     GetIdentityInformationResponse& destination) {
-    check(api().get_identity_information(device(), &destination), "get_identity_information");
-    return destination;
+    return call("get_identity_information", api().get_identity_information, destination);
 }
 
 GetDeviceRankResponse RavoDeviceHandle::get_device_rank() {
-    GetDeviceRankResponse record{};
-    return get_device_rank(record);
+    return call("get_device_rank", api().get_device_rank);
 }
 
 GetDeviceRankResponse& RavoDeviceHandle::get_device_rank(GetDeviceRankResponse& destination) {
-    check(api().get_device_rank(device(), &destination), "get_device_rank");
-    return destination;
+    return call("get_device_rank", api().get_device_rank, destination);
 }
 
 GetStatusResponse RavoDeviceHandle::get_status() {
-    GetStatusResponse record{};
-    return get_status(record);
+    return call("get_status", api().get_status);
 }
 
 GetStatusResponse& RavoDeviceHandle::get_status(GetStatusResponse& destination) {
-    check(api().get_status(device(), &destination), "get_status");
-    return destination;
+    return call("get_status", api().get_status, destination);
 }
 
 std::uint8_t RavoDeviceHandle::start_autocalibration() {
-    StartAutocalibrationResponse record{};
-    check(api().start_autocalibration(device(), &record), "start_autocalibration");
-    return record.result;
+    return call("start_autocalibration", api().start_autocalibration).result;
 }
 
 MeasurementSettingsResponse RavoDeviceHandle::get_measurement_settings() {
-    MeasurementSettingsResponse record{};
-    return get_measurement_settings(record);
+    return call("get_measurement_settings", api().get_measurement_settings);
 }
 
 MeasurementSettingsResponse& RavoDeviceHandle::get_measurement_settings(
     MeasurementSettingsResponse& destination) {
-    check(api().get_measurement_settings(device(), &destination), "get_measurement_settings");
-    return destination;
+    return call("get_measurement_settings", api().get_measurement_settings, destination);
 }
 
 void RavoDeviceHandle::set_measurement_settings(const MeasurementSettingsRequest& request) {
-    check(api().set_measurement_settings(device(), &request), "set_measurement_settings");
+    send("set_measurement_settings", api().set_measurement_settings, request);
 }
 
 void RavoDeviceHandle::start_measurement() {
-    check(api().start_measurement(device()), "start_measurement");
+    send("start_measurement", api().start_measurement);
 }
 
 CheckMeasurementStatusResponse RavoDeviceHandle::check_measurement_status() {
-    CheckMeasurementStatusResponse record{};
-    return check_measurement_status(record);
+    return call("check_measurement_status", api().check_measurement_status);
 }
 
 CheckMeasurementStatusResponse& RavoDeviceHandle::check_measurement_status(
     CheckMeasurementStatusResponse& destination) {
-    check(api().check_measurement_status(device(), &destination), "check_measurement_status");
-    return destination;
+    return call("check_measurement_status", api().check_measurement_status, destination);
 }
 
 GetMeasurementResponse RavoDeviceHandle::get_measurement(std::uint16_t frame_number) {
@@ -123,14 +96,12 @@ GetMeasurementResponse RavoDeviceHandle::get_measurement(std::uint16_t frame_num
 }
 
 GetMeasurementResponse RavoDeviceHandle::get_measurement(const GetMeasurementRequest& request) {
-    GetMeasurementResponse record{};
-    return get_measurement(request, record);
+    return call("get_measurement", api().get_measurement, request);
 }
 
 GetMeasurementResponse& RavoDeviceHandle::get_measurement(const GetMeasurementRequest& request,
                                                           GetMeasurementResponse& destination) {
-    check(api().get_measurement(device(), &request, &destination), "get_measurement");
-    return destination;
+    return call("get_measurement", api().get_measurement, request, destination);
 }
 
 GetMeasurementRawResponse RavoDeviceHandle::get_measurement_raw(std::uint16_t frame) {
@@ -139,29 +110,25 @@ GetMeasurementRawResponse RavoDeviceHandle::get_measurement_raw(std::uint16_t fr
 
 GetMeasurementRawResponse RavoDeviceHandle::get_measurement_raw(
     const GetMeasurementRawRequest& request) {
-    GetMeasurementRawResponse record{};
-    return get_measurement_raw(request, record);
+    return call("get_measurement_raw", api().get_measurement_raw, request);
 }
 
 GetMeasurementRawResponse& RavoDeviceHandle::get_measurement_raw(
     const GetMeasurementRawRequest& request, GetMeasurementRawResponse& destination) {
-    check(api().get_measurement_raw(device(), &request, &destination), "get_measurement_raw");
-    return destination;
+    return call("get_measurement_raw", api().get_measurement_raw, request, destination);
 }
 
 CalibrationSettingsResponse RavoDeviceHandle::get_calibration_settings() {
-    CalibrationSettingsResponse record{};
-    return get_calibration_settings(record);
+    return call("get_calibration_settings", api().get_calibration_settings);
 }
 
 CalibrationSettingsResponse& RavoDeviceHandle::get_calibration_settings(
     CalibrationSettingsResponse& destination) {
-    check(api().get_calibration_settings(device(), &destination), "get_calibration_settings");
-    return destination;
+    return call("get_calibration_settings", api().get_calibration_settings, destination);
 }
 
 void RavoDeviceHandle::set_calibration_settings(const CalibrationSettingsRequest& request) {
-    check(api().set_calibration_settings(device(), &request), "set_calibration_settings");
+    send("set_calibration_settings", api().set_calibration_settings, request);
 }
 
 }  // namespace tarvel::core::ravo10

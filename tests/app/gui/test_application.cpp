@@ -133,7 +133,7 @@ TEST(Application, MalformedCommandLinesExitBeforeAnyWindow) {
     try {
         Application app(command_line.argc(), command_line.argv());
         FAIL();
-    } catch (const OptionParserExit& exit) {
+    } catch (const appcore::OptionParserExit& exit) {
         EXPECT_EQ(exit.status(), 2);
     }
 }

@@ -18,7 +18,7 @@ TEST(DeviceErrorsHandler, SwallowsExactlyTheDeviceErrorKinds) {
         bool device_error;
     };
     const std::vector<Case> cases = {
-        {"index", [] { throw IndexError("list index out of range"); }, true},
+        {"index", [] { throw IndexError("Channel A (reference) has no measurer"); }, true},
         {"os", [] { throw OSError("port"); }, true},
         {"runtime", [] { throw RuntimeError(""); }, true},
         {"device undefined (-1)", [] { throw core::XcallDeviceUndefinedError(); }, true},

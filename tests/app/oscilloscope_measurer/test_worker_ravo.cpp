@@ -78,7 +78,7 @@ class WorkerRavo : public ::testing::Test {
     }
 
     static app::MeasuringEnvironment environment(
-        std::vector<app::SerialPortDescription> ports = {}) {
+        std::vector<appcore::SerialPortDescription> ports = {}) {
         app::MeasuringEnvironment environment;
         environment.poll_interval = std::chrono::milliseconds(2);
         environment.list_ports = [ports] { return ports; };
@@ -87,8 +87,8 @@ class WorkerRavo : public ::testing::Test {
     static std::unique_ptr<OscilloscopeMeasurer> make_worker(
         const QString& a, const QString& b, app::MeasuringEnvironment environment) {
         return std::make_unique<OscilloscopeMeasurer>(
-            a, b, app::Frequency::FREQUENCY_1KHZ, app::Voltage::VOLTAGE_5V,
-            app::Current::CURRENT_2_5MA, nullptr, std::move(environment));
+            a, b, appcore::Frequency::FREQUENCY_1KHZ, appcore::Voltage::VOLTAGE_5V,
+            appcore::Current::CURRENT_2_5MA, nullptr, std::move(environment));
     }
 
   private:
@@ -97,7 +97,7 @@ class WorkerRavo : public ::testing::Test {
     QString table_;
 };
 
-app::SerialPortDescription port(const char* device, const char* location) {
+appcore::SerialPortDescription port(const char* device, const char* location) {
     QString description = QStringLiteral("USB VID:PID=0483:5740");
     if (location != nullptr) {
         description += QStringLiteral(" LOCATION=") + QString::fromLatin1(location);
@@ -109,7 +109,7 @@ TEST_F(WorkerRavo, UsbPlacesOrderTheChannels) {
     plug({{A, {}}, {B, {}}});
     struct Case {
         const char* what;
-        std::vector<app::SerialPortDescription> ports;
+        std::vector<appcore::SerialPortDescription> ports;
         QString channel_a;
     };
     const std::vector<Case> cases = {
@@ -194,8 +194,8 @@ TEST_F(WorkerRavo, UnpluggedDeviceStopsDeliveriesAndAFrozenChannelKeepsItsCurve)
     ASSERT_TRUE(run.wait_until([&] { return !run.deliveries.empty(); }));
     run.call([](OscilloscopeMeasurer& w) { w.set_freeze_reference_curve(true); });
     ASSERT_TRUE(run.wait_until([&] { return run.deliveries.size() >= 3; }));
-    const app::CurveSlot frozen = run.deliveries.back().reference;
-    const app::CurveSlot test_before = run.deliveries.back().test;
+    const app::ChannelCurve frozen = run.deliveries.back().reference;
+    const app::ChannelCurve test_before = run.deliveries.back().test;
 
     plug({{A, {}}, {B, {"1.0.12", true}}});
     QString log = capture_stderr([&] {
@@ -219,7 +219,7 @@ TEST_F(WorkerRavo, UnpluggedDeviceStopsDeliveriesAndAFrozenChannelKeepsItsCurve)
     EXPECT_TRUE(status_signals_paired(run.order));
 }
 
-double peak_voltage(const app::CurveSlot& slot) {
+double peak_voltage(const app::ChannelCurve& slot) {
     double peak = 0;
     for (double v : slot.voltages) {
         peak = std::max(peak, std::abs(v));

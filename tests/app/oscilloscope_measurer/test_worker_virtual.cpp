@@ -18,10 +18,10 @@
 namespace tarvel::test {
 namespace {
 
-using app::Current;
-using app::Frequency;
 using app::OscilloscopeMeasurer;
-using app::Voltage;
+using appcore::Current;
+using appcore::Frequency;
+using appcore::Voltage;
 
 // Simulated channels on a manual clock, so that no step waits in real time.
 app::MeasuringEnvironment manual_time() {
@@ -108,7 +108,7 @@ TEST(WorkerVirtual, ModeChangeWhileFrozenChangesTheModesAtOnceAndKeepsTheCurve) 
     // Both later requests see the freeze; the second also the new modes.
     ASSERT_TRUE(run.wait_until([&] { return run.deliveries.size() >= 3; }));
     const std::size_t frozen_from = run.deliveries.size() - 1;
-    const app::CurveSlot frozen = run.deliveries[frozen_from].reference;
+    const app::ChannelCurve frozen = run.deliveries[frozen_from].reference;
     run.call([](OscilloscopeMeasurer& w) {
         w.set_frequency(Frequency::FREQUENCY_100HZ);
         w.set_voltage(Voltage::VOLTAGE_12V);

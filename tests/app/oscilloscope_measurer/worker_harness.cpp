@@ -8,15 +8,16 @@ namespace tarvel::test {
 WorkerRun::WorkerRun(std::unique_ptr<app::OscilloscopeMeasurer> worker)
     : worker_(worker.get()), thread_(std::move(worker)) {
     using app::OscilloscopeMeasurer;
-    connect(worker_, &OscilloscopeMeasurer::curves_ready, this,
-            [this](const app::CurveSlot& reference, const app::CurveSlot& test,
-                   app::Frequency frequency, app::Voltage voltage, app::Current current) {
-                order.push_back("curves");
-                deliveries.push_back({reference, test, frequency, voltage, current});
-                if (keep_requesting_) {
-                    call([](OscilloscopeMeasurer& w) { w.async_measure(); });
-                }
-            });
+    connect(
+        worker_, &OscilloscopeMeasurer::curves_ready, this,
+        [this](const app::ChannelCurve& reference, const app::ChannelCurve& test,
+               appcore::Frequency frequency, appcore::Voltage voltage, appcore::Current current) {
+            order.push_back("curves");
+            deliveries.push_back({reference, test, frequency, voltage, current});
+            if (keep_requesting_) {
+                call([](OscilloscopeMeasurer& w) { w.async_measure(); });
+            }
+        });
     connect(worker_, &OscilloscopeMeasurer::devices_not_correct, this,
             [this](bool not_correct, const QString& name, const QString& library,
                    const QString& firmware, const QStringList& masks) {
@@ -69,7 +70,7 @@ bool status_signals_paired(const std::vector<std::string>& order) {
     return true;
 }
 
-double mean_abs_voltage(const app::CurveSlot& slot) {
+double mean_abs_voltage(const app::ChannelCurve& slot) {
     double sum = 0;
     for (double v : slot.voltages) {
         sum += std::abs(v);

@@ -14,16 +14,16 @@
 
 #include "app/oscilloscope/measurer_thread.h"
 #include "app/oscilloscope/oscilloscope_measurer.h"
-#include "tests/core/ivmeasurer/manual_clock.h"
+#include "tests/support/manual_clock.h"
 
 namespace tarvel::test {
 
 struct Delivery {
-    app::CurveSlot reference;
-    app::CurveSlot test;
-    app::Frequency frequency;
-    app::Voltage voltage;
-    app::Current current;
+    app::ChannelCurve reference;
+    app::ChannelCurve test;
+    appcore::Frequency frequency;
+    appcore::Voltage voltage;
+    appcore::Current current;
 };
 
 struct Status {
@@ -67,6 +67,6 @@ class WorkerRun : public QObject {
 bool status_signals_paired(const std::vector<std::string>& order);
 
 // Mean absolute voltage of a slot, a measure of the simulated component's size.
-double mean_abs_voltage(const app::CurveSlot& slot);
+double mean_abs_voltage(const app::ChannelCurve& slot);
 
 }  // namespace tarvel::test

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/product/modes.h"
+#include "appcore/modes.h"
 #include "core/ivmeasurer/virtual_curve_model.h"
 #include "core/random_source.h"
 
@@ -19,8 +19,8 @@ core::IVCurve component_curve(const char* model, double nominal) {
 }  // namespace
 
 core::MeasurementSettings report_settings() {
-    return app::settings_from_modes(app::Frequency::FREQUENCY_100HZ, app::Voltage::VOLTAGE_5V,
-                                    app::Current::CURRENT_2_5MA);
+    return appcore::settings_from_modes(appcore::Frequency::FREQUENCY_100HZ, appcore::Voltage::VOLTAGE_5V,
+                                    appcore::Current::CURRENT_2_5MA);
 }
 
 core::IVCurve resistor_curve(double ohms) {

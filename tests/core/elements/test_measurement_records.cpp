@@ -10,20 +10,12 @@
 #include "core/elements/measurement.h"
 #include "core/elements/measurement_settings.h"
 #include "core/errors.h"
+#include "tests/support/error_text.h"
 
 namespace tarvel::core {
 namespace {
 
-template <typename Kind>
-std::string error_text(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Kind& e) {
-        return e.message();
-    }
-    ADD_FAILURE() << "no error of the expected kind";
-    return {};
-}
+using test::error_text;
 
 MeasurementSettings sample_settings() {
     return MeasurementSettings(10000, 4750.0, 5.0, 100);

@@ -6,9 +6,12 @@
 
 #include "core/errors.h"
 #include "core/ivmeasurer/curve_processing.h"
+#include "tests/support/sine_curve.h"
 
 namespace tarvel::core {
 namespace {
+
+using test::sine_curve;
 
 double voltage_cubic(double x) {
     return 0.002 * x * x * x - 0.15 * x * x + 1.5 * x - 3.0;
@@ -24,17 +27,6 @@ IVCurve cubic_curve(int points) {
     for (int k = 1; k < points; ++k) {
         currents.push_back(current_cubic(k));
         voltages.push_back(voltage_cubic(k));
-    }
-    return IVCurve(currents, voltages);
-}
-
-IVCurve sine_curve(int points) {
-    std::vector<double> currents;
-    std::vector<double> voltages;
-    for (int k = 0; k < points; ++k) {
-        const double phase = 2 * M_PI * k / (points - 1);
-        voltages.push_back(0.8 * std::sin(phase));
-        currents.push_back(1e-3 * std::cos(phase));
     }
     return IVCurve(currents, voltages);
 }

@@ -9,7 +9,7 @@
 
 #include "core/ivmeasurer/iv_measurer_base.h"
 #include "core/program_dir.h"
-#include "manual_clock.h"
+#include "tests/support/manual_clock.h"
 
 namespace tarvel::core {
 namespace {

@@ -9,10 +9,13 @@
 #include "core/ivmeasurer/iv_measurer_virtual_bad.h"
 #include "core/ivmeasurer/virtual_curve_model.h"
 #include "core/random_source.h"
-#include "manual_clock.h"
+#include "tests/support/error_text.h"
+#include "tests/support/manual_clock.h"
 
 namespace tarvel::core {
 namespace {
+
+using test::error_text;
 
 double peak(const std::vector<double>& values) {
     double result = 0;
@@ -20,17 +23,6 @@ double peak(const std::vector<double>& values) {
         result = std::max(result, std::abs(v));
     }
     return result;
-}
-
-template <typename Kind>
-std::string error_text(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Kind& e) {
-        return e.message();
-    }
-    ADD_FAILURE() << "no error of the expected kind";
-    return {};
 }
 
 TEST(VirtualCurveModel, ResistorDividerAmplitudes) {

@@ -6,7 +6,7 @@
 #include "core/errors.h"
 #include "core/measurementmanager/ivc_comparator.h"
 #include "core/program_dir.h"
-#include "tests/platform/rodez/probe_curves.h"
+#include "tests/support/probe_curves.h"
 #include "tests/support/test_support.h"
 
 namespace tarvel::core {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "rodez.h"
-#include "tests/platform/rodez/probe_curves.h"
+#include "tests/support/probe_curves.h"
 
 namespace tarvel::test {
 namespace {

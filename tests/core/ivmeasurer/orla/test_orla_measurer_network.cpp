@@ -10,7 +10,7 @@
 #include "core/errors.h"
 #include "core/ivmeasurer/orla/iv_measurer_orla.h"
 #include "core/ivmeasurer/orla/orla_library.h"
-#include "tests/core/ivmeasurer/manual_clock.h"
+#include "tests/support/manual_clock.h"
 #include "tests/platform/orla/orla_test_servers.h"
 
 namespace tarvel::core {

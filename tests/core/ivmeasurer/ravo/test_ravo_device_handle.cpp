@@ -120,5 +120,12 @@ TEST(Ravo02Handle, IsKeptApartFromTheRavo10One) {
     EXPECT_EQ(handle.analog_data(0).voltage_code[0], 32767) << "0 V at the start of the period";
 }
 
+TEST(RavoLibraries, LibraryWideCommandsSucceedOnEachFamily) {
+    EXPECT_NO_THROW(ravo10::library().xcall.reset_locks());
+    EXPECT_NO_THROW(ravo10::library().xcall.fix_usbser_sys());
+    EXPECT_NO_THROW(ravo02::library().xcall.reset_locks());
+    EXPECT_NO_THROW(ravo02::library().xcall.fix_usbser_sys());
+}
+
 }  // namespace
 }  // namespace tarvel::core

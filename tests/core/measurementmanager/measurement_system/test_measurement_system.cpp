@@ -8,6 +8,7 @@
 
 #include "core/errors.h"
 #include "core/measurementmanager/measurement_system.h"
+#include "tests/support/manual_clock.h"
 
 namespace tarvel::core {
 namespace {
@@ -75,9 +76,10 @@ class MeasurementSystemTest : public ::testing::Test {
         measurers_.push_back(std::make_unique<FakeMeasurer>(name, journal));
         return static_cast<FakeMeasurer*>(measurers_.back().get());
     }
-    MeasurementSystem build() { return MeasurementSystem(std::move(measurers_)); }
+    MeasurementSystem build() { return MeasurementSystem(std::move(measurers_), {}, clock); }
 
     std::vector<std::string> journal;
+    std::shared_ptr<test::ManualClock> clock = std::make_shared<test::ManualClock>();
 
   private:
     MeasurementSystem::Measurers measurers_;
@@ -164,13 +166,16 @@ TEST_F(MeasurementSystemTest, MeasureWaitsOnlyForTheUnfrozenAndReturnsEveryCurve
     frozen->freeze();
     frozen->curve = IVCurve({5.0, 6.0}, {7.0, 8.0});
     frozen->ready_answers = {false, false, false, false};
-    add("live")->ready_answers = {false, true};
+    add("live")->ready_answers = {false, false, true};
     MeasurementSystem system = build();
     const std::vector<IVCurve> curves = system.measure_iv_curves();
+    // One pause on the system's clock after each "not ready".
+    EXPECT_EQ(clock->sleeps, (std::vector<double>{READINESS_POLL_SECONDS, READINESS_POLL_SECONDS}));
     ASSERT_EQ(curves.size(), 2u);
     EXPECT_EQ(curves[0], IVCurve({5.0, 6.0}, {7.0, 8.0}));
-    EXPECT_EQ(journal, (std::vector<std::string>{"frozen.trigger", "live.trigger", "live.ready?",
-                                                 "live.ready?", "frozen.read", "live.read"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"frozen.trigger", "live.trigger", "live.ready?",
+                                        "live.ready?", "live.ready?", "frozen.read", "live.read"}));
 }
 
 TEST_F(MeasurementSystemTest, AMeasurerThatNeverGetsReadyIsALostDevice) {

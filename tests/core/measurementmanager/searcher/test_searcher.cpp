@@ -10,7 +10,7 @@
 #include "core/ivmeasurer/iv_measurer_virtual.h"
 #include "core/measurementmanager/searcher.h"
 #include "core/product/tarvel_product.h"
-#include "tests/core/ivmeasurer/manual_clock.h"
+#include "tests/support/manual_clock.h"
 
 namespace tarvel::core {
 namespace {

@@ -1,0 +1,26 @@
+#pragma once
+
+// Runs a built program as a user or a script would and keeps what it left: exit status and
+// both output streams. A program that does not end within a minute is killed and the run is
+// a test failure.
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace tarvel::test {
+
+struct ProgramRun {
+    int status = -1;  // -1 when the program crashed or had to be killed
+    QString out;
+    QString err;
+};
+
+// `program` is a path below the build root, such as "tarvel-cli". An empty working directory
+// keeps the test's own.
+ProgramRun run_program(
+    const QString& program, const QStringList& arguments,
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+    const QString& working_directory = {});
+
+}  // namespace tarvel::test
