@@ -25,7 +25,7 @@ struct Configuration {
     std::optional<int> screenshot_gpio;
     double screenshot_gpio_check_frequency = 5.0;  // Hz
     std::optional<int> pedal_gpio;
-    double pedal_gpio_check_frequency = 5.0;  // Hz
+    double pedal_gpio_check_frequency = 5.0;                    // Hz
     double score_threshold = appcore::DEFAULT_SCORE_THRESHOLD;  // a fraction
     bool enable_sound = true;
     bool enable_sound_support = true;

@@ -130,8 +130,8 @@ void BM_StopWhileWaitingForANeverReadyDevice(benchmark::State& state) {
         for (int i = 0; i < STOPS; ++i) {
             tarvel::app::MeasurerThread thread(std::make_unique<OscilloscopeMeasurer>(
                 QStringLiteral("com:///dev/ttyACM0"), QString(), Frequency::FREQUENCY_100HZ,
-                tarvel::app::Voltage::VOLTAGE_5V, tarvel::app::Current::CURRENT_2_5MA, nullptr,
-                environment));
+                tarvel::appcore::Voltage::VOLTAGE_5V, tarvel::appcore::Current::CURRENT_2_5MA,
+                nullptr, environment));
             thread.start();
             QMetaObject::invokeMethod(thread.worker(), &OscilloscopeMeasurer::async_measure,
                                       Qt::QueuedConnection);

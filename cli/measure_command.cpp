@@ -80,9 +80,10 @@ int run_measure(const QStringList& arguments) {
         QStringLiteral("a JSON measurement-settings object (as \"search\" prints it) instead of "
                        "the modes; a network measurer without it measures with its own "
                        "settings"));
-    parser.options().add_integer(
-        {QStringLiteral("--count")}, QStringLiteral("count"), QStringLiteral("N"),
-        QStringLiteral("number of curves (default 1)"), appcore::OptionParser::Arity::EXACTLY_ONE, 1);
+    parser.options().add_integer({QStringLiteral("--count")}, QStringLiteral("count"),
+                                 QStringLiteral("N"),
+                                 QStringLiteral("number of curves (default 1)"),
+                                 appcore::OptionParser::Arity::EXACTLY_ONE, 1);
     parser.options().add_text({QStringLiteral("--format")}, QStringLiteral("format"),
                               QStringLiteral("FORMAT"),
                               QStringLiteral("output format: csv or json (default csv)"),

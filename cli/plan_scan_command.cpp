@@ -105,15 +105,15 @@ ScanOptions parse_options(const QStringList& arguments) {
     if (options.flag(QStringLiteral("reference")) && options.flag(QStringLiteral("test"))) {
         parser.fail(QStringLiteral("argument --test: not allowed with argument --reference"));
     }
-    return ScanOptions{
-        command.positionals[0],
-        *options.text(QStringLiteral("channel")),
-        *options.text(QStringLiteral("mux")),
-        options.flag(QStringLiteral("test")),
-        options.flag(QStringLiteral("force_modes")),
-        *options.text(QStringLiteral("output")),
-        appcore::settings_from_modes(frequency_option(parser, options), voltage_option(parser, options),
-                                 current_option(parser, options))};
+    return ScanOptions{command.positionals[0],
+                       *options.text(QStringLiteral("channel")),
+                       *options.text(QStringLiteral("mux")),
+                       options.flag(QStringLiteral("test")),
+                       options.flag(QStringLiteral("force_modes")),
+                       *options.text(QStringLiteral("output")),
+                       appcore::settings_from_modes(frequency_option(parser, options),
+                                                    voltage_option(parser, options),
+                                                    current_option(parser, options))};
 }
 
 // Measures the current pin of the plan and stores its curve.

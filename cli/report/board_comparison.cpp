@@ -115,7 +115,7 @@ void score_pin(PinReport& report, const PinPair& pair, double threshold) {
     double score = 0;
     try {
         score = appcore::compare_ivc(report.reference->ivc, report.test->ivc, report.modes->voltage,
-                                 report.modes->current);
+                                     report.modes->current);
     } catch (const OSError&) {
         throw;
     } catch (const std::exception& error) {

@@ -239,7 +239,7 @@ TEST_F(WorkerRavo, APairCarriesOnlyModesEveryDeviceTook) {
     Device refusing;
     refusing.more = {{"failing_calls", {{"ravo_set_measurement_settings", -3}}}};
     plug({{A, {}}, {B, refusing}});
-    run.call([](OscilloscopeMeasurer& w) { w.set_voltage(app::Voltage::VOLTAGE_12V); });
+    run.call([](OscilloscopeMeasurer& w) { w.set_voltage(appcore::Voltage::VOLTAGE_12V); });
     ASSERT_TRUE(run.wait_until([&] { return run.errors.size() == 1; }));
     QTest::qWait(200);
     const std::size_t refused = run.deliveries.size();
@@ -250,7 +250,7 @@ TEST_F(WorkerRavo, APairCarriesOnlyModesEveryDeviceTook) {
     plug({{A, {}}, {B, {}}});
     ASSERT_TRUE(run.wait_until([&] { return run.deliveries.size() >= refused + 3; }));
     for (const Delivery& delivery : run.deliveries) {
-        if (delivery.voltage == app::Voltage::VOLTAGE_12V) {
+        if (delivery.voltage == appcore::Voltage::VOLTAGE_12V) {
             // 12 V through 4750 ohms into 1 kOhm peaks near 2.1 V; 5 V near 0.87 V.
             EXPECT_GT(peak_voltage(delivery.test), 1.5);
             EXPECT_GT(peak_voltage(delivery.reference), 1.5);
@@ -258,7 +258,7 @@ TEST_F(WorkerRavo, APairCarriesOnlyModesEveryDeviceTook) {
             EXPECT_LT(peak_voltage(delivery.test), 1.2);
         }
     }
-    EXPECT_EQ(run.deliveries.back().voltage, app::Voltage::VOLTAGE_12V);
+    EXPECT_EQ(run.deliveries.back().voltage, appcore::Voltage::VOLTAGE_12V);
 }
 
 TEST_F(WorkerRavo, StopEndsAStepWaitingForANeverReadyDevice) {

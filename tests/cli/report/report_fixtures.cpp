@@ -19,8 +19,9 @@ core::IVCurve component_curve(const char* model, double nominal) {
 }  // namespace
 
 core::MeasurementSettings report_settings() {
-    return appcore::settings_from_modes(appcore::Frequency::FREQUENCY_100HZ, appcore::Voltage::VOLTAGE_5V,
-                                    appcore::Current::CURRENT_2_5MA);
+    return appcore::settings_from_modes(appcore::Frequency::FREQUENCY_100HZ,
+                                        appcore::Voltage::VOLTAGE_5V,
+                                        appcore::Current::CURRENT_2_5MA);
 }
 
 core::IVCurve resistor_curve(double ohms) {

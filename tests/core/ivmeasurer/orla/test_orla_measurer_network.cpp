@@ -10,8 +10,8 @@
 #include "core/errors.h"
 #include "core/ivmeasurer/orla/iv_measurer_orla.h"
 #include "core/ivmeasurer/orla/orla_library.h"
-#include "tests/support/manual_clock.h"
 #include "tests/platform/orla/orla_test_servers.h"
+#include "tests/support/manual_clock.h"
 
 namespace tarvel::core {
 namespace {
