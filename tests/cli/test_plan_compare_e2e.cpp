@@ -5,23 +5,17 @@
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include "core/filemanager/duza.h"
 #include "tests/cli/report/report_fixtures.h"
-#include "tests/support/test_support.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
 namespace fx = tarvel::test;
 using tarvel::core::Board;
-
-struct CliRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
 
 class PlanCompare : public ::testing::Test {
   protected:
@@ -57,29 +51,17 @@ class PlanCompare : public ::testing::Test {
         return QString::fromUtf8(file.readAll());
     }
 
-    CliRun run(const QStringList& arguments) const {
-        QProcess process;
-        process.setWorkingDirectory(work_.path());
-        process.start(tarvel::test::build_root() + "/tarvel-cli",
-                      QStringList{"plan", "compare"} + arguments);
-        CliRun result;
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            ADD_FAILURE() << "tarvel-cli did not end";
-            return result;
-        }
-        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.out = QString::fromUtf8(process.readAllStandardOutput());
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
+    tarvel::test::ProgramRun run(const QStringList& arguments) const {
+        return tarvel::test::run_program(QStringLiteral("tarvel-cli"),
+                                         QStringList{"plan", "compare"} + arguments,
+                                         QProcessEnvironment::systemEnvironment(), work_.path());
     }
 
     QTemporaryDir work_;
 };
 
 TEST_F(PlanCompare, FindsScoresAndExplainsTheChangedPinInBothReports) {
-    const CliRun result =
+    const tarvel::test::ProgramRun result =
         run({path("ref.uzf"), path("changed.uzf"), "--csv", "r.csv", "--html", "r.html"});
     EXPECT_EQ(result.status, 3) << result.err.toStdString();
     EXPECT_EQ(result.out, "2 passed, 1 failed, 0 not comparable (pass below 15%)\n");
@@ -106,7 +88,7 @@ TEST_F(PlanCompare, ExitStatusTellsPassFromFailFromNotCompared) {
     fewer.elements[0].pins.pop_back();
     fewer.elements[0].name = "\x1b[2J";  // a terminal command
     save("fewer.uzf", fewer);
-    const CliRun missing = run({path("ref.uzf"), path("fewer.uzf")});
+    const tarvel::test::ProgramRun missing = run({path("ref.uzf"), path("fewer.uzf")});
     EXPECT_EQ(missing.status, 4);
     EXPECT_EQ(missing.out,
               "2 passed, 0 failed, 1 not comparable (pass below 15%)\n"
@@ -136,7 +118,7 @@ TEST_F(PlanCompare, BadInputIsAClearErrorAndWritesNoReport) {
              Case{{path("ref.uzf")}, 2, "error: "},
          }) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        const CliRun result = run(c.arguments);
+        const tarvel::test::ProgramRun result = run(c.arguments);
         EXPECT_EQ(result.status, c.status);
         EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
         EXPECT_TRUE(result.err.contains(c.error)) << result.err.toStdString();
