@@ -21,7 +21,9 @@ function(tarvel_gtest)
   else()
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   endif()
-  set(env "QT_QPA_PLATFORM=offscreen")
+  # On the X display widgets are drawn without OpenGL: they need none, and Mesa's GLX driver
+  # keeps allocations until exit that LeakSanitizer would report.
+  set(env "QT_QPA_PLATFORM=offscreen" "QT_XCB_GL_INTEGRATION=none")
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${env}"
                                             TIMEOUT 600)
 endfunction()
