@@ -1,5 +1,6 @@
 #include "forms/form_loader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUiLoader>

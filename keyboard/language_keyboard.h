@@ -33,7 +33,7 @@ class LanguageKeyboard : public QWidget {
     QAbstractButton* key(const QString& name) const;
     const QList<QAbstractButton*>& letter_keys() const { return letter_keys_; }
 
-  signals:
+  Q_SIGNALS:
     void ok_signal();
     void cancel_signal();
     // `english` is the other keyboard's language; `upper` this keyboard's shift state.

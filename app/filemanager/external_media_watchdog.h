@@ -42,13 +42,13 @@ class ExternalMediaWatchdog : public QObject {
     // sorted by code point.
     static QStringList list_boards(const QString& dir);
 
-  public slots:
+  public Q_SLOTS:
     void start();
     void stop();
     // One poll: search, and report a change of connectedness.
     void poll();
 
-  signals:
+  Q_SIGNALS:
     void external_media_state_changed(tarvel::app::ExternalMediaState state,
                                       const QStringList& boards);
 

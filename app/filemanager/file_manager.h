@@ -54,7 +54,7 @@ class FileManager : public QObject {
     // Flushes every file system to its device; a missing or failing flush is ignored.
     static void synchronize();
 
-  signals:
+  Q_SIGNALS:
     void external_media_state_changed(tarvel::app::ExternalMediaState state,
                                       const QStringList& boards);
 

@@ -45,11 +45,11 @@ class BoardDialog : public QDialog {
     const QList<QPushButton*>& plan_buttons() const { return plan_buttons_; }
     const Slider& pager() const { return pager_; }
 
-  public slots:
+  public Q_SLOTS:
     // Clears the selection, closes an open keyboard and closes the dialog (a pulled drive).
     void force_close();
 
-  signals:
+  Q_SIGNALS:
     void force_close_signal();
 
   private:

@@ -1,0 +1,92 @@
+#include "app/gui/main_window_rules.h"
+
+#include <cmath>
+
+#include "app/oscilloscope/compare_ivc.h"
+
+namespace tarvel::app {
+
+bool is_plan_tab(TabName tab) {
+    return tab == TabName::WRITE_PLAN_TAB || tab == TabName::TEST_PLAN_TAB;
+}
+
+bool is_compare_tab(TabName tab) {
+    return tab == TabName::COMPARE_TAB || tab == TabName::SETTING_TAB;
+}
+
+SoundMode sound_mode_of(TabName tab) {
+    if (is_plan_tab(tab)) {
+        return SoundMode::TEST_SOUND_MODE;
+    }
+    return is_compare_tab(tab) ? SoundMode::COMPARE_SOUND_MODE : SoundMode::DEFAULT_SOUND_MODE;
+}
+
+const char* const SCORE_GOOD_FORMAT =
+    "<html><head/><body><p><span style=\"font-size:48pt;color:#73d216;\">{}%</span></p>"
+    "</body></html>";
+const char* const SCORE_BAD_FORMAT =
+    "<html><head/><body><p><span style=\"font-size:48pt;color:#cc0000;\">{}%</span></p>"
+    "</body></html>";
+const char* const SCORE_EMPTY =
+    "<html><head/><body><p><span style=\"font-size:48pt;color:#73d216;\">-</span></p>"
+    "</body></html>";
+
+const std::map<std::pair<Voltage, Current>, PlotScale> ADJUST_SCALE_TABLE = {
+    {{Voltage::VOLTAGE_1_2V, Current::CURRENT_250UA}, {1.5, 0.04}},
+    {{Voltage::VOLTAGE_1_2V, Current::CURRENT_2_5MA}, {1.5, 0.4}},
+    {{Voltage::VOLTAGE_1_2V, Current::CURRENT_25MA}, {1.5, 4.0}},
+    {{Voltage::VOLTAGE_3_3V, Current::CURRENT_250UA}, {4.0, 0.15}},
+    {{Voltage::VOLTAGE_3_3V, Current::CURRENT_2_5MA}, {4.0, 1.0}},
+    {{Voltage::VOLTAGE_3_3V, Current::CURRENT_25MA}, {4.0, 10.0}},
+    {{Voltage::VOLTAGE_5V, Current::CURRENT_250UA}, {6.0, 0.18}},
+    {{Voltage::VOLTAGE_5V, Current::CURRENT_2_5MA}, {6.0, 1.5}},
+    {{Voltage::VOLTAGE_5V, Current::CURRENT_25MA}, {6.0, 15.0}},
+    {{Voltage::VOLTAGE_12V, Current::CURRENT_250UA}, {14.0, 0.35}},
+    {{Voltage::VOLTAGE_12V, Current::CURRENT_2_5MA}, {14.0, 2.8}},
+    {{Voltage::VOLTAGE_12V, Current::CURRENT_25MA}, {14.0, 28.0}},
+};
+
+QString score_text(std::optional<double> score, double threshold) {
+    if (!score) {
+        return QString::fromUtf8(SCORE_EMPTY);
+    }
+    const char* format = *score < threshold ? SCORE_GOOD_FORMAT : SCORE_BAD_FORMAT;
+    return QString::fromUtf8(format).replace(QStringLiteral("{}"),
+                                             QString::number(score_percent(*score)));
+}
+
+std::optional<QString> score_sound_name(double score) {
+    for (int i = 0; i < SOUNDS_FOR_SCORES; ++i) {
+        if (i / 10.0 < score && score < (i + 1) / 10.0) {
+            return QString::number(i + 1);
+        }
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+double round_to_hundredths(double value) {
+    return std::round(value * 100.0) / 100.0;
+}
+
+}  // namespace
+
+double score_threshold_step(double threshold, bool add) {
+    if (add) {
+        return std::min(1.0, round_to_hundredths(threshold + 0.05));
+    }
+    return std::max(0.0, round_to_hundredths(threshold - 0.05));
+}
+
+MainArea main_area_of(bool devices_not_correct, bool devices_connected, bool file_not_found) {
+    if (devices_not_correct) {
+        return MainArea::VERSION_ERROR;
+    }
+    if (!devices_connected) {
+        return MainArea::DEVICE_STATUS;
+    }
+    return file_not_found ? MainArea::FILE_NOT_FOUND : MainArea::PLOT;
+}
+
+}  // namespace tarvel::app
