@@ -7,12 +7,13 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QThread>
 #include <QTimer>
 #include <chrono>
 #include <ctime>
+#include <memory>
 #include <string>
 
+#include "app/oscilloscope/measurer_thread.h"
 #include "app/oscilloscope/oscilloscope_measurer.h"
 #include "core/program_dir.h"
 
@@ -48,12 +49,9 @@ void BM_LiveLoop(benchmark::State& state) {
     const auto frequency = static_cast<Frequency>(state.range(0));
     const int timed_pairs = pairs_to_time(frequency);
     for (auto _ : state) {
-        auto* worker = new OscilloscopeMeasurer(QStringLiteral("virtual"),
-                                                QStringLiteral("virtual"), frequency);
-        QThread thread;
-        worker->moveToThread(&thread);
-        QObject::connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
-        thread.start();
+        tarvel::app::MeasurerThread thread(std::make_unique<OscilloscopeMeasurer>(
+            QStringLiteral("virtual"), QStringLiteral("virtual"), frequency));
+        OscilloscopeMeasurer* worker = thread.worker();
 
         QEventLoop loop;
         int delivered = 0;
@@ -73,15 +71,14 @@ void BM_LiveLoop(benchmark::State& state) {
             QMetaObject::invokeMethod(worker, &OscilloscopeMeasurer::async_measure,
                                       Qt::QueuedConnection);
         });
-        QMetaObject::invokeMethod(worker, &OscilloscopeMeasurer::start, Qt::QueuedConnection);
+        thread.start();
         QMetaObject::invokeMethod(worker, &OscilloscopeMeasurer::async_measure,
                                   Qt::QueuedConnection);
         loop.exec();
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count();
         const double cpu = process_cpu_seconds() - first_cpu;
-        thread.quit();
-        thread.wait();
+        thread.stop();
 
         state.SetIterationTime(seconds);
         state.SetLabel(

@@ -7,6 +7,7 @@
 #include "app/oscilloscope/measurer_factory.h"
 #include "app/oscilloscope/usb_ordering.h"
 #include "core/errors.h"
+#include "core/ivmeasurer/readiness_wait.h"
 #include "core/ivmeasurer/safe_open_errors.h"
 #include "core/log.h"
 
@@ -17,6 +18,11 @@ constexpr double CHANNEL_A_VIRTUAL_NOMINAL = 1000.0;
 
 QString python_bool(bool value) {
     return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+// "ref (com:///dev/ttyACM0)", for the errors that name a device.
+std::string measurer_description(const core::IVMeasurerBase& measurer) {
+    return measurer.name() + " (" + measurer.url() + ")";
 }
 
 QStringList to_string_list(const std::vector<std::string>& texts) {
@@ -112,9 +118,12 @@ void OscilloscopeMeasurer::apply_settings_if_changed() {
     if (last_applied_ == modes) {
         return;
     }
-    last_applied_ = modes;
     settings_ = settings_from_modes(frequency_, voltage_, current_);
+    const bool was_ok = guard_.all_ok();
     guard_.run([this] { system_.set_settings(*settings_); });
+    if (was_ok && guard_.all_ok()) {
+        last_applied_ = modes;
+    }
 }
 
 void OscilloscopeMeasurer::start() {
@@ -127,6 +136,9 @@ void OscilloscopeMeasurer::start() {
 void OscilloscopeMeasurer::stop() {}
 
 void OscilloscopeMeasurer::async_measure() {
+    if (stop_requested_) {
+        return;
+    }
     if (!reporting_errors([this] { measure_step(); })) {
         // Nothing else would ask again: keep the live view going.
         QTimer::singleShot(environment_.resume_delay, this, &OscilloscopeMeasurer::async_measure);
@@ -141,28 +153,47 @@ void OscilloscopeMeasurer::measure_step() {
             if (measurers.empty()) {
                 throw IndexError("list index out of range");
             }
-            reference_curve_ = measure_channel(*measurers[0]);
+            std::optional<CurveSlot> curve = measure_channel(*measurers[0]);
+            if (!curve) {
+                return;
+            }
+            reference_curve_ = std::move(*curve);
         }
         if (!test_frozen_) {
-            test_curve_ = measurers.size() == 2 ? measure_channel(*measurers[1]) : CurveSlot();
+            std::optional<CurveSlot> curve = CurveSlot();
+            if (measurers.size() == 2) {
+                curve = measure_channel(*measurers[1]);
+            }
+            if (!curve) {
+                return;
+            }
+            test_curve_ = std::move(*curve);
         }
         if (!measurers.empty() && guard_.all_ok()) {
             send_status(true);
         }
     });
+    if (stop_requested_) {
+        return;
+    }
     if (guard_.all_ok()) {
-        Q_EMIT curves_ready(reference_curve_, test_curve_, frequency_, voltage_, current_);
+        // The modes every measurer took, not merely the ones asked for.
+        const auto [frequency, voltage, current] = *last_applied_;
+        Q_EMIT curves_ready(reference_curve_, test_curve_, frequency, voltage, current);
         return;
     }
     reconnect_periodic_task();
     QTimer::singleShot(environment_.retry_delay, this, &OscilloscopeMeasurer::async_measure);
 }
 
-CurveSlot OscilloscopeMeasurer::measure_channel(core::IVMeasurerBase& measurer) {
+std::optional<CurveSlot> OscilloscopeMeasurer::measure_channel(core::IVMeasurerBase& measurer) {
     measurer.trigger_measurement();
-    while (!measurer.measurement_is_ready()) {
-        environment_.clock->sleep_for(
-            std::chrono::duration<double>(environment_.poll_interval).count());
+    const core::ReadinessWait wait{
+        *environment_.clock, std::chrono::duration<double>(environment_.poll_interval).count(),
+        core::readiness_timeout(*settings_), &stop_requested_};
+    if (!core::wait_until_ready([&measurer] { return measurer.measurement_is_ready(); }, wait,
+                                measurer_description(measurer))) {
+        return std::nullopt;
     }
     return CurveSlot::from_curve(measurer.get_last_iv_curve());
 }

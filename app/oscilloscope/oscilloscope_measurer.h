@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -55,6 +56,11 @@ class OscilloscopeMeasurer : public QObject {
     // For inspection while the loop is idle (before the move to the measurer thread).
     const core::MeasurementSystem& measurement_system() const { return system_; }
 
+    // Safe from any thread, and meant to be called directly: a queued request would wait
+    // behind a step blocked in a readiness poll. The step ends at its next poll without
+    // delivering, and no further step runs.
+    void request_stop() { stop_requested_.store(true); }
+
   Q_SIGNALS:
     void curves_ready(const tarvel::app::CurveSlot& reference, const tarvel::app::CurveSlot& test,
                       tarvel::app::Frequency frequency, tarvel::app::Voltage voltage,
@@ -85,7 +91,8 @@ class OscilloscopeMeasurer : public QObject {
     core::MeasurementSystem init_measurement_system(bool force_open);
     void apply_settings_if_changed();
     void measure_step();
-    CurveSlot measure_channel(core::IVMeasurerBase& measurer);
+    // The channel's curve; absent when a stop ended the wait.
+    std::optional<CurveSlot> measure_channel(core::IVMeasurerBase& measurer);
     void reconnect_periodic_task();
     void send_status(bool ready);
     // Runs the action; an error that escapes it is logged and reported. False after an error.
@@ -98,6 +105,7 @@ class OscilloscopeMeasurer : public QObject {
     Frequency frequency_;
     Voltage voltage_;
     Current current_;
+    // Recorded only once every measurer took them, so that a failed application is repeated.
     std::optional<Modes> last_applied_;
     std::optional<core::MeasurementSettings> settings_;
     bool reference_frozen_ = false;
@@ -108,6 +116,7 @@ class OscilloscopeMeasurer : public QObject {
     core::MeasurementSystem system_;
     DeviceErrorsHandler guard_;
     QSet<QString> reported_errors_;
+    std::atomic<bool> stop_requested_{false};
 };
 
 }  // namespace tarvel::app

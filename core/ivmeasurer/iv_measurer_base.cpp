@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "core/ivmeasurer/readiness_wait.h"
 #include "core/program_dir.h"
 
 namespace tarvel::core {
@@ -40,10 +41,10 @@ IVCurve IVMeasurerBase::measure_iv_curve() {
     if (is_freezed()) {
         return get_last_cached_iv_curve();
     }
+    const double timeout = readiness_timeout(get_settings());
     trigger_measurement();
-    while (!measurement_is_ready()) {
-        clock_->sleep_for(POLL_INTERVAL);
-    }
+    wait_until_ready([this] { return measurement_is_ready(); },
+                     ReadinessWait{*clock_, POLL_INTERVAL, timeout}, name_ + " (" + url_ + ")");
     return get_last_iv_curve();
 }
 

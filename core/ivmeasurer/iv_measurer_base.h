@@ -69,7 +69,8 @@ class IVMeasurerBase {
     // there is none.
     IVCurve get_last_cached_iv_curve();
     // Blocking: trigger, poll every POLL_INTERVAL seconds (on the measurer's clock) until
-    // ready, read. No time-out. While frozen, the last cached curve.
+    // ready, read; a RuntimeError when the device stays not ready past the settings'
+    // readiness time-out. While frozen, the last cached curve.
     IVCurve measure_iv_curve();
     static constexpr double POLL_INTERVAL = 0.05;
 

@@ -3,12 +3,12 @@
 #include <QString>
 #include <charconv>
 #include <cmath>
-#include <limits>
 
 #include "core/errors.h"
 #include "core/ivmeasurer/curve_processing.h"
 #include "core/ivmeasurer/ravo02/ravo02_device_handle.h"
 #include "core/ivmeasurer/ravo10/ravo10_device_handle.h"
+#include "core/ivmeasurer/readiness_wait.h"
 
 namespace tarvel::core::ravo {
 
@@ -57,16 +57,14 @@ DeviceSettingsValues device_settings_values(const MeasurementSettings& settings)
 
     values.number_points =
         static_cast<std::uint32_t>(settings.sampling_rate / settings.probe_signal_frequency);
-    const double charge =
-        settings.precharge_delay ? *settings.precharge_delay * settings.sampling_rate : 0.0;
-    // A negative or huge delay would wrap around the device's counter.
-    if (!(charge >= 0.0 && charge <= std::numeric_limits<std::uint32_t>::max())) {
-        throw ValueError("Invalid value for precharge delay: " +
-                         number_text(settings.precharge_delay.value_or(0.0)) +
-                         ". Should not be negative and should fit the device's " +
-                         std::to_string(std::numeric_limits<std::uint32_t>::max()) +
-                         " charge points.");
+    // A negative delay would wrap around the device's counter, and one past the bound is no
+    // measurement anyone needs: the readiness wait would have to allow for it.
+    const double delay = settings.precharge_delay.value_or(0.0);
+    if (!(delay >= 0.0 && delay <= MAX_PRECHARGE_DELAY)) {
+        throw ValueError("Invalid value for precharge delay: " + number_text(delay) +
+                         ". Should be in [0, " + number_text(MAX_PRECHARGE_DELAY) + "] seconds.");
     }
+    const double charge = delay * settings.sampling_rate;
     values.number_charge_points = static_cast<std::uint32_t>(charge);
     return values;
 }
@@ -179,6 +177,13 @@ IVCurve RavoMeasurer<Handle>::get_last_iv_curve(bool raw) {
 template <typename Handle>
 IVCurve RavoMeasurer<Handle>::read_device_curve(std::uint32_t number_points,
                                                 double probe_signal_frequency) {
+    // The count comes from the device: a broken one must not make us wrap the frame number
+    // or allocate gigabytes.
+    if (number_points > MAX_CURVE_POINTS) {
+        throw RuntimeError("The device on " + url() + " reports " + std::to_string(number_points) +
+                           " points per curve; its frames hold at most " +
+                           std::to_string(MAX_CURVE_POINTS));
+    }
     return read_curve(
         number_points, probe_signal_frequency, raw_,
         [&](std::uint16_t frame, std::vector<double>& voltages, std::vector<double>& currents) {

@@ -19,6 +19,8 @@
 namespace tarvel::core::ravo {
 
 constexpr int FRAME_SIZE = 25;
+// Frames are numbered with 16 bits.
+constexpr std::uint32_t MAX_CURVE_POINTS = (std::uint32_t{UINT16_MAX} + 1) * FRAME_SIZE;
 constexpr int NORMAL_NUM_POINTS = 100;
 constexpr int SMOOTHING_KERNEL_SIZE = 5;
 // Curves of faster probe signals have too few points per period and are interpolated.

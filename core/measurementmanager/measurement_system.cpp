@@ -1,11 +1,12 @@
 #include "core/measurementmanager/measurement_system.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <exception>
-#include <thread>
 
 #include "core/errors.h"
+#include "core/ivmeasurer/readiness_wait.h"
 
 namespace tarvel::core {
 namespace {
@@ -75,10 +76,16 @@ bool MeasurementSystem::measurements_are_ready() {
 }
 
 std::vector<IVCurve> MeasurementSystem::measure_iv_curves() {
-    trigger_measurements();
-    while (!measurements_are_ready()) {
-        std::this_thread::sleep_for(READY_POLL_INTERVAL);
+    double timeout = 0.0;
+    for (const auto& measurer : measurers_) {
+        timeout = std::max(timeout, readiness_timeout(measurer->get_settings()));
     }
+    trigger_measurements();
+    wait_until_ready(
+        [this] { return measurements_are_ready(); },
+        ReadinessWait{*steady_measurer_clock(),
+                      std::chrono::duration<double>(READY_POLL_INTERVAL).count(), timeout},
+        "The measurement system");
     std::vector<IVCurve> curves;
     for (const auto& measurer : measurers_) {
         curves.push_back(measurer->get_last_iv_curve());

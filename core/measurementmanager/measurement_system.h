@@ -35,7 +35,8 @@ class MeasurementSystem {
     void trigger_measurements();
     // Asks every measurer that is not frozen, even after one said no.
     bool measurements_are_ready();
-    // Blocking: trigger, poll every 50 ms until ready, read every curve (frozen ones too).
+    // Blocking: trigger, poll every 50 ms until ready, read every curve (frozen ones too). A
+    // RuntimeError when not ready within the slowest measurer's readiness time-out.
     std::vector<IVCurve> measure_iv_curves();
     // Reconnects every measurer, also after one failed or raised; true when all came back.
     // An error of a measurer is raised again once all have been tried.

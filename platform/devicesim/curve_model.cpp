@@ -99,15 +99,17 @@ void MeasurementRun::start(const Probe& probe) {
     start_ = Clock::now();
     probe_ = probe;
     ++count_;
+    polls_ = 0;
     measured_ = false;
 }
 
-bool MeasurementRun::ready() const {
-    if (!started_) {
+bool MeasurementRun::poll(const Readiness& readiness) {
+    if (!started_ || readiness.never || ++polls_ < readiness.after_polls) {
         return false;
     }
-    const double wait =
-        2.0 / probe_.probe_frequency + probe_.number_charge_points / probe_.sampling_rate;
+    const double wait = 2.0 / probe_.probe_frequency +
+                        probe_.number_charge_points / probe_.sampling_rate +
+                        readiness.extra_seconds;
     return std::chrono::duration<double>(Clock::now() - start_).count() >= wait;
 }
 

@@ -41,12 +41,14 @@ std::uint16_t adc_code(double value, double full_scale);
 std::vector<CurvePoint> measure_curve(const Component& component, const Probe& probe,
                                       std::uint64_t seed);
 
-// One measurement: ready after two probe periods plus the precharge.
+// One measurement: ready after two probe periods plus the precharge, as the device table's
+// readiness rules allow.
 class MeasurementRun {
   public:
     void start(const Probe& probe);
     bool started() const { return started_; }
-    bool ready() const;
+    // One status poll.
+    bool poll(const Readiness& readiness);
     // The curve of the last run, measured once; before any run, of the given settings.
     const std::vector<CurvePoint>& curve(const Component& component, const Probe& current,
                                          std::uint32_t serial_number);
@@ -57,6 +59,7 @@ class MeasurementRun {
     Clock::time_point start_{};
     Probe probe_;
     std::uint64_t count_ = 0;
+    std::uint64_t polls_ = 0;
     bool measured_ = false;
     std::vector<CurvePoint> curve_;
 };

@@ -164,6 +164,12 @@ class DeviceSessions final : public CommonDevices {
                                       " on " + session.uri + " fails (simulated fault)");
             return entry->fail_code;
         }
+        if (const auto failing = entry->failing_calls.find(name);
+            failing != entry->failing_calls.end()) {
+            log_.write(LOG_ERROR, std::string(name) + " on " + session.uri + " fails with " +
+                                      std::to_string(failing->second) + " (simulated fault)");
+            return failing->second;
+        }
         return command(session.state, *entry);
     }
 

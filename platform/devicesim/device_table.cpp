@@ -60,6 +60,13 @@ DeviceEntry entry_of(const json& device) {
     entry.unplugged = device.value("unplugged", false);
     entry.fail_from_call = device.value("fail_from_call", std::uint64_t{0});
     entry.fail_code = device.value("fail_code", -1);
+    entry.failing_calls = device.value("failing_calls", std::map<std::string, int>());
+    entry.readiness.never = device.value("never_ready", false);
+    entry.readiness.extra_seconds = device.value("ready_delay", 0.0);
+    entry.readiness.after_polls = device.value("ready_after_polls", std::uint64_t{0});
+    if (device.contains("reported_points")) {
+        entry.reported_points = device.at("reported_points").get<std::uint32_t>();
+    }
     return entry;
 }
 

@@ -28,6 +28,15 @@ struct Component {
     double noise = 0.0;
 };
 
+// When a started measurement reports ready: after its time plus extra_seconds, and not before
+// status poll number after_polls (counted from 1 after each start; 0 for no such rule); never
+// when never is set.
+struct Readiness {
+    bool never = false;
+    double extra_seconds = 0.0;
+    std::uint64_t after_polls = 0;
+};
+
 struct DeviceEntry {
     std::string manufacturer;
     std::string product_name;
@@ -44,6 +53,11 @@ struct DeviceEntry {
     bool unplugged = false;
     std::uint64_t fail_from_call = 0;
     int fail_code = -1;
+    // Calls by their C name that return the given code instead of running.
+    std::map<std::string, int> failing_calls;
+    Readiness readiness;
+    // The point count the settings record reports instead of the device's own.
+    std::optional<std::uint32_t> reported_points;
 };
 
 class DeviceTable {

@@ -108,9 +108,9 @@ DEVICESIM_EXPORT int ravo_calibrate(int device, CalibrateResponse* out) {
 
 DEVICESIM_EXPORT int ravo_measurement_ready(int device, MeasurementReadyResponse* out) {
     return devices().call(device, "ravo_measurement_ready", out,
-                          [&](DeviceState& state, const DeviceEntry&) {
+                          [&](DeviceState& state, const DeviceEntry& entry) {
                               *out = MeasurementReadyResponse{};
-                              out->ready_status = state.run.ready() ? 1 : 0;
+                              out->ready_status = state.run.poll(entry.readiness) ? 1 : 0;
                               return CODE_OK;
                           });
 }
@@ -155,8 +155,10 @@ DEVICESIM_EXPORT int ravo_head_light(int device, const HeadLightRequest* request
 
 DEVICESIM_EXPORT int ravo_get_measure_settings(int device, MeasureSettingsResponse* out) {
     return devices().call(device, "ravo_get_measure_settings", out,
-                          [&](DeviceState& state, const DeviceEntry&) {
+                          [&](DeviceState& state, const DeviceEntry& entry) {
                               *out = state.settings;
+                              out->number_points =
+                                  entry.reported_points.value_or(out->number_points);
                               return CODE_OK;
                           });
 }

@@ -103,8 +103,10 @@ DEVICESIM_EXPORT int ravo_start_autocalibration(int device, StartAutocalibration
 
 DEVICESIM_EXPORT int ravo_get_measurement_settings(int device, MeasurementSettingsResponse* out) {
     return devices().call(device, "ravo_get_measurement_settings", out,
-                          [&](DeviceState& state, const DeviceEntry&) {
+                          [&](DeviceState& state, const DeviceEntry& entry) {
                               *out = state.settings;
+                              out->number_points =
+                                  entry.reported_points.value_or(out->number_points);
                               return CODE_OK;
                           });
 }
@@ -124,14 +126,15 @@ DEVICESIM_EXPORT int ravo_set_measurement_settings(int device,
 
 DEVICESIM_EXPORT int ravo_check_measurement_status(int device,
                                                    CheckMeasurementStatusResponse* out) {
-    return devices().call(
-        device, "ravo_check_measurement_status", out, [&](DeviceState& state, const DeviceEntry&) {
-            *out = CheckMeasurementStatusResponse{};
-            out->ready_status = state.run.ready()
-                                    ? CheckMeasurementStatusResponse::MEASUREMENT_COMPLETE
-                                    : CheckMeasurementStatusResponse::MEASUREMENT_NOT_COMPLETE;
-            return CODE_OK;
-        });
+    return devices().call(device, "ravo_check_measurement_status", out,
+                          [&](DeviceState& state, const DeviceEntry& entry) {
+                              *out = CheckMeasurementStatusResponse{};
+                              out->ready_status =
+                                  state.run.poll(entry.readiness)
+                                      ? CheckMeasurementStatusResponse::MEASUREMENT_COMPLETE
+                                      : CheckMeasurementStatusResponse::MEASUREMENT_NOT_COMPLETE;
+                              return CODE_OK;
+                          });
 }
 
 DEVICESIM_EXPORT int ravo_get_measurement(int device, const GetMeasurementRequest* request,

@@ -6,7 +6,7 @@
 namespace tarvel::test {
 
 WorkerRun::WorkerRun(std::unique_ptr<app::OscilloscopeMeasurer> worker)
-    : worker_(worker.release()) {
+    : worker_(worker.get()), thread_(std::move(worker)) {
     using app::OscilloscopeMeasurer;
     connect(worker_, &OscilloscopeMeasurer::curves_ready, this,
             [this](const app::CurveSlot& reference, const app::CurveSlot& test,
@@ -29,15 +29,11 @@ WorkerRun::WorkerRun(std::unique_ptr<app::OscilloscopeMeasurer> worker)
     });
     connect(worker_, &OscilloscopeMeasurer::unexpected_error, this,
             [this](const QString& message, const QString&) { errors.push_back(message); });
-    worker_->moveToThread(&thread_);
-    connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
-    thread_.start();
 }
 
 WorkerRun::~WorkerRun() {
     keep_requesting_ = false;
-    thread_.quit();
-    thread_.wait();
+    thread_.stop();
 }
 
 void WorkerRun::call(std::function<void(app::OscilloscopeMeasurer&)> action) {
@@ -47,7 +43,7 @@ void WorkerRun::call(std::function<void(app::OscilloscopeMeasurer&)> action) {
 }
 
 void WorkerRun::start_and_request() {
-    call([](app::OscilloscopeMeasurer& w) { w.start(); });
+    thread_.start();
     call([](app::OscilloscopeMeasurer& w) { w.async_measure(); });
 }
 

@@ -1,16 +1,17 @@
 #pragma once
 
-// Runs a measuring worker in its own QThread and plays the application's part: one request
-// at start, the next one as soon as a pair arrives. Records every signal in arrival order.
+// Runs a measuring worker in the program's measurer thread and plays the application's part:
+// one request at start, the next one as soon as a pair arrives. Records every signal in
+// arrival order.
 
 #include <QObject>
 #include <QStringList>
-#include <QThread>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/oscilloscope/measurer_thread.h"
 #include "app/oscilloscope/oscilloscope_measurer.h"
 #include "tests/core/ivmeasurer/manual_clock.h"
 
@@ -39,7 +40,9 @@ class WorkerRun : public QObject {
 
     // Runs the action on the worker in its thread, after what is already queued.
     void call(std::function<void(app::OscilloscopeMeasurer&)> action);
+    // Starts the thread (the worker's start runs first) and asks for the first pair.
     void start_and_request();
+    app::MeasurerThread& thread() { return thread_; }
     // Processes events until the condition holds; false after the time-out.
     bool wait_until(const std::function<bool()>& condition, int timeout_ms = 15000);
     void stop_requesting() { keep_requesting_ = false; }
@@ -53,7 +56,7 @@ class WorkerRun : public QObject {
 
   private:
     app::OscilloscopeMeasurer* worker_;
-    QThread thread_;
+    app::MeasurerThread thread_;
     bool keep_requesting_ = true;
 };
 
