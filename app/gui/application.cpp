@@ -10,6 +10,7 @@
 #include "app/oscilloscope/measurer_thread.h"
 #include "app/oscilloscope/measuring_metatypes.h"
 #include "app/oscilloscope/oscilloscope_measurer.h"
+#include "app/termination_signals.h"
 #include "app/version.h"
 #include "core/errors.h"
 #include "core/ivmeasurer/ravo02/ravo02_device_handle.h"
@@ -149,8 +150,8 @@ void Application::create_main_window() {
 
 void Application::create_measurer() {
     auto worker = std::make_unique<OscilloscopeMeasurer>(
-        settings_.reference_oscilloscope_path, settings_.test_oscilloscope_path,
-        config_.frequency, config_.voltage, config_.current);
+        settings_.reference_oscilloscope_path, settings_.test_oscilloscope_path, config_.frequency,
+        config_.voltage, config_.current);
     OscilloscopeMeasurer* w = worker.get();
     measurer_ = std::make_unique<MeasurerThread>(std::move(worker));
     MainWindow* window = window_.get();
@@ -169,10 +170,12 @@ void Application::create_measurer() {
             &Application::handle_external_freeze);
     connect(window, &MainWindow::force_start, w, &OscilloscopeMeasurer::force_start_ravo);
     connect(window, &MainWindow::frequency_changed, w, &OscilloscopeMeasurer::set_frequency);
-    connect(window, &MainWindow::reference_curve_state_changed, this,
-            [this](CurveState state) { Q_EMIT freeze_reference_curve_changed(state == CurveState::FROZEN); });
-    connect(window, &MainWindow::test_curve_state_changed, this,
-            [this](CurveState state) { Q_EMIT freeze_test_curve_changed(state == CurveState::FROZEN); });
+    connect(window, &MainWindow::reference_curve_state_changed, this, [this](CurveState state) {
+        Q_EMIT freeze_reference_curve_changed(state == CurveState::FROZEN);
+    });
+    connect(window, &MainWindow::test_curve_state_changed, this, [this](CurveState state) {
+        Q_EMIT freeze_test_curve_changed(state == CurveState::FROZEN);
+    });
     connect(window, &MainWindow::voltage_changed, w, &OscilloscopeMeasurer::set_voltage);
     connect(window, &MainWindow::window_closed, this, &Application::shutdown);
     connect(w, &OscilloscopeMeasurer::curves_ready, this, &Application::handle_curves);
@@ -202,6 +205,7 @@ int Application::start_app() {
     } else {
         window_->show();
     }
+    close_on_termination_signals(window_.get());
     Q_EMIT start_operations();
     // The worker calibrates and applies its settings when its thread starts.
     measurer_->start();
@@ -244,8 +248,9 @@ void Application::handle_media(ExternalMediaState state, const QStringList& boar
 }
 
 void Application::handle_unexpected_error(const QString& message, const QString& details) {
-    show_error_description({QStringLiteral("Error"), message,
-                            details.isEmpty() ? message : message + QStringLiteral("\n") + details});
+    show_error_description(
+        {QStringLiteral("Error"), message,
+         details.isEmpty() ? message : message + QStringLiteral("\n") + details});
 }
 
 void Application::shutdown() {

@@ -375,31 +375,23 @@ void MainWindow::play_match_sound(double score) {
     if (!enable_sound_support_ || !enable_sound_) {
         return;
     }
-    const bool match = score < score_threshold_;
-    const double now = wall_clock_seconds();
-    const SoundMode mode = get_sound_mode();
-    if (mode == SoundMode::COMPARE_SOUND_MODE && !match) {
-        const std::optional<QString> sound = score_sound_name(score);
-        if (sound && now - last_score_sound_time_ > SOUND_DELAY_TIME) {
-            play_ignoring_refusal(*sound);
-            last_score_sound_time_ = now;
-        }
-        return;
-    }
-    if (match != tab_curve_match_) {
-        tab_curve_match_ = match;
-        if (match && mode == SoundMode::TEST_SOUND_MODE) {
-            play_ignoring_refusal(QStringLiteral("test"));
-        }
+    const std::optional<QString> sound =
+        match_sound_.on_score(score, score_threshold_, get_sound_mode(), wall_clock_seconds());
+    if (sound) {
+        play_ignoring_refusal(*sound);
     }
 }
 
 void MainWindow::play_ignoring_refusal(const QString& sound_name) {
     try {
-        player_.play(sound_name);
+        play_sound(sound_name);
     } catch (const RuntimeError&) {
         // The system refuses a sound while another one plays; the next pair sounds again.
     }
+}
+
+void MainWindow::play_sound(const QString& sound_name) {
+    player_.play(sound_name);
 }
 
 void MainWindow::increase_or_decrease_score_threshold(bool add) {

@@ -203,6 +203,9 @@ class MainWindow : public QMainWindow {
     virtual void test_plan_ui_refresh(int, int, bool, bool, bool) {}
     virtual void _set_comment(const std::optional<QString>&) {}
 
+    // Plays one of the registered sounds; tests listen here.
+    virtual void play_sound(const QString& sound_name);
+
     // Dialogs, replaceable so that tests answer them.
     virtual QString ask_save_file_name(const QString& title, const QString& start,
                                        const QString& filter);
@@ -290,10 +293,9 @@ class MainWindow : public QMainWindow {
     std::optional<double> score_ = 0.0;
     double score_threshold_;
     bool screenshots_allowed_;
-    bool tab_curve_match_ = false;
+    MatchSound match_sound_;
     bool skip_ = false;
     int skip_count_ = 0;
-    double last_score_sound_time_ = 0.0;
     sound::WavPlayer player_{false};
     QString version_error_template_;
 

@@ -48,7 +48,7 @@ core::IVCurve placeholder_curve(std::size_t points, int index) {
 void MainWindow::switch_tab(TabName tab) {
     Q_EMIT tab_changed();
     tab_ = tab;
-    tab_curve_match_ = false;
+    match_sound_.clear_match();
 }
 
 void MainWindow::handle_tab_change() {

@@ -64,6 +64,27 @@ std::optional<QString> score_sound_name(double score) {
     return std::nullopt;
 }
 
+std::optional<QString> MatchSound::on_score(double score, double threshold, SoundMode mode,
+                                            double now) {
+    const bool match = score < threshold;
+    if (mode == SoundMode::COMPARE_SOUND_MODE && !match) {
+        std::optional<QString> sound = score_sound_name(score);
+        if (!sound || now - last_score_sound_time_ <= SOUND_DELAY_TIME) {
+            return std::nullopt;
+        }
+        last_score_sound_time_ = now;
+        return sound;
+    }
+    if (match == tab_curve_match_) {
+        return std::nullopt;
+    }
+    tab_curve_match_ = match;
+    if (match && mode == SoundMode::TEST_SOUND_MODE) {
+        return QStringLiteral("test");
+    }
+    return std::nullopt;
+}
+
 namespace {
 
 double round_to_hundredths(double value) {

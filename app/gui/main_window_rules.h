@@ -41,6 +41,20 @@ QString score_text(std::optional<double> score, double threshold);
 // score lies on a tenth or at 1.0 and above.
 std::optional<QString> score_sound_name(double score);
 
+// Which sound a scored pair plays: in a compare tab the score sound of a mismatch, at most
+// once per SOUND_DELAY_TIME; in a plan tab "test" each time the pairs start to match.
+class MatchSound {
+  public:
+    // `now` is the wall-clock time in seconds.
+    std::optional<QString> on_score(double score, double threshold, SoundMode mode, double now);
+    // At every change of tab.
+    void clear_match() { tab_curve_match_ = false; }
+
+  private:
+    double last_score_sound_time_ = 0.0;
+    bool tab_curve_match_ = false;
+};
+
 // One threshold step of 0.05, kept within 0 … 1.
 double score_threshold_step(double threshold, bool add);
 
