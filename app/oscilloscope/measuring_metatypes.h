@@ -12,6 +12,7 @@ Q_DECLARE_METATYPE(tarvel::app::CurveSlot)
 Q_DECLARE_METATYPE(tarvel::app::Frequency)
 Q_DECLARE_METATYPE(tarvel::app::Voltage)
 Q_DECLARE_METATYPE(tarvel::app::Current)
+Q_DECLARE_METATYPE(tarvel::app::CurveState)
 
 namespace tarvel::app {
 

@@ -1,0 +1,241 @@
+// Journeys through test plans in the desktop window: writing one with the pedal and the
+// next-pin timer, walking it, and what happens to corrupt, foreign and odd plan files.
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include "core/filemanager/duza.h"
+#include "tests/app/gui/window_fixture.h"
+
+namespace tarvel::app::test {
+namespace {
+
+using Plans = WindowFixture;
+
+QByteArray read_file(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+core::Board load(const QString& path) {
+    return core::load_board_from_duza(path.toStdString());
+}
+
+QLabel* pin_label(QWidget* window, const char* name) {
+    return window->findChild<QLabel*>(QString::fromLatin1(name));
+}
+
+TEST_F(Plans, WriteAThreePinPlanWithThePedalThenWalkAndCompareIt) {
+    const QString plan = path("plan.uzf");
+    files->set_last_reference_path(plan);
+    const std::vector<core::IVCurve> pins = {resistor_curve(1000.0), resistor_curve(3000.0),
+                                             resistor_curve(9000.0)};
+    deliver(pins[0], std::nullopt);
+    window->tab_widget->setCurrentIndex(1);
+    ASSERT_TRUE(QFile::exists(plan));
+    EXPECT_EQ(pin_label(window.get(), "zp_label_num")->text(), "1");
+    EXPECT_EQ(widget<QLabel>("label_plan_name_write_plan")->text(), "plan.uzf");
+
+    for (std::size_t i = 0; i < pins.size(); ++i) {
+        if (i > 0) {
+            QTest::mouseClick(widget<QPushButton>("push_button_new_point_write_plan"),
+                              Qt::LeftButton);
+        }
+        widget<QLineEdit>("line_edit_comment_pin")->setText(QStringLiteral("R%1").arg(i + 1));
+        deliver_drawn(pins[i], std::nullopt);
+        window->handle_pedal_change(true);
+        window->handle_pedal_change(false);
+        // The next pin follows after the timer; at the last pin it stays there.
+        QTest::qWait(MainWindow::DELAY_TO_GO_TO_NEXT_PIN_MS + 200);
+        EXPECT_EQ(window->pin_index(), static_cast<int>(i)) << i;
+    }
+
+    const core::Board written = load(plan);
+    ASSERT_EQ(written.elements.size(), 1u);
+    ASSERT_EQ(written.elements[0].pins.size(), 3u);
+    for (std::size_t i = 0; i < pins.size(); ++i) {
+        const core::Pin& pin = written.elements[0].pins[i];
+        EXPECT_EQ(pin.comment, QStringLiteral("R%1").arg(i + 1).toStdString());
+        ASSERT_EQ(pin.measurements.size(), 1u);
+        EXPECT_EQ(pin.measurements[0].ivc, pins[i]);
+        EXPECT_EQ(pin.measurements[0].is_reference, true);
+        EXPECT_DOUBLE_EQ(pin.measurements[0].settings.max_voltage, 5.0);
+    }
+
+    // Reopen in a fresh window and walk the plan in the test tab.
+    make_window();
+    files->set_last_reference_path(path("other.uzf"));
+    window->open_answers.push_back(plan);
+    deliver(pins[0], std::nullopt);
+    window->open_test_plan_from_file();
+    window->tab_widget->setCurrentIndex(2);
+    for (const auto& [mode, button] : std::vector<std::pair<const char*, bool>>{
+             {"radio_button_voltage_12v", false}, {"radio_button_current_25ma", false}}) {
+        EXPECT_EQ(widget<QRadioButton>(mode)->isEnabled(), button);
+    }
+    EXPECT_EQ(pin_label(window.get(), "tp_label_num")->text(), "1");
+    EXPECT_FALSE(widget<QPushButton>("push_button_left_test_plan")->isEnabled());
+    deliver_drawn(pins[0], std::nullopt);
+    ASSERT_TRUE(window->score().has_value());
+    EXPECT_LT(*window->score(), 0.15);
+    EXPECT_EQ(window->played, QStringList({"test"}));
+
+    QTest::mouseClick(widget<QPushButton>("push_button_right_test_plan"), Qt::LeftButton);
+    EXPECT_EQ(pin_label(window.get(), "tp_label_num")->text(), "2");
+    deliver_drawn(pins[0], std::nullopt);  // the first pin's curve on the second pin
+    EXPECT_GE(*window->score(), 0.15);
+    EXPECT_TRUE(score_label().contains("#cc0000"));
+    QTest::mouseClick(widget<QPushButton>("push_button_right_test_plan"), Qt::LeftButton);
+    EXPECT_FALSE(widget<QPushButton>("push_button_right_test_plan")->isEnabled());
+    EXPECT_EQ(widget<QLineEdit>("line_edit_comment_pin")->text(), "R3");
+}
+
+TEST_F(Plans, ACorruptPlanIsNeverWrittenOverWithoutConsent) {
+    const QString good = path("good.uzf");
+    const QString bad = path("bad.uzf");
+    QFile corrupt(bad);
+    ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly));
+    corrupt.write("PK\x03\x04 not really an archive");
+    corrupt.close();
+    const QByteArray bad_bytes = read_file(bad);
+
+    files->set_last_reference_path(good);
+    deliver(resistor_curve(1000.0), std::nullopt);
+    window->tab_widget->setCurrentIndex(1);
+    ASSERT_TRUE(QFile::exists(good));
+
+    // Opening the corrupt file keeps the plan in memory and its path.
+    window->open_answers.push_back(bad);
+    window->open_test_plan_from_file();
+    EXPECT_EQ(window->informed.size(), 1);
+    EXPECT_EQ(window->board_holder().path(), good);
+    EXPECT_EQ(files->last_reference_path(), good);
+    deliver_drawn(resistor_curve(4000.0), std::nullopt);
+    window->save_test_plan_to_file();
+    EXPECT_EQ(read_file(bad), bad_bytes);
+    EXPECT_EQ(load(good).elements[0].pins[0].measurements[0].ivc, resistor_curve(4000.0));
+
+    // Without a plan in memory the operator is asked; "cancel" leaves the file as it was.
+    make_window();
+    files->set_last_reference_path(bad);
+    deliver(resistor_curve(1000.0), std::nullopt);
+    window->tab_widget->setCurrentIndex(1);
+    EXPECT_EQ(window->replace_questions, 1);
+    EXPECT_EQ(read_file(bad), bad_bytes);
+    EXPECT_TRUE(widget<QLabel>("label_FileNotFound")->isVisible());
+    window->save_test_plan_to_file();
+    EXPECT_EQ(read_file(bad), bad_bytes);
+
+    // With consent it is replaced by a new plan.
+    window->replace_unreadable = true;
+    window->create_pin_on_plan(true);
+    EXPECT_EQ(load(bad).elements[0].pins.size(), 1u);
+}
+
+TEST_F(Plans, OtherElementsAndTheBoardInformationSurviveASave) {
+    const QString plan = path("foreign.uzf");
+    core::Element first({core::Pin(
+        1.0, 2.0, std::string("old"),
+        {core::Measurement(settings_from_modes(Frequency::FREQUENCY_100HZ, Voltage::VOLTAGE_5V,
+                                               Current::CURRENT_2_5MA),
+                           resistor_curve(100.0), std::nullopt, std::nullopt, true)})});
+    core::Element second({core::Pin(3.0, 4.0)}, std::string("U2"));
+    core::Board board({first, second}, std::nullopt, core::PCBInfo(std::string("Board 7")));
+    core::save_board_to_duza(plan.toStdString(), board);
+
+    files->set_last_reference_path(plan);
+    deliver(resistor_curve(1000.0), std::nullopt);
+    window->tab_widget->setCurrentIndex(1);
+    QTest::mouseClick(widget<QPushButton>("push_button_new_point_write_plan"), Qt::LeftButton);
+    deliver_drawn(resistor_curve(2500.0), std::nullopt);
+    window->save_test_plan_to_file();
+
+    const core::Board saved = load(plan);
+    ASSERT_EQ(saved.elements.size(), 2u);
+    EXPECT_EQ(saved.elements[1].name, second.name);
+    EXPECT_EQ(saved.elements[1].pins, second.pins);
+    ASSERT_TRUE(saved.pcb.has_value());
+    EXPECT_EQ(saved.pcb->pcb_name, std::string("Board 7"));
+    ASSERT_EQ(saved.elements[0].pins.size(), 2u);
+    EXPECT_EQ(saved.elements[0].pins[0], first.pins[0]);
+    EXPECT_EQ(saved.elements[0].pins[1].measurements[0].ivc, resistor_curve(2500.0));
+}
+
+TEST_F(Plans, PinsThatCannotBeShownSayWhyAndCanBeWalkedPastAndSavedOver) {
+    const QString plan = path("odd.uzf");
+    core::MeasurementSettings odd_settings(1234, 1.0, 7.7, 33);
+    core::Element element(
+        {core::Pin(0.0, 0.0),
+         core::Pin(0.0, 0.0, std::nullopt,
+                   {core::Measurement(odd_settings, resistor_curve(100.0))}),
+         core::Pin(
+             0.0, 0.0, std::nullopt,
+             {core::Measurement(settings_from_modes(Frequency::FREQUENCY_100HZ, Voltage::VOLTAGE_5V,
+                                                    Current::CURRENT_2_5MA),
+                                resistor_curve(100.0))})});
+    core::save_board_to_duza(plan.toStdString(), core::Board({element}));
+    files->set_last_reference_path(plan);
+    deliver(resistor_curve(1000.0), std::nullopt);
+
+    window->tab_widget->setCurrentIndex(2);
+    EXPECT_FALSE(window->pin_status().isEmpty());
+    deliver_drawn(resistor_curve(1000.0), std::nullopt);
+    EXPECT_TRUE(score_label().contains(">-<"));
+    window->refresh_test_plan_pin(1);
+    EXPECT_FALSE(window->pin_status().isEmpty());
+    window->refresh_test_plan_pin(1);
+    EXPECT_TRUE(window->pin_status().isEmpty());
+    deliver_drawn(resistor_curve(100.0), std::nullopt);
+    EXPECT_LT(*window->score(), 0.15);
+
+    window->tab_widget->setCurrentIndex(1);
+    window->refresh_test_plan_pin(-2);
+    deliver_drawn(resistor_curve(1000.0), std::nullopt);
+    window->save_test_plan_to_file();
+    EXPECT_TRUE(window->pin_status().isEmpty());
+    EXPECT_EQ(load(plan).elements[0].pins[0].measurements.size(), 1u);
+}
+
+TEST_F(Plans, SavingAsANewFileMovesThePlanThere) {
+    files->set_last_reference_path(path("first.uzf"));
+    deliver(resistor_curve(1000.0), std::nullopt);
+    window->tab_widget->setCurrentIndex(1);
+    window->save_answers.push_back(path("second.uzf"));
+    QTest::mouseClick(widget<QPushButton>("push_button_save_new_file_write_plan"), Qt::LeftButton);
+    EXPECT_EQ(widget<QLabel>("label_plan_name_write_plan")->text(), "second.uzf");
+    EXPECT_EQ(widget<QLabel>("label_plan_name_test_plan")->text(), "second.uzf");
+    deliver_drawn(resistor_curve(7000.0), std::nullopt);
+    window->save_test_plan_to_file();
+    EXPECT_EQ(load(path("second.uzf")).elements[0].pins[0].measurements[0].ivc,
+              resistor_curve(7000.0));
+}
+
+TEST_F(Plans, AScreenshotIsWrittenOnlyWhenTheDialogIsConfirmed) {
+    window->save_answers.push_back(QString());
+    QTest::mouseClick(widget<QPushButton>("push_button_save_image"), Qt::LeftButton);
+    EXPECT_TRUE(QDir(dir.path()).entryList({"*.png"}, QDir::Files, QDir::Name).isEmpty());
+
+    const QString image = path("shot.png");
+    window->save_answers.push_back(image);
+    QTest::mouseClick(widget<QPushButton>("push_button_save_image"), Qt::LeftButton);
+    QImage saved(image);
+    EXPECT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.size(), window->size());
+}
+
+TEST_F(Plans, APulledDriveShowsThePlanMissingInAPlanTabOnly) {
+    files->set_last_reference_path(path("plan.uzf"));
+    deliver(resistor_curve(1000.0), std::nullopt);
+    window->on_flash_disconnect();
+    EXPECT_TRUE(window->ivc_viewer()->isVisible());
+    window->tab_widget->setCurrentIndex(1);
+    window->on_flash_disconnect();
+    EXPECT_TRUE(widget<QLabel>("label_FileNotFound")->isVisible());
+    EXPECT_FALSE(window->board_holder().board().has_value());
+}
+
+}  // namespace
+}  // namespace tarvel::app::test
