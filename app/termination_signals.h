@@ -7,7 +7,8 @@
 
 namespace tarvel::app {
 
-// Installs the handlers once; later calls change the window that is closed.
+// Installs the handlers once; later calls change the window that is closed. Without a
+// window the event loop is told to quit.
 void close_on_termination_signals(QWidget* window);
 
 }  // namespace tarvel::app

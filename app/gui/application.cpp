@@ -43,6 +43,7 @@ void load_native_libraries() {
 
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv), gui_dir_(core::runtime_path(QStringLiteral("app/gui"))) {
+    close_on_termination_signals(nullptr);
     // QApplication has taken its own arguments (-platform and the like) out of the list.
     settings_ = parse_command_line(arguments().mid(1), config_);
     // The error window's language follows the command line, not the translation outcome.
@@ -142,6 +143,7 @@ void Application::create_main_window() {
     window_->setWindowTitle(window_->windowTitle() + QStringLiteral(" - ") +
                             QString::fromLatin1(TARVEL_VERSION));
     window_->setWindowIcon(QIcon(gui_dir_ + QStringLiteral("/icon.png")));
+    close_on_termination_signals(window_.get());
     if (settings_.hide_cursor) {
         setOverrideCursor(QCursor(Qt::BlankCursor));
         window_->hide_cursor();
@@ -205,7 +207,6 @@ int Application::start_app() {
     } else {
         window_->show();
     }
-    close_on_termination_signals(window_.get());
     Q_EMIT start_operations();
     // The worker calibrates and applies its settings when its thread starts.
     measurer_->start();
@@ -228,6 +229,10 @@ void Application::handle_curves(const CurveSlot& reference, const CurveSlot& tes
     window_->set_fps(seconds > 0.0 ? 1.0 / seconds : 1000.0);
     previous_frame_ = now;
     window_->set_curves(curve_of(reference), curve_of(test), frequency, voltage, current);
+    if (!first_pair_drawn_) {
+        first_pair_drawn_ = true;
+        TARVEL_LOG_INFO(QStringLiteral("First curve pair drawn"));
+    }
 }
 
 void Application::handle_external_freeze() {

@@ -86,6 +86,7 @@ class Application : public QApplication {
     bool start_ = true;
     bool shut_down_ = false;
     bool thread_left_running_ = false;
+    bool first_pair_drawn_ = false;
     std::chrono::steady_clock::time_point previous_frame_;
     QThread light_workers_thread_;
     std::vector<QObject*> light_workers_;
