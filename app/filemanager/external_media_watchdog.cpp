@@ -28,6 +28,10 @@ ExternalMediaWatchdog::ExternalMediaWatchdog(double check_frequency,
       screenshot_dir_name_(std::move(screenshot_dir_name)),
       environment_(std::move(environment)),
       timer_(this) {
+    if (!(check_frequency > 0.0)) {
+        throw ValueError("External media check frequency must be positive, not " +
+                         std::to_string(check_frequency));
+    }
     qRegisterMetaType<ExternalMediaState>();
     timer_.setInterval(static_cast<int>(1000.0 / check_frequency));
     connect(&timer_, &QTimer::timeout, this, &ExternalMediaWatchdog::poll);

@@ -23,7 +23,8 @@ class ExternalMediaWatchdog : public QObject {
   public:
     static constexpr const char* BOARD_EXT = ".uzf";
 
-    // `media_dir` may begin with "~"; absent when external media are not used.
+    // `media_dir` may begin with "~"; absent when external media are not used. Raises
+    // ValueError unless the check frequency (Hz) is positive.
     ExternalMediaWatchdog(double check_frequency, std::optional<QString> media_dir,
                           QString board_dir_name, QString screenshot_dir_name,
                           MountEnvironment environment = MountEnvironment::current(),

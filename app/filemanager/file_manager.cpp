@@ -48,6 +48,12 @@ std::optional<QString> FileManager::fallback_dir() const {
     return expand_user(*fallback_path_);
 }
 
+std::optional<QString> FileManager::storage_root() {
+    watchdog_->check_external_media();
+    const std::optional<QString> media = watchdog_->external_media_full_path();
+    return media ? media : fallback_dir();
+}
+
 std::optional<QString> FileManager::get_next_screenshot_file_name() {
     if (show_save_as_dialog_) {
         std::optional<QString> dir = last_screenshot_dir_;
@@ -61,11 +67,7 @@ std::optional<QString> FileManager::get_next_screenshot_file_name() {
             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HH.mm.ss"));
         return QDir(*dir).filePath(QStringLiteral("ivc_%1.png").arg(stamp));
     }
-    watchdog_->check_external_media();
-    std::optional<QString> device = watchdog_->external_media_full_path();
-    if (!device) {
-        device = fallback_dir();
-    }
+    const std::optional<QString> device = storage_root();
     if (!device) {
         return std::nullopt;
     }
@@ -85,11 +87,7 @@ std::optional<QString> FileManager::get_reference_path() {
     if (show_save_as_dialog_) {
         return last_reference_path_;
     }
-    watchdog_->check_external_media();
-    std::optional<QString> root = watchdog_->external_media_full_path();
-    if (!root) {
-        root = fallback_dir();
-    }
+    const std::optional<QString> root = storage_root();
     if (!root) {
         return std::nullopt;
     }

@@ -60,6 +60,8 @@ class FileManager : public QObject {
 
   private:
     std::optional<QString> fallback_dir() const;
+    // The medium found by a search made now, else the fallback directory.
+    std::optional<QString> storage_root();
 
     QString board_dir_;
     QString screenshot_dir_;

@@ -51,7 +51,9 @@ BoardDialog::BoardDialog(const QStringList& boards, int x, int y, int width, int
     btn_create_board_ =
         forms::required_child<QPushButton>(this, QStringLiteral("btn_create_board"));
     label_page_ = forms::required_child<QLabel>(this, QStringLiteral("label_page"));
-    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    // Without the customize hint window managers ignore a missing close button.
+    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
+                   ~Qt::WindowCloseButtonHint);
 
     connect(btn_up_, &QPushButton::clicked, this, [this] {
         pager_.go_to_prev();
@@ -97,11 +99,15 @@ void BoardDialog::show_page() {
 }
 
 void BoardDialog::select(const QString& name) {
+    if (force_closed_) {
+        return;
+    }
     selected_board_ = name;
     close();
 }
 
 void BoardDialog::force_close() {
+    force_closed_ = true;
     selected_board_.reset();
     Q_EMIT force_close_signal();
     close();
@@ -130,7 +136,7 @@ void BoardDialog::create_board() {
     for (;;) {
         const std::unique_ptr<keyboard::KeyboardDialog> keyboard = make_keyboard();
         keyboard->exec_(get_default_board_name(lower_boards_));
-        if (!keyboard->final_text()) {
+        if (!keyboard->final_text() || force_closed_) {
             return;  // cancelled, closed or force-closed
         }
         QString name = *keyboard->final_text();

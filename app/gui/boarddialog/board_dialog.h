@@ -62,6 +62,8 @@ class BoardDialog : public QDialog {
     QStringList lower_boards_;
     bool hide_cursor_;
     std::optional<QString> selected_board_;
+    // Set by force_close: an answer given after the drive was pulled selects nothing.
+    bool force_closed_ = false;
     Slider pager_;
     QRect main_window_geometry_;
     QList<QPushButton*> plan_buttons_;
