@@ -442,6 +442,8 @@ void MainWindow::on_flash_disconnect() {
     }
     file_not_found_ = true;
     refresh_main_area();
+    _set_score(std::nullopt);
+    test_plan_ui_refresh(0, 0, false, false, false);
 }
 
 // Screenshots

@@ -269,7 +269,7 @@ Open a plan or insert a drive.</translation>
         <translation>Compare</translation>
     </message>
     <message>
-        <source>Тестирование</source>
+        <source>Проверка</source>
         <translation>Test</translation>
     </message>
     <message>
