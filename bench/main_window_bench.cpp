@@ -56,8 +56,7 @@ struct BenchWindow {
     }
     void deliver(const std::optional<core::IVCurve>& reference,
                  const std::optional<core::IVCurve>& test) {
-        window.set_curves(reference, test, window.frequency(), window.voltage(),
-                          window.current());
+        window.set_curves(reference, test, window.frequency(), window.voltage(), window.current());
     }
     void draw_now() { window.ivc_viewer()->plot()->canvas()->repaint(); }
     QTabWidget* tabs() { return window.findChild<QTabWidget*>(QStringLiteral("tab_widget")); }
@@ -87,12 +86,11 @@ BENCHMARK(BM_SetCurves)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAg
 QString write_plan(const QString& dir, int pins) {
     std::vector<core::Pin> list;
     for (int i = 0; i < pins; ++i) {
-        list.emplace_back(
-            0.0, 0.0, std::string("pin"),
-            std::vector<core::Measurement>{core::Measurement(
-                settings_from_modes(Frequency::FREQUENCY_100HZ, Voltage::VOLTAGE_5V,
-                                    Current::CURRENT_2_5MA),
-                probe(500.0 + i, i), std::nullopt, std::nullopt, true)});
+        list.emplace_back(0.0, 0.0, std::string("pin"),
+                          std::vector<core::Measurement>{core::Measurement(
+                              settings_from_modes(Frequency::FREQUENCY_100HZ, Voltage::VOLTAGE_5V,
+                                                  Current::CURRENT_2_5MA),
+                              probe(500.0 + i, i), std::nullopt, std::nullopt, true)});
     }
     const QString path = dir + QStringLiteral("/plan.uzf");
     core::save_board_to_duza(path.toStdString(), core::Board({core::Element(std::move(list))}));

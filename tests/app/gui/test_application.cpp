@@ -8,17 +8,21 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
 #include "app/gui/application.h"
 #include "app/gui/main_window.h"
+#include "app/oscilloscope/measurer_thread.h"
+#include "app/oscilloscope/oscilloscope_measurer.h"
 #include "app/version.h"
 #include "core/errors.h"
 #include "core/log.h"
 #include "core/program_dir.h"
 #include "tests/support/test_support.h"
+#include "viewer/viewer.h"
 
 namespace tarvel::app {
 namespace {
@@ -171,6 +175,30 @@ TEST(Application, DrawsLivePairsAndShutsDownWhileMeasuring) {
     EXPECT_GE(frames, 20);
     EXPECT_TRUE(window->score().has_value());
     EXPECT_FALSE(app.thread_left_running());
+}
+
+TEST(Application, EnglishGivesAnEnglishWindow) {
+    CommandLine command_line({"--en"});
+    Application app(command_line.argc(), command_line.argv());
+    auto* tabs = app.main_window()->findChild<QTabWidget*>("tab_widget");
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabText(0), "Compare");
+    EXPECT_EQ(tabs->tabText(2), "Test");
+    EXPECT_EQ(app.main_window()->ivc_viewer()->plot()->axisTitle(QwtPlot::xBottom).text(),
+              "Voltage (V)");
+}
+
+// The measuring worker's report of an error it did not expect reaches the error window.
+TEST(Application, TheWorkersUnexpectedErrorsReachTheErrorWindow) {
+    qputenv("TARVEL_ERROR_WINDOW_AUTOCLOSE_MS", "10");
+    CommandLine command_line({"-a", "virtual"});
+    Application app(command_line.argc(), command_line.argv());
+    const QString err = test::capture_stderr([&] {
+        Q_EMIT app.measurer_thread()->worker()->unexpected_error("Measuring failed: boom",
+                                                                 "at the step");
+    });
+    qunsetenv("TARVEL_ERROR_WINDOW_AUTOCLOSE_MS");
+    EXPECT_TRUE(err.contains("Measuring failed: boom\nat the step")) << err.toStdString();
 }
 
 TEST(Application, RejectsOtherWindowTypes) {
