@@ -307,6 +307,7 @@ void MainWindow::set_external_freeze_state(CurveState state) {
 void MainWindow::set_curves(const std::optional<core::IVCurve>& reference_curve,
                             const std::optional<core::IVCurve>& test_curve, Frequency,
                             Voltage voltage, Current current) {
+    pair_delivered_ = true;
     last_reference_curve_ = reference_curve;
     last_test_curve_ = test_curve;
     const std::optional<core::IVCurve>& shown_test =

@@ -283,6 +283,7 @@ class MainWindow : public QMainWindow {
     CurveState external_freeze_state_ = CurveState::NORMAL;
     double fps_ = 0.0;
     bool hide_cursor_ = false;
+    bool pair_delivered_ = false;
     std::optional<core::IVCurve> last_reference_curve_;
     std::optional<core::IVCurve> last_test_curve_;
     std::optional<core::IVCurve> test_curve_override_;

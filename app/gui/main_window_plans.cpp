@@ -306,7 +306,7 @@ void MainWindow::save_test_plan_to_file(bool create_new_file) {
 
 void MainWindow::open_test_plan_from_file() {
     WithoutSound guard(*this);
-    if (!last_reference_curve_ && !last_test_curve_) {
+    if (!pair_delivered_) {
         return;
     }
     if (!get_path_and_element(false, true)) {

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
@@ -199,6 +200,16 @@ TEST(Application, TheWorkersUnexpectedErrorsReachTheErrorWindow) {
     });
     qunsetenv("TARVEL_ERROR_WINDOW_AUTOCLOSE_MS");
     EXPECT_TRUE(err.contains("Measuring failed: boom\nat the step")) << err.toStdString();
+}
+
+TEST(Application, ScreenshotsOnlyToMediaStartDisallowedWithoutADrive) {
+    QTemporaryDir media;
+    ASSERT_TRUE(media.isValid());
+    CommandLine command_line(
+        {"--screenshot-external-media-only", "--screenshot-external-media-path", media.path()});
+    Application app(command_line.argc(), command_line.argv());
+    EXPECT_FALSE(app.main_window()->screenshots_allowed());
+    EXPECT_FALSE(app.main_window()->findChild<QPushButton*>("push_button_save_image")->isEnabled());
 }
 
 TEST(Application, RejectsOtherWindowTypes) {

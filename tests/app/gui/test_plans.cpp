@@ -226,6 +226,44 @@ TEST_F(Plans, AScreenshotIsWrittenOnlyWhenTheDialogIsConfirmed) {
     EXPECT_EQ(saved.size(), window->size());
 }
 
+TEST_F(Plans, ADriveThatVanishesDuringASaveLosesNothingAlreadySaved) {
+    const QString drive = path("drive");
+    ASSERT_TRUE(QDir().mkpath(drive));
+    files->set_last_reference_path(drive + "/plan.uzf");
+    deliver(resistor_curve(1000.0), std::nullopt);
+    window->tab_widget->setCurrentIndex(1);
+    ASSERT_TRUE(QFile::exists(drive + "/plan.uzf"));
+    ASSERT_TRUE(QDir(drive).removeRecursively());
+
+    deliver_drawn(resistor_curve(3000.0), std::nullopt);
+    window->save_test_plan_to_file();
+    EXPECT_EQ(window->informed.size(), 1);
+    EXPECT_TRUE(widget<QLabel>("label_FileNotFound")->isVisible());
+    // The plan in memory is still there to be saved elsewhere.
+    ASSERT_TRUE(window->board_holder().board().has_value());
+    window->save_answers.push_back(path("rescued.uzf"));
+    window->save_test_plan_to_file(true);
+    EXPECT_EQ(load(path("rescued.uzf")).elements[0].pins[0].measurements[0].ivc,
+              resistor_curve(3000.0));
+}
+
+TEST_F(Plans, MeasurersUnpluggedAndRepluggedWhileWalkingKeepThePin) {
+    files->set_last_reference_path(path("plan.uzf"));
+    deliver(resistor_curve(1000.0), std::nullopt);
+    window->tab_widget->setCurrentIndex(1);
+    QTest::mouseClick(widget<QPushButton>("push_button_new_point_write_plan"), Qt::LeftButton);
+    window->tab_widget->setCurrentIndex(2);
+    EXPECT_EQ(window->pin_index(), 1);
+    window->set_devices_ready(false);
+    EXPECT_TRUE(widget<QLabel>("label_DeviceStatus")->isVisible());
+    EXPECT_TRUE(score_label().contains(">-<"));
+    window->set_devices_ready(true);
+    EXPECT_TRUE(window->ivc_viewer()->isVisible());
+    EXPECT_EQ(window->pin_index(), 1);
+    deliver_drawn(resistor_curve(1000.0), std::nullopt);
+    EXPECT_TRUE(window->score().has_value());
+}
+
 TEST_F(Plans, APulledDriveShowsThePlanMissingInAPlanTabOnly) {
     files->set_last_reference_path(path("plan.uzf"));
     deliver(resistor_curve(1000.0), std::nullopt);
