@@ -264,6 +264,29 @@ TEST_F(Plans, MeasurersUnpluggedAndRepluggedWhileWalkingKeepThePin) {
     EXPECT_TRUE(window->score().has_value());
 }
 
+TEST_F(Plans, AFreshDriveGetsTheNewPlanWithOnePlaceholderPin) {
+    const QString media = path("media");
+    ASSERT_TRUE(QDir().mkpath(media + "/stick/Reference"));
+    make_window(default_settings(), media);
+    files->watchdog()->check_external_media();
+    EXPECT_FALSE(widget<QPushButton>("push_button_open_file_write_plan")->isEnabled());
+    deliver(resistor_curve(1000.0), std::nullopt);
+    window->tab_widget->setCurrentIndex(1);
+    window->board_choice = QStringLiteral("line 5.uzf");
+    window->on_flash_connected({});
+    const QString plan = media + "/stick/Reference/line 5.uzf";
+    ASSERT_TRUE(QFile::exists(plan));
+    EXPECT_EQ(load(plan).elements[0].pins.size(), 1u);
+    EXPECT_EQ(pin_label(window.get(), "zp_label_num")->text(), "1");
+    EXPECT_EQ(widget<QLabel>("label_plan_name_write_plan")->text(), "line 5.uzf");
+
+    // Pulled while the dialog is open: as if nothing had been selected.
+    window->board_choice.reset();
+    window->on_flash_connected({"line 5.uzf"});
+    EXPECT_EQ(window->board_name(), MainWindow::DEFAULT_BOARD_NAME);
+    EXPECT_EQ(window->pin_index(), 0);
+}
+
 TEST_F(Plans, APulledDriveShowsThePlanMissingInAPlanTabOnly) {
     files->set_last_reference_path(path("plan.uzf"));
     deliver(resistor_curve(1000.0), std::nullopt);

@@ -81,11 +81,14 @@ class WindowFixture : public ::testing::Test {
         make_window();
     }
 
-    void make_window(MainWindowSettings s = default_settings()) {
+    // `media_dir` set: the instrument's way, plans and screenshots placed without dialogs.
+    void make_window(MainWindowSettings s = default_settings(),
+                     const std::optional<QString>& media_dir = std::nullopt) {
         window.reset();
+        s.screenshots_show_save_as_dialog = !media_dir;
         files =
             std::make_unique<FileManager>(QStringLiteral("Reference"), QStringLiteral("Tarvel K"),
-                                          std::nullopt, dir.path(), true);
+                                          media_dir, dir.path(), !media_dir);
         window = std::make_unique<ScriptedWindow>(files.get(), nullptr, s);
         window->resize(1024, 768);
         window->show();
