@@ -252,10 +252,8 @@ void Application::handle_media(ExternalMediaState state, const QStringList& boar
     }
 }
 
-void Application::handle_unexpected_error(const QString& message, const QString& details) {
-    show_error_description(
-        {QStringLiteral("Error"), message,
-         details.isEmpty() ? message : message + QStringLiteral("\n") + details});
+void Application::handle_unexpected_error(const QString&, const std::exception_ptr& error) {
+    exception_hook(error);
 }
 
 void Application::shutdown() {

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QTranslator>
 #include <chrono>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -76,7 +77,8 @@ class Application : public QApplication {
                        Voltage voltage, Current current);
     void handle_media(ExternalMediaState state, const QStringList& boards);
     void handle_external_freeze();
-    void handle_unexpected_error(const QString& message, const QString& details);
+    // The worker has logged the message; the error window shows the error with its trace.
+    void handle_unexpected_error(const QString& message, const std::exception_ptr& error);
     void shutdown();
 
     Configuration config_;

@@ -404,7 +404,7 @@ void MainWindow::refresh_threshold_controls() {
     const double clamped = std::clamp(score_threshold_, 0.0, 1.0);
     threshold_minus_->setEnabled(clamped > 0.0);
     threshold_plus_->setEnabled(clamped < 1.0);
-    label_threshold_value_->setText(QString::number(score_percent(score_threshold_)) +
+    label_threshold_value_->setText(QString::number(score_percent(score_threshold_).value_or(0)) +
                                     QStringLiteral("%"));
 }
 

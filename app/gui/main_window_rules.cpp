@@ -47,12 +47,12 @@ const std::map<std::pair<Voltage, Current>, PlotScale> ADJUST_SCALE_TABLE = {
 };
 
 QString score_text(std::optional<double> score, double threshold) {
-    if (!score) {
+    const std::optional<int> percent = score ? score_percent(*score) : std::nullopt;
+    if (!percent) {
         return QString::fromUtf8(SCORE_EMPTY);
     }
     const char* format = *score < threshold ? SCORE_GOOD_FORMAT : SCORE_BAD_FORMAT;
-    return QString::fromUtf8(format).replace(QStringLiteral("{}"),
-                                             QString::number(score_percent(*score)));
+    return QString::fromUtf8(format).replace(QStringLiteral("{}"), QString::number(*percent));
 }
 
 std::optional<QString> score_sound_name(double score) {

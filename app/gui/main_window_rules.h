@@ -34,7 +34,8 @@ struct PlotScale {
 };
 extern const std::map<std::pair<Voltage, Current>, PlotScale> ADJUST_SCALE_TABLE;
 
-// The rich text of the score label: empty for no score, green below the threshold.
+// The rich text of the score label: empty for no score (or one without a number), green
+// below the threshold.
 QString score_text(std::optional<double> score, double threshold);
 
 // The name of the score sound a mismatch of this score plays ("1" … "10"), or none when the
