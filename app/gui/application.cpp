@@ -2,6 +2,8 @@
 
 #include <QIcon>
 #include <cstdio>
+#include <functional>
+#include <map>
 
 #include "app/error_window.h"
 #include "app/filemanager/file_manager.h"
@@ -24,6 +26,17 @@ namespace tarvel::app {
 namespace {
 
 const QStringList WINDOW_TYPES = {QStringLiteral("pc"), QStringLiteral("embedded")};
+
+using MainWindowFactory =
+    std::function<std::unique_ptr<MainWindow>(FileManager*, const MainWindowSettings&)>;
+
+// The main window of each window type that is built; "embedded" is still to come.
+const std::map<QString, MainWindowFactory> MAIN_WINDOW_BY_TYPE = {
+    {QStringLiteral("pc"),
+     [](FileManager* files, const MainWindowSettings& settings) -> std::unique_ptr<MainWindow> {
+         return std::make_unique<PcMainWindow>(files, nullptr, settings);
+     }},
+};
 
 std::optional<core::IVCurve> curve_of(const CurveSlot& slot) {
     if (slot.is_empty()) {
@@ -118,7 +131,8 @@ void Application::create_file_manager() {
 }
 
 void Application::create_main_window() {
-    if (*settings_.window_type != QStringLiteral("pc")) {
+    const auto variant = MAIN_WINDOW_BY_TYPE.find(*settings_.window_type);
+    if (variant == MAIN_WINDOW_BY_TYPE.end()) {
         throw NotImplementedError(
             QStringLiteral("The window type \"%1\" is not available yet; use \"pc\"")
                 .arg(*settings_.window_type)
@@ -139,7 +153,7 @@ void Application::create_main_window() {
     s.frequency_enabled = config_.frequency_enabled;
     s.voltage = config_.voltage;
     s.voltage_enabled = config_.voltage_enabled;
-    window_ = std::make_unique<PcMainWindow>(file_manager_.get(), nullptr, s);
+    window_ = variant->second(file_manager_.get(), s);
     window_->setWindowTitle(window_->windowTitle() + QStringLiteral(" - ") +
                             QString::fromLatin1(TARVEL_VERSION));
     window_->setWindowIcon(QIcon(gui_dir_ + QStringLiteral("/icon.png")));
