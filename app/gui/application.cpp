@@ -8,6 +8,7 @@
 #include "app/error_window.h"
 #include "app/filemanager/file_manager.h"
 #include "app/gui/main_window.h"
+#include "app/gui/main_window_rules.h"
 #include "app/gui/pc/pc_main_window.h"
 #include "app/oscilloscope/measurer_thread.h"
 #include "app/oscilloscope/measuring_metatypes.h"
@@ -240,7 +241,7 @@ void Application::handle_curves(const CurveSlot& reference, const CurveSlot& tes
     Q_EMIT measure_required();
     const auto now = std::chrono::steady_clock::now();
     const double seconds = std::chrono::duration<double>(now - previous_frame_).count();
-    window_->set_fps(seconds > 0.0 ? 1.0 / seconds : 1000.0);
+    window_->set_fps(frame_rate(seconds));
     previous_frame_ = now;
     window_->set_curves(curve_of(reference), curve_of(test), frequency, voltage, current);
     if (!first_pair_drawn_) {

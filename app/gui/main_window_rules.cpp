@@ -100,6 +100,10 @@ double score_threshold_step(double threshold, bool add) {
     return std::max(0.0, round_to_hundredths(threshold - 0.05));
 }
 
+double frame_rate(double seconds_since_previous) {
+    return seconds_since_previous > 0.0 ? 1.0 / seconds_since_previous : 1000.0;
+}
+
 MainArea main_area_of(bool devices_not_correct, bool devices_connected, bool file_not_found) {
     if (devices_not_correct) {
         return MainArea::VERSION_ERROR;

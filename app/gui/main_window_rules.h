@@ -59,6 +59,9 @@ class MatchSound {
 // One threshold step of 0.05, kept within 0 … 1.
 double score_threshold_step(double threshold, bool add);
 
+// Pairs per second from the time between two deliveries; 1000 for two at the same reading.
+double frame_rate(double seconds_since_previous);
+
 enum class MainArea { VERSION_ERROR, DEVICE_STATUS, FILE_NOT_FOUND, PLOT };
 
 MainArea main_area_of(bool devices_not_correct, bool devices_connected, bool file_not_found);

@@ -112,6 +112,11 @@ TEST(MainWindowRules, TheMainAreaShowsTheFirstProblemInPriority) {
     }
 }
 
+TEST(MainWindowRules, FrameRateFromTheTimeBetweenDeliveries) {
+    EXPECT_DOUBLE_EQ(frame_rate(0.020), 50.0);
+    EXPECT_DOUBLE_EQ(frame_rate(0.0), 1000.0);
+}
+
 TEST(MainWindowRules, TabsGiveTheirSoundMode) {
     EXPECT_EQ(sound_mode_of(TabName::COMPARE_TAB), SoundMode::COMPARE_SOUND_MODE);
     EXPECT_EQ(sound_mode_of(TabName::SETTING_TAB), SoundMode::COMPARE_SOUND_MODE);
