@@ -8,9 +8,7 @@
 
 #include <QLabel>
 #include <QMainWindow>
-#include <QPointer>
 #include <QPushButton>
-#include <QSet>
 #include <QTimer>
 #include <map>
 #include <optional>
