@@ -31,21 +31,6 @@ const char* const SCORE_EMPTY =
     "<html><head/><body><p><span style=\"font-size:48pt;color:#73d216;\">-</span></p>"
     "</body></html>";
 
-const std::map<std::pair<Voltage, Current>, PlotScale> ADJUST_SCALE_TABLE = {
-    {{Voltage::VOLTAGE_1_2V, Current::CURRENT_250UA}, {1.5, 0.04}},
-    {{Voltage::VOLTAGE_1_2V, Current::CURRENT_2_5MA}, {1.5, 0.4}},
-    {{Voltage::VOLTAGE_1_2V, Current::CURRENT_25MA}, {1.5, 4.0}},
-    {{Voltage::VOLTAGE_3_3V, Current::CURRENT_250UA}, {4.0, 0.15}},
-    {{Voltage::VOLTAGE_3_3V, Current::CURRENT_2_5MA}, {4.0, 1.0}},
-    {{Voltage::VOLTAGE_3_3V, Current::CURRENT_25MA}, {4.0, 10.0}},
-    {{Voltage::VOLTAGE_5V, Current::CURRENT_250UA}, {6.0, 0.18}},
-    {{Voltage::VOLTAGE_5V, Current::CURRENT_2_5MA}, {6.0, 1.5}},
-    {{Voltage::VOLTAGE_5V, Current::CURRENT_25MA}, {6.0, 15.0}},
-    {{Voltage::VOLTAGE_12V, Current::CURRENT_250UA}, {14.0, 0.35}},
-    {{Voltage::VOLTAGE_12V, Current::CURRENT_2_5MA}, {14.0, 2.8}},
-    {{Voltage::VOLTAGE_12V, Current::CURRENT_25MA}, {14.0, 28.0}},
-};
-
 QString score_text(std::optional<double> score, double threshold) {
     const std::optional<int> percent = score ? score_percent(*score) : std::nullopt;
     if (!percent) {

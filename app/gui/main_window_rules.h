@@ -1,13 +1,11 @@
 #pragma once
 
 // The main window's fixed rules, kept apart from the widgets so that each can be checked on
-// its own: the plot's scale by modes, the score's text, which score sound a mismatch plays,
+// its own: the score's text, which score sound a mismatch plays,
 // and which widget the main area shows.
 
 #include <QString>
-#include <map>
 #include <optional>
-#include <utility>
 
 #include "app/product/modes.h"
 
@@ -26,13 +24,6 @@ extern const char* const SCORE_BAD_FORMAT;
 extern const char* const SCORE_EMPTY;
 constexpr double SOUND_DELAY_TIME = 0.2;  // seconds between two score sounds at least
 constexpr int SOUNDS_FOR_SCORES = 10;
-
-// Half-ranges of the voltage axis (V) and the current axis (mA).
-struct PlotScale {
-    double voltage;
-    double current;
-};
-extern const std::map<std::pair<Voltage, Current>, PlotScale> ADJUST_SCALE_TABLE;
 
 // The rich text of the score label: empty for no score (or one without a number), green
 // below the threshold.
