@@ -7,6 +7,7 @@ void register_measuring_metatypes() {
     qRegisterMetaType<Frequency>();
     qRegisterMetaType<Voltage>();
     qRegisterMetaType<Current>();
+    qRegisterMetaType<CurveState>();
     qRegisterMetaType<std::exception_ptr>();
 }
 

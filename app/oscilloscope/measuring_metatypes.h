@@ -13,6 +13,7 @@ Q_DECLARE_METATYPE(tarvel::app::CurveSlot)
 Q_DECLARE_METATYPE(tarvel::app::Frequency)
 Q_DECLARE_METATYPE(tarvel::app::Voltage)
 Q_DECLARE_METATYPE(tarvel::app::Current)
+Q_DECLARE_METATYPE(tarvel::app::CurveState)
 // An error handed to the GUI thread, which alone resolves its trace.
 Q_DECLARE_METATYPE(std::exception_ptr)
 

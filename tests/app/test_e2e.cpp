@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -40,6 +41,35 @@ ProgramRun run_program(const QStringList& arguments, bool autoclose_error_window
     return run;
 }
 
+// Runs the program until `line` appears in its log (or `timeout_ms` passes), then asks it to
+// end as a service manager would.
+ProgramRun run_until_logged(const QStringList& arguments, const QString& line,
+                            int timeout_ms = 20000) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(environment);
+    process.start(tarvel::test::build_root() + "/tarvel-k", arguments);
+    ProgramRun run;
+    QElapsedTimer clock;
+    clock.start();
+    while (!run.err.contains(line) && clock.elapsed() < timeout_ms &&
+           process.state() != QProcess::NotRunning) {
+        process.waitForReadyRead(100);
+        run.err += QString::fromLocal8Bit(process.readAllStandardError());
+    }
+    process.terminate();
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "tarvel-k did not end after SIGTERM";
+        return run;
+    }
+    run.err += QString::fromLocal8Bit(process.readAllStandardError());
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return run;
+}
+
 TEST(EndToEnd, HelpPrintsTheHelpPage) {
     const ProgramRun run = run_program({"--help"});
     EXPECT_EQ(run.status, 0);
@@ -71,18 +101,29 @@ TEST(EndToEnd, UnknownWindowTypeEndsInTheErrorWindowWithStatusOne) {
     EXPECT_TRUE(run_program({"--window", "tablet"}, true).err.contains("\"tablet\""));
 }
 
-TEST(EndToEnd, StartsWithKnownWindowTypes) {
-    const ProgramRun run = run_program({"--window", "EMBEDDED", "--en", "-a", "virtual"});
+TEST(EndToEnd, TheInstrumentWindowIsNotAvailableYet) {
+    const ProgramRun run = run_program({"--window", "EMBEDDED", "--en", "-a", "virtual"}, true);
+    EXPECT_EQ(run.status, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("English translation installed\n")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("\"embedded\" is not available yet"));
+}
+
+TEST(EndToEnd, DrawsPairsOfTwoSimulatedChannelsAndQuitsCleanly) {
+    const ProgramRun run = run_until_logged(
+        {"-a", "virtual", "-b", "virtual", "--no-sound", "--en"}, "First curve pair drawn");
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_TRUE(
-        run.err.contains(" - INFO - application.load_translation: English translation "
-                         "installed\n"))
+    EXPECT_TRUE(run.err.contains(" - INFO - application.handle_curves: First curve pair drawn\n"))
         << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("Termination signal received"));
+    EXPECT_FALSE(run.err.contains("did not end"));
 }
 
 TEST(EndToEnd, TheToolkitsOwnOptionsAreNotTheProgramsErrors) {
-    const ProgramRun run = run_program({"--platform", "offscreen", "-style=fusion", "--reverse"});
+    const ProgramRun run =
+        run_until_logged({"--platform", "offscreen", "-style=fusion", "--reverse", "--no-sound"},
+                         "translation installed", 5000);
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains("error:"));
 }
 
 }  // namespace

@@ -5,17 +5,25 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
 #include "app/gui/application.h"
+#include "app/gui/main_window.h"
+#include "app/oscilloscope/measurer_thread.h"
+#include "app/oscilloscope/oscilloscope_measurer.h"
+#include "app/version.h"
 #include "core/errors.h"
 #include "core/log.h"
 #include "core/program_dir.h"
 #include "tests/support/test_support.h"
+#include "viewer/viewer.h"
 
 namespace tarvel::app {
 namespace {
@@ -41,6 +49,29 @@ class CommandLine {
     std::vector<char*> pointers_;
     int argc_ = 0;
 };
+
+// A program directory that mirrors the build root through symbolic links, without the
+// English translation, so that everything but the translation is found.
+void mirror_without_translation(const QString& from, const QString& to, const QString& skip) {
+    QDir().mkpath(to);
+    for (const QFileInfo& entry :
+         QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        const QString relative = QDir(test::build_root()).relativeFilePath(entry.filePath());
+        if (relative == skip) {
+            continue;
+        }
+        if (skip.startsWith(relative + "/")) {
+            mirror_without_translation(entry.filePath(), QDir(to).filePath(entry.fileName()), skip);
+        } else {
+            QFile::link(entry.filePath(), QDir(to).filePath(entry.fileName()));
+        }
+    }
+}
+
+void mirror_build_root_without_translation(const QString& to) {
+    mirror_without_translation(test::build_root(), to,
+                               QStringLiteral("app/gui/super_translate_en.qm"));
+}
 
 enum class Translation { BUILT, MISSING, EMPTY };
 
@@ -77,7 +108,7 @@ TEST(Application, LoadsTheTranslation) {
         QTemporaryDir program_dir;
         ASSERT_TRUE(program_dir.isValid());
         if (c.file != Translation::BUILT) {
-            ASSERT_TRUE(QDir(program_dir.path()).mkpath("app/gui"));
+            mirror_build_root_without_translation(program_dir.path());
             core::set_program_dir(program_dir.path());
         }
         if (c.file == Translation::EMPTY) {
@@ -109,14 +140,77 @@ TEST(Application, LoadsTheTranslation) {
 }
 
 TEST(Application, AcceptsKnownWindowTypesInAnyCase) {
-    const std::vector<std::pair<QStringList, QString>> cases = {
-        {{}, "pc"}, {{"--window", "EMBEDDED"}, "embedded"}, {{"--window=Pc"}, "pc"}};
-    for (const auto& [arguments, type] : cases) {
+    for (const QStringList& arguments : {QStringList{}, QStringList{"--window=Pc"}}) {
         CommandLine command_line(arguments);
         Application app(command_line.argc(), command_line.argv());
-        EXPECT_EQ(app.settings().window_type, type);
-        EXPECT_EQ(app.start_app(), 0);
+        EXPECT_EQ(app.settings().window_type, "pc");
+        ASSERT_NE(app.main_window(), nullptr);
+        EXPECT_TRUE(app.main_window()->windowTitle().endsWith(" - " TARVEL_VERSION));
     }
+    // The instrument's window comes later; until then it is a clear start-up error.
+    CommandLine embedded({"--window", "EMBEDDED"});
+    try {
+        Application app(embedded.argc(), embedded.argv());
+        FAIL();
+    } catch (const NotImplementedError& error) {
+        EXPECT_TRUE(QString(error.what()).contains("\"embedded\" is not available yet"));
+    }
+}
+
+// The real program with two simulated channels: pairs are drawn and scored, and closing the
+// window ends the run well within the bounded waits.
+TEST(Application, DrawsLivePairsAndShutsDownWhileMeasuring) {
+    CommandLine command_line({"-a", "virtual", "-b", "virtual", "--no-sound"});
+    Application app(command_line.argc(), command_line.argv());
+    MainWindow* window = app.main_window();
+    int frames = 0;
+    QObject::connect(window, &MainWindow::fps_changed, [&] {
+        if (++frames == 20) {
+            window->close();
+        }
+    });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(app.start_app(), 0);
+    EXPECT_LT(clock.elapsed(), 8000);
+    EXPECT_GE(frames, 20);
+    EXPECT_TRUE(window->score().has_value());
+    EXPECT_FALSE(app.thread_left_running());
+}
+
+TEST(Application, EnglishGivesAnEnglishWindow) {
+    CommandLine command_line({"--en"});
+    Application app(command_line.argc(), command_line.argv());
+    auto* tabs = app.main_window()->findChild<QTabWidget*>("tab_widget");
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabText(0), "Compare");
+    EXPECT_EQ(tabs->tabText(2), "Test");
+    EXPECT_EQ(app.main_window()->ivc_viewer()->plot()->axisTitle(QwtPlot::xBottom).text(),
+              "Voltage (V)");
+}
+
+// The measuring worker's report of an error it did not expect reaches the error window.
+TEST(Application, TheWorkersUnexpectedErrorsReachTheErrorWindow) {
+    qputenv("TARVEL_ERROR_WINDOW_AUTOCLOSE_MS", "10");
+    CommandLine command_line({"-a", "virtual"});
+    Application app(command_line.argc(), command_line.argv());
+    const QString err = test::capture_stderr([&] {
+        Q_EMIT app.measurer_thread()->worker()->unexpected_error(
+            "Measuring failed: boom",
+            std::make_exception_ptr(RuntimeError("Measuring failed: boom")));
+    });
+    qunsetenv("TARVEL_ERROR_WINDOW_AUTOCLOSE_MS");
+    EXPECT_TRUE(err.contains("tarvel::RuntimeError: Measuring failed: boom")) << err.toStdString();
+}
+
+TEST(Application, ScreenshotsOnlyToMediaStartDisallowedWithoutADrive) {
+    QTemporaryDir media;
+    ASSERT_TRUE(media.isValid());
+    CommandLine command_line(
+        {"--screenshot-external-media-only", "--screenshot-external-media-path", media.path()});
+    Application app(command_line.argc(), command_line.argv());
+    EXPECT_FALSE(app.main_window()->screenshots_allowed());
+    EXPECT_FALSE(app.main_window()->findChild<QPushButton*>("push_button_save_image")->isEnabled());
 }
 
 TEST(Application, RejectsOtherWindowTypes) {
@@ -154,6 +248,7 @@ class Thrower : public QObject {
 TEST(Application, EscapedErrorsReachTheErrorWindowAndTheProgramGoesOn) {
     QTemporaryDir without_translation;
     ASSERT_TRUE(without_translation.isValid());
+    mirror_build_root_without_translation(without_translation.path());
     core::set_program_dir(without_translation.path());
     CommandLine command_line({"--en"});
     Application app(command_line.argc(), command_line.argv());
