@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/filemanager/duza.h"
+#include "core/filemanager/board_files.h"
 #include "core/program_dir.h"
 
 namespace {

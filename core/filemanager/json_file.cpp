@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "core/errors.h"
+#include "core/json_text.h"
 
 namespace tarvel::core {
 
@@ -12,7 +13,7 @@ Json read_json_file(const std::string& path) {
     if (!QFileInfo(file).isFile()) {
         throw FileNotFoundError("No such file: '" + path + "'");
     }
-    if (file.size() > MAX_PLAN_FILE_SIZE) {
+    if (file.size() > MAX_PLAN_DOCUMENT_SIZE) {
         throw ValueError("File '" + path + "' is too large to be a board document");
     }
     if (!file.open(QIODevice::ReadOnly)) {
@@ -22,11 +23,8 @@ Json read_json_file(const std::string& path) {
     if (file.error() != QFileDevice::NoError) {
         throw OSError("Cannot read file '" + path + "': " + file.errorString().toStdString());
     }
-    try {
-        return Json::parse(text.constData(), text.constData() + text.size());
-    } catch (const Json::parse_error& e) {
-        throw ValueError("File '" + path + "' is not valid JSON: " + e.what());
-    }
+    return parse_json_text(text.constData(), text.constData() + text.size(),
+                           "File '" + path + "' is not valid JSON");
 }
 
 }  // namespace tarvel::core

@@ -9,11 +9,13 @@
 
 namespace tarvel::core {
 
-// The largest document, archive member or archive content read as a plan.
-inline constexpr std::int64_t MAX_PLAN_FILE_SIZE = std::int64_t{1} << 30;
+// The largest board document: a 10000-pin plan with 100-point curves takes about 47 MB.
+inline constexpr std::int64_t MAX_PLAN_DOCUMENT_SIZE = std::int64_t{64} << 20;
+// The largest board image file.
+inline constexpr std::int64_t MAX_PLAN_IMAGE_FILE_SIZE = std::int64_t{64} << 20;
 
-// A missing file is a FileNotFoundError, a file above MAX_PLAN_FILE_SIZE or invalid JSON a
-// ValueError, a read failure an OSError.
+// A missing file is a FileNotFoundError, a file above MAX_PLAN_DOCUMENT_SIZE or invalid JSON
+// (nesting too deep included) a ValueError naming the file, a read failure an OSError.
 Json read_json_file(const std::string& path);
 
 }  // namespace tarvel::core

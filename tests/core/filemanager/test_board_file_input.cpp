@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "core/errors.h"
-#include "core/filemanager/duza.h"
+#include "core/filemanager/board_files.h"
 #include "core/filemanager/json_schema.h"
 #include "tests/support/test_support.h"
 #include "zip_fixture.h"

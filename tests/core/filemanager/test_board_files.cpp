@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "core/errors.h"
-#include "core/filemanager/duza.h"
+#include "core/filemanager/board_files.h"
 
 namespace tarvel::core {
 namespace {

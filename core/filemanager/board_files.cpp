@@ -1,4 +1,4 @@
-#include "core/filemanager/duza.h"
+#include "core/filemanager/board_files.h"
 
 #include <QDir>
 #include <QFile>
