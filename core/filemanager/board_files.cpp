@@ -106,33 +106,55 @@ void write_text_file(const QString& path, const std::string& text) {
     }
 }
 
+// The document's pcb_image_path, empty when it names none.
+std::string named_image(const Json& document) {
+    const Json* pcb = document.is_object() ? json_optional(document, "PCB") : nullptr;
+    const Json* name =
+        pcb != nullptr && pcb->is_object() ? json_optional(*pcb, "pcb_image_path") : nullptr;
+    return name != nullptr && name->is_string() ? name->get<std::string>() : std::string();
+}
+
 }  // namespace
 
 Formats detect_format(const std::string& path) {
     return detect(path).kind;
 }
 
-Board load_board_from_duza(const std::string& path, bool validate_input, bool auto_convert_q30) {
+namespace {
+
+Board load_board(const std::string& path, bool validate_input, bool auto_convert_q30) {
     Detected detected = detect(path);
     const std::unique_ptr<FileDUZAFormat> source = make_board_source(detected.kind, path);
-    Json document =
-        detected.document ? std::move(*detected.document) : read_json_file(source->document_path());
-    std::optional<QImage> candidate;
-    if (!source->image_path().empty() &&
-        QFileInfo(QString::fromStdString(source->image_path())).isFile()) {
-        candidate = read_upright_image(source->image_path());
-    }
+    Json document = detected.document ? std::move(*detected.document)
+                                      : read_json_file(source->document_path(), path);
     if (auto_convert_q30) {
         document = source->convert(std::move(document), version, true);
     }
     if (validate_input) {
         validate_json(document, schema_path("duza.schema.json"));
     }
+    const std::string image_name = named_image(document);
+    if (!image_name.empty()) {
+        source->check_image_name(image_name);
+    }
     Board board = Board::create_from_json(document, false, source->document_path());
-    if (!board.image && candidate) {
-        board.image = std::move(candidate);
+    // The image found by name is read only when the document names none: a stray unreadable
+    // file must not block a plan that has its own image.
+    if (!board.image && image_name.empty() && !source->image_path().empty() &&
+        QFileInfo(QString::fromStdString(source->image_path())).isFile()) {
+        board.image = read_upright_image(source->image_path());
     }
     return board;
+}
+
+}  // namespace
+
+Board load_board_from_duza(const std::string& path, bool validate_input, bool auto_convert_q30) {
+    try {
+        return load_board(path, validate_input, auto_convert_q30);
+    } catch (const std::bad_alloc&) {
+        throw OSError("Not enough memory to read the board file '" + path + "'");
+    }
 }
 
 std::string save_board_to_duza(const std::string& path, const Board& board) {

@@ -53,6 +53,8 @@ Json FileDUZAFormat::convert(Json document, const std::string&, bool) const {
     return document;
 }
 
+void FileDUZAFormat::check_image_name(const std::string&) const {}
+
 FileArchivedDUZAFormat::FileArchivedDUZAFormat(const std::string& path)
     : FileArchivedDUZAFormat(extract(path)) {}
 
@@ -61,6 +63,15 @@ FileArchivedDUZAFormat::FileArchivedDUZAFormat(Extracted extracted)
       directory_(std::move(extracted.directory)) {}
 
 FileArchivedDUZAFormat::~FileArchivedDUZAFormat() = default;
+
+void FileArchivedDUZAFormat::check_image_name(const std::string& name) const {
+    const QString text = QString::fromStdString(name);
+    const QString inside =
+        QDir::cleanPath(QFileInfo(QString::fromStdString(document_path())).dir().filePath(text));
+    if (QDir::isAbsolutePath(text) || !inside.startsWith(directory_->path() + QLatin1Char('/'))) {
+        throw ValueError("The board image '" + name + "' lies outside the archive");
+    }
+}
 
 FileArchivedDUZAFormat::Extracted FileArchivedDUZAFormat::extract(const std::string& path) {
     auto directory = std::make_unique<QTemporaryDir>();

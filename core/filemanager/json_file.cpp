@@ -8,13 +8,14 @@
 
 namespace tarvel::core {
 
-Json read_json_file(const std::string& path) {
+Json read_json_file(const std::string& path, const std::string& shown_as) {
+    const std::string& name = shown_as.empty() ? path : shown_as;
     QFile file(QString::fromStdString(path));
     if (!QFileInfo(file).isFile()) {
         throw FileNotFoundError("No such file: '" + path + "'");
     }
     if (file.size() > MAX_PLAN_DOCUMENT_SIZE) {
-        throw ValueError("File '" + path + "' is too large to be a board document");
+        throw ValueError("File '" + name + "' is too large to be a board document");
     }
     if (!file.open(QIODevice::ReadOnly)) {
         throw OSError("Cannot read file '" + path + "': " + file.errorString().toStdString());
@@ -24,7 +25,7 @@ Json read_json_file(const std::string& path) {
         throw OSError("Cannot read file '" + path + "': " + file.errorString().toStdString());
     }
     return parse_json_text(text.constData(), text.constData() + text.size(),
-                           "File '" + path + "' is not valid JSON");
+                           "File '" + name + "' is not valid JSON");
 }
 
 }  // namespace tarvel::core

@@ -15,7 +15,8 @@ inline constexpr std::int64_t MAX_PLAN_DOCUMENT_SIZE = std::int64_t{64} << 20;
 inline constexpr std::int64_t MAX_PLAN_IMAGE_FILE_SIZE = std::int64_t{64} << 20;
 
 // A missing file is a FileNotFoundError, a file above MAX_PLAN_DOCUMENT_SIZE or invalid JSON
-// (nesting too deep included) a ValueError naming the file, a read failure an OSError.
-Json read_json_file(const std::string& path);
+// (nesting too deep included) a ValueError naming the file (as shown_as, when given: the
+// archive a document came from), a read failure an OSError.
+Json read_json_file(const std::string& path, const std::string& shown_as = {});
 
 }  // namespace tarvel::core

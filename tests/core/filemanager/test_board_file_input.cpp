@@ -69,6 +69,27 @@ QByteArray png_of(const QImage& image) {
     return bytes;
 }
 
+// 100000 levels of arrays: deep enough to overflow the stack of a recursive reader.
+QByteArray deeply_nested() {
+    constexpr int DEPTH = 100000;
+    return "{\"elements\": " + QByteArray(DEPTH, '[') + QByteArray(DEPTH, ']') +
+           ", \"version\": \"1.1.2\"}";
+}
+
+// A ValueError whose message names the file.
+std::function<void(const std::string&)> value_error_naming_the_file() {
+    return [](const std::string& file) {
+        try {
+            load_board_from_duza(file);
+            ADD_FAILURE() << "no error";
+        } catch (const SchemaValidationError& e) {
+            ADD_FAILURE() << "a schema failure: " << e.what();
+        } catch (const ValueError& e) {
+            EXPECT_NE(e.message().find(file), std::string::npos) << e.message();
+        }
+    };
+}
+
 template <typename Kind>
 std::function<void(const std::string&)> throws() {
     return [](const std::string& file) { EXPECT_THROW(load_board_from_duza(file), Kind); };
@@ -109,6 +130,9 @@ TEST_F(BoardFileInput, PlainDocumentTakesTheImageOfItsName) {
     // An image named in the document wins over the one found by name.
     write_file(QString::fromStdString(path("board.json")),
                text_of(duza_document({{"pcb_image_path", "other.png"}})));
+    EXPECT_EQ(load_board_from_duza(path("board.json")).image->pixel(0, 0), qRgb(9, 9, 9));
+    // Then the file found by name is not even read: a broken one blocks nothing.
+    write_file(QString::fromStdString(path("board.png")), "not an image");
     EXPECT_EQ(load_board_from_duza(path("board.json")).image->pixel(0, 0), qRgb(9, 9, 9));
 }
 
@@ -278,6 +302,8 @@ TEST_F(BoardFileInput, VersionMismatchLoadsWithAWarning) {
 TEST_F(BoardFileInput, HostileOrBrokenFilesGiveAClearError) {
     const QByteArray document = text_of(duza_document());
     const QByteArray image = png_of(sample_image(qRgb(7, 7, 7)));
+    // The archived document must not reach it.
+    write_file(dir_.filePath(QStringLiteral("outside.png")), image);
     struct Case {
         const char* name;
         std::vector<std::pair<std::string, QByteArray>> members;  // empty: not an archive
@@ -287,7 +313,23 @@ TEST_F(BoardFileInput, HostileOrBrokenFilesGiveAClearError) {
     const Case cases[] = {
         {"not a zip", {}, "just text, no archive", throws<ValueError>()},
         {"no document", {{"plan.png", image}, {"plan.txt", "{}"}}, {}, throws<FileNotFoundError>()},
-        {"invalid JSON", {{"plan.json", "{\"elements\": [,]}"}}, {}, throws<ValueError>()},
+        {"invalid JSON", {{"plan.json", "{\"elements\": [,]}"}}, {}, value_error_naming_the_file()},
+        {"deep nesting", {{"plan.json", deeply_nested()}}, {}, value_error_naming_the_file()},
+        {"number out of range",
+         {{"plan.json",
+           "{\"elements\": [], \"version\": \"1.1.2\", \"PCB\": "
+           "{\"image_resolution_ppcm\": 1e400}}"}},
+         {},
+         value_error_naming_the_file()},
+        {"image outside the archive",
+         {{"plan.json", text_of(duza_document({{"pcb_image_path", "../../outside.png"}}))}},
+         {},
+         throws<ValueError>()},
+        {"image by absolute path",
+         {{"plan.json", text_of(duza_document(
+                            {{"pcb_image_path", dir_.filePath("outside.png").toStdString()}}))}},
+         {},
+         throws<ValueError>()},
         {"schema failure",
          {{"plan.json", "{\"elements\": 1, \"version\": \"1.1.2\"}"}},
          {},
@@ -320,6 +362,8 @@ TEST_F(BoardFileInput, HostileOrBrokenFilesGiveAClearError) {
     EXPECT_THROW(load_board_from_duza(path("missing.json")), FileNotFoundError);
     write_file(QString::fromStdString(path("broken.json")), "{\"version\": ");
     EXPECT_THROW(load_board_from_duza(path("broken.json")), ValueError);
+    write_file(QString::fromStdString(path("deep.json")), deeply_nested());
+    value_error_naming_the_file()(path("deep.json"));
 }
 
 TEST(SchemaValidation, FailuresAreNeverMistaken) {
