@@ -84,18 +84,19 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
         auto& map = *object.get_ptr<Json::object_t*>();
         map.reserve(members.size());
         std::unordered_map<std::string, std::size_t> index;
-        for (auto& [key, value] : members) {
+        for (auto& member : members) {
+            const std::string& key = member.first;
             auto found = map.end();
             if (members.size() <= SMALL) {
                 found = std::find_if(map.begin(), map.end(),
-                                     [&](const auto& member) { return member.first == key; });
+                                     [&](const auto& kept) { return kept.first == key; });
             } else if (const auto [at, fresh] = index.emplace(key, map.size()); !fresh) {
                 found = map.begin() + static_cast<std::ptrdiff_t>(at->second);
             }
             if (found == map.end()) {
-                map.emplace_back(std::move(key), std::move(value));
+                map.emplace_back(std::move(member.first), std::move(member.second));
             } else {
-                found->second = std::move(value);
+                found->second = std::move(member.second);
             }
         }
         return object;

@@ -1,9 +1,7 @@
 #include "core/filemanager/board_files.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <cmath>
 #include <optional>
 
@@ -14,6 +12,7 @@
 #include "core/filemanager/json_file.h"
 #include "core/filemanager/json_schema.h"
 #include "core/filemanager/plan_archive.h"
+#include "core/filemanager/work_directory.h"
 #include "core/log.h"
 #include "core/program_dir.h"
 
@@ -95,17 +94,6 @@ void check_curves(const Board& board) {
     }
 }
 
-void write_text_file(const QString& path, const std::string& text) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !file.flush()) {
-        throw OSError("Cannot write '" + path.toStdString() +
-                      "': " + file.errorString().toStdString());
-    }
-}
-
 // The document's pcb_image_path, empty when it names none.
 std::string named_image(const Json& document) {
     const Json* pcb = document.is_object() ? json_optional(document, "PCB") : nullptr;
@@ -159,21 +147,18 @@ Board load_board_from_duza(const std::string& path, bool validate_input, bool au
 
 std::string save_board_to_duza(const std::string& path, const Board& board) {
     const std::string archive_path = ends_with(path, ".uzf") ? path : path + ".uzf";
-    const QDir dir = QFileInfo(QString::fromStdString(archive_path)).absoluteDir();
+    const std::string target = link_target(archive_path);
+    const QDir dir = QFileInfo(QString::fromStdString(target)).absoluteDir();
     if (!dir.exists()) {
         throw FileNotFoundError("No such directory: '" + dir.path().toStdString() + "'");
     }
     check_curves(board);
     // Everything is produced beside the archive, so the final rename stays on one device.
-    QTemporaryDir work(dir.filePath(QStringLiteral(".tarvel-save-XXXXXX")));
-    if (!work.isValid()) {
-        throw OSError("Cannot create a temporary directory in '" + dir.path().toStdString() +
-                      "': " + work.errorString().toStdString());
-    }
+    const auto work = make_work_directory(dir.path(), QStringLiteral(".tarvel-save-"));
     const std::string document_name = file_name_of(replace_all(archive_path, ".uzf", ".json"));
     const std::string image_name = file_name_of(replace_all(archive_path, ".uzf", ".png"));
-    const QString document_path = work.filePath(QString::fromStdString(document_name));
-    const QString image_path = work.filePath(QString::fromStdString(image_name));
+    const QString document_path = work->filePath(QString::fromStdString(document_name));
+    const QString image_path = work->filePath(QString::fromStdString(image_name));
 
     Json document = board.to_json(image_path.toStdString(), document_path.toStdString());
     for (Json& element : document["elements"]) {
@@ -183,16 +168,17 @@ std::string save_board_to_duza(const std::string& path, const Board& board) {
         }
     }
     check_finite(document);
-    write_text_file(document_path, document.dump(1, ' ', true));
+    const std::string text = document.dump(1, ' ', true);
+    write_file(document_path.toStdString(), text.data(), text.size());
 
     std::vector<ArchiveMember> members{{document_name, document_path.toStdString()}};
     if (board.image) {
         members.emplace_back(image_name, image_path.toStdString());
     }
-    const std::string new_archive = work.filePath(QStringLiteral("new.uzf")).toStdString();
+    const std::string new_archive = work->filePath(QStringLiteral("new.uzf")).toStdString();
     write_stored_archive(new_archive, members);
     flush_file_to_device(new_archive);
-    replace_file(new_archive, archive_path);
+    replace_file(new_archive, target);
     flush_file_systems();
     return archive_path;
 }

@@ -6,6 +6,7 @@
 
 #include "core/errors.h"
 #include "core/filemanager/plan_archive.h"
+#include "core/filemanager/work_directory.h"
 #include "core/utils/q30_conversion.h"
 
 namespace tarvel::core {
@@ -74,11 +75,7 @@ void FileArchivedDUZAFormat::check_image_name(const std::string& name) const {
 }
 
 FileArchivedDUZAFormat::Extracted FileArchivedDUZAFormat::extract(const std::string& path) {
-    auto directory = std::make_unique<QTemporaryDir>();
-    if (!directory->isValid()) {
-        throw OSError("Cannot create a temporary directory: " +
-                      directory->errorString().toStdString());
-    }
+    auto directory = make_work_directory(QDir::tempPath(), QStringLiteral("tarvel-load-"));
     std::string document = extract_archive(path, directory->path().toStdString());
     if (document.empty()) {
         throw FileNotFoundError("No board document (.json) in archive '" + path + "'");

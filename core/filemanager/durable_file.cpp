@@ -1,6 +1,7 @@
 #include "core/filemanager/durable_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFileInfo>
@@ -32,11 +33,47 @@ void fsync_path(const std::string& path, int flags) {
 
 }  // namespace
 
+void write_file(const std::string& path, const char* data, std::size_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        throw OSError("Cannot write '" + path + "': " + system_error_text());
+    }
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            const std::string error = written < 0 ? system_error_text() : "nothing written";
+            ::close(fd);
+            throw OSError("Cannot write '" + path + "': " + error);
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    if (::close(fd) != 0) {
+        throw OSError("Cannot write '" + path + "': " + system_error_text());
+    }
+}
+
+std::string link_target(const std::string& path) {
+    QFileInfo info(QString::fromStdString(path));
+    // A chain of links is followed to its end; a dangling one names the file to create.
+    for (int hops = 0; info.isSymLink() && hops < 40; ++hops) {
+        info.setFile(info.symLinkTarget());
+    }
+    return info.isSymLink() ? path : info.filePath().toStdString();
+}
+
 void flush_file_to_device(const std::string& path) {
     fsync_path(path, O_RDONLY);
 }
 
 void replace_file(const std::string& source, const std::string& target) {
+    struct stat old;
+    if (::stat(target.c_str(), &old) == 0 && ::chmod(source.c_str(), old.st_mode & 07777) != 0) {
+        throw OSError("Cannot set the mode of '" + source + "': " + system_error_text());
+    }
     if (std::rename(source.c_str(), target.c_str()) != 0) {
         throw OSError("Cannot replace '" + target + "': " + system_error_text());
     }

@@ -358,6 +358,14 @@ TEST_F(BoardFileInput, HostileOrBrokenFilesGiveAClearError) {
         }
         c.expect(file);
     }
+    // An extraction left by a killed load is cleared by the next one.
+    const QString stale = dir_.filePath(QStringLiteral("tmp/tarvel-load-2147483647-AbCdEf"));
+    ASSERT_TRUE(QDir().mkpath(stale));
+    write_file(stale + QStringLiteral("/plan.json"), document);
+    ASSERT_TRUE(test::write_zip(path("plan.uzf"), {{"plan.json", document}}));
+    load_board_from_duza(path("plan.uzf"));
+    EXPECT_FALSE(QFileInfo::exists(stale));
+
     EXPECT_THROW(load_board_from_duza(path("missing.uzf")), FileNotFoundError);
     EXPECT_THROW(load_board_from_duza(path("missing.json")), FileNotFoundError);
     write_file(QString::fromStdString(path("broken.json")), "{\"version\": ");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 
 #include "core/errors.h"
 #include "core/filemanager/board_files.h"
+#include "core/filemanager/durable_file.h"
 
 namespace tarvel::core {
 namespace {
@@ -179,6 +181,41 @@ TEST(DuzaFiles, FailedSaveLeavesTheOldPlan) {
     EXPECT_THROW(save_board_to_duza(dir.filePath(QStringLiteral("no/such/dir/p")).toStdString(),
                                     sample_board(false)),
                  FileNotFoundError);
+}
+
+TEST(DuzaFiles, SaveKeepsTheModeAndTheLinkAndClearsStaleWork) {
+    QTemporaryDir dir;
+    const QString plan = dir.filePath(QStringLiteral("plan.uzf"));
+    save_board_to_duza(plan.toStdString(), sample_board(false));
+    ASSERT_TRUE(QFile::setPermissions(plan, QFile::ReadOwner | QFile::WriteOwner));
+    const QFile::Permissions private_mode = QFile::permissions(plan);
+    save_board_to_duza(plan.toStdString(), sample_board(true));
+    EXPECT_EQ(QFile::permissions(plan), private_mode);
+
+    // Saved through a link, the link stays and its target gets the new plan.
+    const QString link = dir.filePath(QStringLiteral("link.uzf"));
+    ASSERT_TRUE(QFile::link(plan, link));
+    EXPECT_EQ(save_board_to_duza(link.toStdString(), sample_board(false)), link.toStdString());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_FALSE(load_board_from_duza(plan.toStdString()).image);
+
+    // Work left by a killed save (no process has that number) goes; a running one's stays.
+    const QString stale = dir.filePath(QStringLiteral(".tarvel-save-2147483647-AbCdEf"));
+    const QString running = dir.filePath(
+        QStringLiteral(".tarvel-save-%1-AbCdEf").arg(QCoreApplication::applicationPid()));
+    ASSERT_TRUE(QDir().mkpath(stale + QStringLiteral("/half")) && QDir().mkpath(running));
+    save_board_to_duza(plan.toStdString(), sample_board(false));
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(running));
+}
+
+TEST(DurableFile, AFullDriveIsNamed) {
+    try {
+        write_file("/dev/full", "plan", 4);
+        ADD_FAILURE() << "no error";
+    } catch (const OSError& e) {
+        EXPECT_NE(e.message().find("No space left on device"), std::string::npos) << e.message();
+    }
 }
 
 TEST(DuzaFiles, AddImage) {
