@@ -1,24 +1,43 @@
 #include "core/elements/board_image.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 
+#include "core/elements/png_orientation.h"
 #include "core/errors.h"
 
 namespace tarvel::core {
 
 QImage read_upright_image(const std::string& path) {
-    if (!QFileInfo(QString::fromStdString(path)).isFile()) {
+    QFile file(QString::fromStdString(path));
+    if (!QFileInfo(file).isFile()) {
         throw FileNotFoundError("No such file: '" + path + "'");
     }
-    QImageReader reader(QString::fromStdString(path));
+    if (file.size() > MAX_BOARD_IMAGE_FILE_SIZE) {
+        throw ValueError("Image file '" + path + "' is too large to be a board photograph");
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw OSError("Cannot read image file '" + path + "': " + file.errorString().toStdString());
+    }
+    QImageReader reader(&file);
     reader.setAutoTransform(true);
+    // Refused before decoding, so that a small file cannot demand gigabytes.
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64{size.width()} * size.height() > MAX_BOARD_IMAGE_PIXELS) {
+        throw ValueError("Image file '" + path + "' is not a board photograph of at most " +
+                         std::to_string(MAX_BOARD_IMAGE_PIXELS / 1000000) + " megapixels");
+    }
+    const bool is_png = reader.format() == "png";
     QImage image = reader.read();
     if (image.isNull()) {
         throw ValueError("Cannot read image file '" + path +
                          "': " + reader.errorString().toStdString());
+    }
+    if (is_png && file.seek(0)) {
+        image = transformed_image(image, png_exif_transformation(file));
     }
     return image;
 }

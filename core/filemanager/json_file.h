@@ -11,8 +11,6 @@ namespace tarvel::core {
 
 // The largest board document: a 10000-pin plan with 100-point curves takes about 47 MB.
 inline constexpr std::int64_t MAX_PLAN_DOCUMENT_SIZE = std::int64_t{64} << 20;
-// The largest board image file.
-inline constexpr std::int64_t MAX_PLAN_IMAGE_FILE_SIZE = std::int64_t{64} << 20;
 
 // A missing file is a FileNotFoundError, a file above MAX_PLAN_DOCUMENT_SIZE or invalid JSON
 // (nesting too deep included) a ValueError naming the file (as shown_as, when given: the

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/elements/board_image.h"
 #include "core/filemanager/json_file.h"
 
 namespace tarvel::core {
@@ -20,7 +21,7 @@ std::string reduce_member_name(const std::string& name);
 inline constexpr std::int64_t MAX_ARCHIVE_MEMBERS = 1000;
 // The most an archive may unpack to: a document and an image.
 inline constexpr std::int64_t MAX_ARCHIVE_CONTENT =
-    MAX_PLAN_DOCUMENT_SIZE + MAX_PLAN_IMAGE_FILE_SIZE;
+    MAX_PLAN_DOCUMENT_SIZE + MAX_BOARD_IMAGE_FILE_SIZE;
 
 // Extracts what loading needs below directory (which must exist): the first member whose name
 // ends in ".json" and the members named as images (".png", ".jpg", ".jpeg", ".bmp" in any
