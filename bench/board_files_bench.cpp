@@ -10,6 +10,8 @@
 #include <string>
 
 #include "core/filemanager/board_files.h"
+#include "core/filemanager/json_schema.h"
+#include "core/json_text.h"
 #include "core/program_dir.h"
 
 namespace {
@@ -93,6 +95,39 @@ void BM_LoadPlan(benchmark::State& state) {
     report_memory(state, rss);
 }
 
+// The parts of opening: the document text parsed, and the parsed document validated.
+std::string document_text(int pin_count) {
+    return make_board(pin_count).to_json().dump(1, ' ', true);
+}
+
+void BM_ParseDocument(benchmark::State& state) {
+    const std::string text = document_text(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(parse_json_text(text.data(), text.data() + text.size(), "x"));
+    }
+    state.counters["document_MiB"] = static_cast<double>(text.size()) / (1 << 20);
+}
+
+void BM_ValidateDocument(benchmark::State& state) {
+    const std::string text = document_text(static_cast<int>(state.range(0)));
+    const Json document = parse_json_text(text.data(), text.data() + text.size(), "x");
+    const std::string schema = runtime_path(QStringLiteral("core/doc/duza.schema.json")).toStdString();
+    for (auto _ : state) {
+        validate_json(document, schema);
+    }
+}
+
+void BM_BuildBoard(benchmark::State& state) {
+    const std::string text = document_text(static_cast<int>(state.range(0)));
+    const Json document = parse_json_text(text.data(), text.data() + text.size(), "x");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Board::create_from_json(document));
+    }
+}
+
+BENCHMARK(BM_ParseDocument)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValidateDocument)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildBoard)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePlan)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPlan)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

@@ -223,10 +223,16 @@ TEST_F(BoardFileInput, EveryValidQ30DocumentConvertsIntoAValidBoard) {
 }
 
 TEST_F(BoardFileInput, InvalidDocumentsGiveTheValidatorsMessage) {
-    const Json broken_pins{{"x", 1}};
+    // Pin 3 is wrong in every field; 400 more pins are broken. The report (of the first
+    // faulty pin only, so that it costs little however many there are) is long and cut.
     Json many_faults = duza_document();
-    for (int i = 0; i < 40; ++i) {
-        many_faults["elements"][0]["pins"].push_back(broken_pins);
+    Json& pins = many_faults["elements"][0]["pins"];
+    pins.push_back(duza_pin());
+    pins.push_back(duza_pin());
+    pins.push_back(
+        Json{{"x", "1"}, {"y", "2"}, {"comment", 3}, {"iv_curves", 4}, {"multiplexer_output", 5}});
+    for (int i = 0; i < 400; ++i) {
+        pins.push_back(Json{{"x", 1}});
     }
     const std::pair<const char*, Json> cases[] = {
         {"neither DUZA nor Q30", Json{{"boards", Json::array()}}},
@@ -285,6 +291,8 @@ TEST_F(BoardFileInput, InvalidDocumentsGiveTheValidatorsMessage) {
     } catch (const SchemaValidationError& e) {
         EXPECT_EQ(e.message().size(), std::string(PREFIX).size() + MAX_ERR_MSG_LEN)
             << "a long report is cut";
+        EXPECT_EQ(e.message().rfind(std::string(PREFIX) + "<root>[elements][0][pins][3]", 0), 0u)
+            << e.message();
     }
 }
 
