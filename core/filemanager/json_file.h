@@ -9,8 +9,9 @@
 
 namespace tarvel::core {
 
-// The largest board document: a 10000-pin plan with 100-point curves takes about 47 MB.
-inline constexpr std::int64_t MAX_PLAN_DOCUMENT_SIZE = std::int64_t{64} << 20;
+// The largest board document: a 10000-pin plan with a 100-point reference curve on every pin
+// is written in about 60 MiB, with a test curve as well in twice that.
+inline constexpr std::int64_t MAX_PLAN_DOCUMENT_SIZE = std::int64_t{128} << 20;
 
 // A missing file is a FileNotFoundError, a file above MAX_PLAN_DOCUMENT_SIZE or invalid JSON
 // (nesting too deep included) a ValueError naming the file (as shown_as, when given: the
