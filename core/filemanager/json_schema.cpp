@@ -56,13 +56,27 @@ void find_largest_array(const Json& value, Path& path, Largest& largest) {
     }
 }
 
-Json& at_path(Json& document, const Path& path) {
-    Json* value = &document;
-    for (std::size_t i = 1; i < path.size(); ++i) {
-        const std::string step = path[i].substr(1, path[i].size() - 2);
-        value = value->is_array() ? &(*value)[std::stoul(step)] : &(*value)[step];
+// A copy of the value in which the array at path[step..] holds only count items from first;
+// only the way to that array and the slice are copied in full.
+Json copy_with_slice(const Json& value, const Path& path, std::size_t step, std::size_t first,
+                     std::size_t count) {
+    if (step == path.size()) {
+        return Json(value.begin() + static_cast<std::ptrdiff_t>(first),
+                    value.begin() + static_cast<std::ptrdiff_t>(first + count));
     }
-    return *value;
+    const std::string key = path[step].substr(1, path[step].size() - 2);
+    Json copy = value.is_array() ? Json::array() : Json::object();
+    for (auto item = value.begin(); item != value.end(); ++item) {
+        const bool on_the_way =
+            value.is_array() ? std::to_string(item - value.begin()) == key : item.key() == key;
+        Json child = on_the_way ? copy_with_slice(*item, path, step + 1, first, count) : *item;
+        if (value.is_array()) {
+            copy.push_back(std::move(child));
+        } else {
+            copy[item.key()] = std::move(child);
+        }
+    }
+    return copy;
 }
 
 // A slice of an array, starting at first in the original.
@@ -74,36 +88,36 @@ struct Slice {
 // The smallest part of a failing document that still fails, found by halving its largest
 // array while a half fails alone: a document full of faults then costs the validator's
 // report of a few of them, not of every one.
-Json narrow_to_a_fault(const Json& document, const std::function<bool(const Json&)>& is_valid,
-                       std::vector<Slice>& slices) {
-    Json current = document;
+// The result is the document itself or held in current.
+const Json& narrow_to_a_fault(const Json& document,
+                              const std::function<bool(const Json&)>& is_valid, Json& current,
+                              std::vector<Slice>& slices) {
+    const Json* failing = &document;
     for (;;) {
         Largest largest;
         Path path{"<root>"};
-        find_largest_array(current, path, largest);
+        find_largest_array(*failing, path, largest);
         if (largest.size < 2) {
-            return current;
+            break;
         }
         const std::size_t half = largest.size / 2;
         bool narrowed = false;
         for (const auto& [first, count] :
              {std::pair{std::size_t{0}, half}, std::pair{half, largest.size - half}}) {
-            Json candidate = current;
-            Json& array = at_path(candidate, largest.path);
-            Json slice(array.begin() + static_cast<std::ptrdiff_t>(first),
-                       array.begin() + static_cast<std::ptrdiff_t>(first + count));
-            array = std::move(slice);
+            Json candidate = copy_with_slice(*failing, largest.path, 1, first, count);
             if (!is_valid(candidate)) {
                 current = std::move(candidate);
+                failing = &current;
                 slices.push_back({largest.path, first});
                 narrowed = true;
                 break;
             }
         }
         if (!narrowed) {
-            return current;
+            break;
         }
     }
+    return *failing;
 }
 
 // The context of an error in the narrowed document, as a context in the original one.
@@ -136,7 +150,8 @@ std::string schema_violations(const Json& document, const Json& schema) {
         return {};
     }
     std::vector<Slice> slices;
-    const Json narrowed = narrow_to_a_fault(document, is_valid, slices);
+    Json part;
+    const Json& narrowed = narrow_to_a_fault(document, is_valid, part, slices);
     valijson::ValidationResults results;
     validator.validate(parsed, valijson::adapters::NlohmannJsonAdapter(narrowed), &results);
     std::string report;
