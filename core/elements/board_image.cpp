@@ -1,5 +1,6 @@
 #include "core/elements/board_image.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,13 @@
 #include "core/errors.h"
 
 namespace tarvel::core {
+namespace {
+
+// The fastest PNG compression: the image is saved with every plan, and the stronger levels
+// cost several times the time for a few per cent of size.
+constexpr int PNG_COMPRESSION = 1;
+
+}  // namespace
 
 QImage read_upright_image(const std::string& path) {
     QFile file(QString::fromStdString(path));
@@ -49,10 +57,25 @@ void write_image(const QImage& image, const std::string& path) {
         throw OSError("Cannot create directory '" + dir.toStdString() + "'");
     }
     QImageWriter writer(file);
+    if (writer.format() == "png") {
+        writer.setCompression(PNG_COMPRESSION);
+    }
     if (!writer.write(image)) {
         throw OSError("Cannot write image file '" + path +
                       "': " + writer.errorString().toStdString());
     }
+}
+
+QByteArray png_bytes(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setCompression(PNG_COMPRESSION);
+    if (!writer.write(image)) {
+        throw ValueError("Cannot encode the board image: " + writer.errorString().toStdString());
+    }
+    return bytes;
 }
 
 }  // namespace tarvel::core

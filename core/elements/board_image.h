@@ -3,6 +3,7 @@
 // Board photographs on disk: read upright by their EXIF orientation (JPEG and PNG), written
 // in the format their file extension names.
 
+#include <QByteArray>
 #include <QImage>
 #include <string>
 
@@ -18,5 +19,7 @@ inline constexpr qint64 MAX_BOARD_IMAGE_FILE_SIZE = qint64{64} << 20;
 QImage read_upright_image(const std::string& path);
 // Creates the missing parent directories; an OSError when the image cannot be written.
 void write_image(const QImage& image, const std::string& path);
+// The image as PNG file content.
+QByteArray png_bytes(const QImage& image);
 
 }  // namespace tarvel::core

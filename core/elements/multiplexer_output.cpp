@@ -46,7 +46,7 @@ std::optional<MultiplexerOutput> MultiplexerOutput::create_from_json(const Json&
 }
 
 Json MultiplexerOutput::to_json() const {
-    Json object = Json::object();
+    Json object = json_object_for(2);
     json_set_optional(object, "channel_number", channel_number);
     json_set_optional(object, "module_number", module_number);
     return JsonConvertible::remove_unused(object);

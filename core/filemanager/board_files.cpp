@@ -157,10 +157,13 @@ std::string save_board_to_duza(const std::string& path, const Board& board) {
     const auto work = make_work_directory(dir.path(), QStringLiteral(".tarvel-save-"));
     const std::string document_name = file_name_of(replace_all(archive_path, ".uzf", ".json"));
     const std::string image_name = file_name_of(replace_all(archive_path, ".uzf", ".png"));
-    const QString document_path = work->filePath(QString::fromStdString(document_name));
-    const QString image_path = work->filePath(QString::fromStdString(image_name));
 
-    Json document = board.to_json(image_path.toStdString(), document_path.toStdString());
+    // Document and image go from memory into the archive: no copies of them on the drive.
+    Json document = board.to_json();
+    const QByteArray image = board.image ? png_bytes(*board.image) : QByteArray();
+    if (board.image) {
+        document["PCB"]["pcb_image_path"] = image_name;
+    }
     for (Json& element : document["elements"]) {
         const auto zone = element.find("bounding_zone");
         if (zone != element.end() && zone->empty()) {
@@ -169,11 +172,11 @@ std::string save_board_to_duza(const std::string& path, const Board& board) {
     }
     check_finite(document);
     const std::string text = document.dump(1, ' ', true);
-    write_file(document_path.toStdString(), text.data(), text.size());
+    document = Json();
 
-    std::vector<ArchiveMember> members{{document_name, document_path.toStdString()}};
+    std::vector<ArchiveMember> members{{document_name, text}};
     if (board.image) {
-        members.emplace_back(image_name, image_path.toStdString());
+        members.emplace_back(image_name, std::string_view(image.constData(), image.size()));
     }
     const std::string new_archive = work->filePath(QStringLiteral("new.uzf")).toStdString();
     write_stored_archive(new_archive, members);

@@ -33,29 +33,6 @@ void fsync_path(const std::string& path, int flags) {
 
 }  // namespace
 
-void write_file(const std::string& path, const char* data, std::size_t size) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        throw OSError("Cannot write '" + path + "': " + system_error_text());
-    }
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            const std::string error = written < 0 ? system_error_text() : "nothing written";
-            ::close(fd);
-            throw OSError("Cannot write '" + path + "': " + error);
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    if (::close(fd) != 0) {
-        throw OSError("Cannot write '" + path + "': " + system_error_text());
-    }
-}
-
 std::string link_target(const std::string& path) {
     QFileInfo info(QString::fromStdString(path));
     // A chain of links is followed to its end; a dangling one names the file to create.

@@ -3,14 +3,9 @@
 // Writes that survive a pulled drive or a crash: flushed to the device and put in place by
 // one rename, so the old file or the new one is there, never a broken one.
 
-#include <cstddef>
 #include <string>
 
 namespace tarvel::core {
-
-// Writes the bytes as the whole content of the file (created when missing). An OSError
-// saying why on failure, a full drive included.
-void write_file(const std::string& path, const char* data, std::size_t size);
 
 // The file a write to path should replace: through symbolic links to their final target,
 // so that a save keeps the link. The path itself when it is no link.

@@ -196,10 +196,11 @@ void write_stored_archive(const std::string& archive_path,
     if (!archive) {
         throw OSError("Cannot create archive '" + archive_path + "': " + zip_error_text(code));
     }
-    for (const auto& [name, file] : members) {
-        zip_source_t* source = zip_source_file(archive.get(), file.c_str(), 0, 0);
+    for (const auto& [name, content] : members) {
+        // The contents outlive zip_close, which is when libzip reads them.
+        zip_source_t* source = zip_source_buffer(archive.get(), content.data(), content.size(), 0);
         if (source == nullptr) {
-            throw OSError("Cannot add '" + file +
+            throw OSError("Cannot add '" + name +
                           "' to the archive: " + zip_strerror(archive.get()));
         }
         const zip_int64_t index =

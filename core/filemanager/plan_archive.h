@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,11 +33,11 @@ inline constexpr std::int64_t MAX_ARCHIVE_CONTENT =
 std::string extract_archive(const std::string& archive_path, const std::string& directory,
                             std::int64_t max_size = MAX_ARCHIVE_CONTENT);
 
-// (member name, path of the file holding its content)
-using ArchiveMember = std::pair<std::string, std::string>;
+// (member name, its content)
+using ArchiveMember = std::pair<std::string, std::string_view>;
 
 // Creates a new archive (the path must not exist yet) holding the members, stored and in
-// the order given. An OSError on failure.
+// the order given, straight from memory. An OSError on failure.
 void write_stored_archive(const std::string& archive_path,
                           const std::vector<ArchiveMember>& members);
 

@@ -1,17 +1,20 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <zip.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstring>
 #include <functional>
 #include <limits>
 
 #include "core/errors.h"
 #include "core/filemanager/board_files.h"
-#include "core/filemanager/durable_file.h"
 
 namespace tarvel::core {
 namespace {
@@ -209,13 +212,27 @@ TEST(DuzaFiles, SaveKeepsTheModeAndTheLinkAndClearsStaleWork) {
     EXPECT_TRUE(QFileInfo::exists(running));
 }
 
-TEST(DurableFile, AFullDriveIsNamed) {
+TEST(DuzaFiles, AFailedWriteSaysWhy) {
+    // A full drive once read "Unknown error". A file-size limit fails the write the same way
+    // (with "File too large" instead of "No space left on device").
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("plan.uzf")).toStdString();
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string message;
     try {
-        write_file("/dev/full", "plan", 4);
-        ADD_FAILURE() << "no error";
+        save_board_to_duza(path, sample_board(true));
     } catch (const OSError& e) {
-        EXPECT_NE(e.message().find("No space left on device"), std::string::npos) << e.message();
+        message = e.message();
     }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_NE(message.find(std::strerror(EFBIG)), std::string::npos) << message;
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
 }
 
 TEST(DuzaFiles, AddImage) {
