@@ -5,11 +5,6 @@
 #include "core/errors.h"
 #include "fuzz/fuzz_input.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    tarvel::fuzz::set_up();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = tarvel::fuzz::write_input(data, size, "curve.txt");
     try {

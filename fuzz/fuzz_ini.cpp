@@ -6,11 +6,6 @@
 #include "core/ivmeasurer/ini_file.h"
 #include "fuzz/fuzz_input.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    tarvel::fuzz::set_up();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {
         const auto ini = tarvel::core::IniFile::parse(

@@ -20,15 +20,6 @@ QTemporaryDir& input_directory() {
 
 }  // namespace
 
-void set_up() {
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    core::set_program_dir(QStringLiteral(TARVEL_BUILD_ROOT));
-    input_directory();
-}
-
 std::string write_input(const std::uint8_t* data, std::size_t size, const std::string& name) {
     const QString path = input_directory().filePath(QString::fromStdString(name));
     QFile file(path);
@@ -41,3 +32,12 @@ std::string write_input(const std::uint8_t* data, std::size_t size, const std::s
 }
 
 }  // namespace tarvel::fuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    tarvel::core::set_program_dir(QStringLiteral(TARVEL_BUILD_ROOT));
+    return 0;
+}

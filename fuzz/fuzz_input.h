@@ -1,17 +1,15 @@
 #pragma once
 
-// What every fuzz target shares: the program directory pointed at the build tree (for the
-// schema files) and the fuzzer's input written to a file of a given name in a private
-// temporary directory, for the readers that take a path.
+// What every fuzz target shares: its LLVMFuzzerInitialize (an application object and the
+// program directory pointed at the build tree, for the schema files), and the fuzzer's input
+// written to a file of a given name in a private temporary directory, for the readers that
+// take a path.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace tarvel::fuzz {
-
-// Called once from LLVMFuzzerInitialize.
-void set_up();
 
 // Writes the bytes to <private directory>/<name> (replacing the previous input) and returns
 // the path.
