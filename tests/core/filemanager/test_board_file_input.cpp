@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <functional>
 
 #include "core/errors.h"
@@ -380,6 +382,58 @@ TEST_F(BoardFileInput, HostileOrBrokenFilesGiveAClearError) {
     EXPECT_THROW(load_board_from_duza(path("broken.json")), ValueError);
     write_file(QString::fromStdString(path("deep.json")), deeply_nested());
     value_error_naming_the_file()(path("deep.json"));
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+long virtual_size_kib() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:")) {
+            return line.mid(7).trimmed().split(' ').front().toLong();
+        }
+    }
+    return 0;
+}
+
+// The exit status of loading the file with 200 MB more address space than in use: 3 for the
+// error that says memory ran out.
+int load_with_memory_limit(const std::string& path) {
+    const rlim_t limit = static_cast<rlim_t>(virtual_size_kib() + 200 * 1024) * 1024;
+    const rlimit memory{limit, limit};
+    setrlimit(RLIMIT_AS, &memory);
+    try {
+        load_board_from_duza(path);
+    } catch (const OSError& e) {
+        return e.message().find("memory") != std::string::npos ? 3 : 4;
+    } catch (...) {
+        return 5;
+    }
+    return 6;
+}
+
+#endif
+
+TEST(BoardFileMemory, RunningOutOfMemoryIsAnErrorNotAnAbort) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more than the limit";
+#else
+    // 40 MB of pins without curves: hundreds of MB once parsed, above the limit set below.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.json"));
+    QByteArray text = R"({"version": "1.1.2", "elements": [{"pins": [{"x": 1, "y": 2})";
+    text.reserve(40 << 20);
+    while (text.size() < (40 << 20)) {
+        text += R"(, {"x": 1, "y": 2})";
+    }
+    text += "]}]}";
+    write_file(path, text);
+    text.clear();
+    text.squeeze();
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(std::_Exit(load_with_memory_limit(path.toStdString())),
+                ::testing::ExitedWithCode(3), "");
+#endif
 }
 
 TEST(SchemaValidation, FailuresAreNeverMistaken) {

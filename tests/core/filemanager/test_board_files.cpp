@@ -90,7 +90,7 @@ QStringList entries(const QString& dir) {
     return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 }
 
-TEST(DuzaFiles, RoundTripGivesTheSameBoard) {
+TEST(BoardFiles, RoundTripGivesTheSameBoard) {
     QTemporaryDir dir;
     const Board board = sample_board(true);
     const std::string path =
@@ -111,7 +111,7 @@ TEST(DuzaFiles, RoundTripGivesTheSameBoard) {
     EXPECT_EQ(member_text(path, "plan.json"), first);
 }
 
-TEST(DuzaFiles, ArchiveLayout) {
+TEST(BoardFiles, ArchiveLayout) {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("x")));
     const std::string with_image = dir.filePath(QStringLiteral("x/plan")).toStdString();
@@ -128,7 +128,7 @@ TEST(DuzaFiles, ArchiveLayout) {
               (QStringList{QStringLiteral("b.uzf.uzf"), QStringLiteral("plan.uzf")}));
 }
 
-TEST(DuzaFiles, DocumentTextForm) {
+TEST(BoardFiles, DocumentTextForm) {
     QTemporaryDir dir;
     const std::string path =
         save_board_to_duza(dir.filePath(QStringLiteral("p.uzf")).toStdString(), sample_board(true));
@@ -147,7 +147,7 @@ TEST(DuzaFiles, DocumentTextForm) {
     EXPECT_FALSE(text.contains("\"bounding_zone\": []"));
 }
 
-TEST(DuzaFiles, FailedSaveLeavesTheOldPlan) {
+TEST(BoardFiles, FailedSaveLeavesTheOldPlan) {
     QTemporaryDir dir;
     const std::string path = dir.filePath(QStringLiteral("plan.uzf")).toStdString();
     save_board_to_duza(path, sample_board(false));
@@ -186,7 +186,7 @@ TEST(DuzaFiles, FailedSaveLeavesTheOldPlan) {
                  FileNotFoundError);
 }
 
-TEST(DuzaFiles, SaveKeepsTheModeAndTheLinkAndClearsStaleWork) {
+TEST(BoardFiles, SaveKeepsTheModeAndTheLinkAndClearsStaleWork) {
     QTemporaryDir dir;
     const QString plan = dir.filePath(QStringLiteral("plan.uzf"));
     save_board_to_duza(plan.toStdString(), sample_board(false));
@@ -212,7 +212,7 @@ TEST(DuzaFiles, SaveKeepsTheModeAndTheLinkAndClearsStaleWork) {
     EXPECT_TRUE(QFileInfo::exists(running));
 }
 
-TEST(DuzaFiles, AFailedWriteSaysWhy) {
+TEST(BoardFiles, AFailedWriteSaysWhy) {
     // A full drive once read "Unknown error". A file-size limit fails the write the same way
     // (with "File too large" instead of "No space left on device").
     QTemporaryDir dir;
@@ -235,7 +235,7 @@ TEST(DuzaFiles, AFailedWriteSaysWhy) {
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
 }
 
-TEST(DuzaFiles, AddImage) {
+TEST(BoardFiles, AddImage) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("photo.bmp"));
     ASSERT_TRUE(sample_image().save(path));
