@@ -3,6 +3,7 @@
 #include <QTransform>
 #include <QtEndian>
 #include <cstdint>
+#include <iterator>
 
 namespace tarvel::core {
 namespace {
@@ -55,25 +56,17 @@ std::uint32_t exif_orientation(const QByteArray& exif) {
     return 0;
 }
 
+// EXIF orientations 1 to 8 as the reader's transformations (0: no tag).
 QImageIOHandler::Transformations transformation_of(std::uint32_t orientation) {
-    switch (orientation) {
-        case 2:
-            return QImageIOHandler::TransformationMirror;
-        case 3:
-            return QImageIOHandler::TransformationRotate180;
-        case 4:
-            return QImageIOHandler::TransformationFlip;
-        case 5:
-            return QImageIOHandler::TransformationFlipAndRotate90;
-        case 6:
-            return QImageIOHandler::TransformationRotate90;
-        case 7:
-            return QImageIOHandler::TransformationMirrorAndRotate90;
-        case 8:
-            return QImageIOHandler::TransformationRotate270;
-        default:
-            return QImageIOHandler::TransformationNone;
-    }
+    using T = QImageIOHandler;
+    static const QImageIOHandler::Transformation table[] = {
+        T::TransformationNone,      T::TransformationNone,
+        T::TransformationMirror,    T::TransformationRotate180,
+        T::TransformationFlip,      T::TransformationFlipAndRotate90,
+        T::TransformationRotate90,  T::TransformationMirrorAndRotate90,
+        T::TransformationRotate270,
+    };
+    return orientation < std::size(table) ? table[orientation] : T::TransformationNone;
 }
 
 }  // namespace
