@@ -11,13 +11,6 @@
 #include "core/errors.h"
 
 namespace tarvel::core {
-namespace {
-
-// The fastest PNG compression: the image is saved with every plan, and the stronger levels
-// cost several times the time for a few per cent of size.
-constexpr int PNG_COMPRESSION = 1;
-
-}  // namespace
 
 QImage read_upright_image(const std::string& path) {
     QFile file(QString::fromStdString(path));
@@ -57,9 +50,6 @@ void write_image(const QImage& image, const std::string& path) {
         throw OSError("Cannot create directory '" + dir.toStdString() + "'");
     }
     QImageWriter writer(file);
-    if (writer.format() == "png") {
-        writer.setCompression(PNG_COMPRESSION);
-    }
     if (!writer.write(image)) {
         throw OSError("Cannot write image file '" + path +
                       "': " + writer.errorString().toStdString());
@@ -71,7 +61,6 @@ QByteArray png_bytes(const QImage& image) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    writer.setCompression(PNG_COMPRESSION);
     if (!writer.write(image)) {
         throw ValueError("Cannot encode the board image: " + writer.errorString().toStdString());
     }
