@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <mutex>
 
 #include "core/elements/png_orientation.h"
 #include "core/errors.h"
@@ -57,6 +58,16 @@ void write_image(const QImage& image, const std::string& path) {
 }
 
 QByteArray png_bytes(const QImage& image) {
+    // A plan is saved again after every measured pin with the same photograph, whose
+    // encoding would be most of the time of each save: the last one is kept. An image
+    // changed in place gets a new cache key.
+    static std::mutex mutex;
+    static qint64 last_key = 0;
+    static QByteArray last_bytes;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (image.cacheKey() == last_key && !last_bytes.isEmpty()) {
+        return last_bytes;
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -64,6 +75,8 @@ QByteArray png_bytes(const QImage& image) {
     if (!writer.write(image)) {
         throw ValueError("Cannot encode the board image: " + writer.errorString().toStdString());
     }
+    last_key = image.cacheKey();
+    last_bytes = bytes;
     return bytes;
 }
 

@@ -19,7 +19,7 @@ inline constexpr qint64 MAX_BOARD_IMAGE_FILE_SIZE = qint64{64} << 20;
 QImage read_upright_image(const std::string& path);
 // Creates the missing parent directories; an OSError when the image cannot be written.
 void write_image(const QImage& image, const std::string& path);
-// The image as PNG file content.
+// The image as PNG file content (the last image's kept for the next call).
 QByteArray png_bytes(const QImage& image);
 
 }  // namespace tarvel::core

@@ -212,6 +212,21 @@ TEST(BoardFiles, SaveKeepsTheModeAndTheLinkAndClearsStaleWork) {
     EXPECT_TRUE(QFileInfo::exists(running));
 }
 
+TEST(BoardFiles, AnImageChangedInPlaceIsSavedAnew) {
+    // The encoded photograph is kept between saves; a change must still reach the file.
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("plan.uzf")).toStdString();
+    Board board = sample_board(true);
+    save_board_to_duza(path, board);
+    board.image->setPixel(0, 0, qRgb(1, 2, 3));
+    save_board_to_duza(path, board);
+    EXPECT_EQ(load_board_from_duza(path).image->pixel(0, 0), qRgb(1, 2, 3));
+    *board.image = sample_image().mirrored();
+    save_board_to_duza(path, board);
+    EXPECT_EQ(load_board_from_duza(path).image->convertToFormat(QImage::Format_RGB32),
+              sample_image().mirrored());
+}
+
 TEST(BoardFiles, AFailedWriteSaysWhy) {
     // A full drive once read "Unknown error". A file-size limit fails the write the same way
     // (with "File too large" instead of "No space left on device").
