@@ -1,6 +1,9 @@
-// Curves read back from the plot's CSV export.
+// Curves read back from the plot's CSV export and from curve files.
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "cli/curve_input.h"
 #include "core/errors.h"
@@ -34,6 +37,25 @@ TEST(CurveFromCsv, RejectsTextThatIsNoExport) {
              header + "1.0,2.0\n",              // a single point
          }) {
         EXPECT_THROW(curve_from_csv(text), tarvel::ValueError) << text.toStdString();
+    }
+}
+
+TEST(CurveFile, HostileJsonIsAValueErrorNamingTheFile) {
+    // 100000 levels used to overflow the stack.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("curve.json"));
+    for (const QByteArray& text : {QByteArray(100000, '[') + QByteArray(100000, ']'),
+                                   QByteArray(R"({"voltages": [1e400]})")}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        try {
+            tarvel::cli::read_curve_file(path);
+            ADD_FAILURE() << "no error";
+        } catch (const tarvel::ValueError& e) {
+            EXPECT_NE(e.message().find(path.toStdString()), std::string::npos) << e.message();
+        }
     }
 }
 
