@@ -17,7 +17,7 @@
 
 #include "app/filemanager/file_manager.h"
 #include "app/gui/pc/pc_main_window.h"
-#include "core/filemanager/duza.h"
+#include "core/filemanager/board_files.h"
 #include "core/program_dir.h"
 #include "viewer/viewer.h"
 

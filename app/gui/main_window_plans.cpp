@@ -15,7 +15,7 @@
 #include "app/gui/off_gui_thread.h"
 #include "app/message_box.h"
 #include "core/errors.h"
-#include "core/filemanager/duza.h"
+#include "core/filemanager/board_files.h"
 #include "core/log.h"
 #include "core/program_dir.h"
 #include "viewer/viewer.h"

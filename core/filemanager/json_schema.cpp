@@ -79,6 +79,10 @@ Json copy_with_slice(const Json& value, const Path& path, std::size_t step, std:
     return copy;
 }
 
+// Halving a short array could itself break a minimum item count and so report a fault the
+// document does not have; only long arrays, which are what makes a report costly, are halved.
+constexpr std::size_t SHORTEST_ARRAY_TO_HALVE = 64;
+
 // A slice of an array, starting at first in the original.
 struct Slice {
     Path path;
@@ -97,7 +101,7 @@ const Json& narrow_to_a_fault(const Json& document,
         Largest largest;
         Path path{"<root>"};
         find_largest_array(*failing, path, largest);
-        if (largest.size < 2) {
+        if (largest.size < SHORTEST_ARRAY_TO_HALVE) {
             break;
         }
         const std::size_t half = largest.size / 2;

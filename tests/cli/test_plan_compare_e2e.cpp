@@ -8,7 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "core/filemanager/duza.h"
+#include "core/filemanager/board_files.h"
 #include "tests/cli/report/report_fixtures.h"
 #include "tests/support/test_support.h"
 

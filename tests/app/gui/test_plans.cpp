@@ -8,7 +8,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include "core/filemanager/duza.h"
+#include "core/filemanager/board_files.h"
 #include "tests/app/gui/window_fixture.h"
 
 namespace tarvel::app::test {
