@@ -334,6 +334,8 @@ void Application::handle_gpio_failure(int pin, const QString& message) {
             "Педаль или кнопка снимка экрана на этом входе не работает, пока он не "
             "будет настроен в системе."),
         message);
+    // Over the main window and gone with it, so that it keeps no run alive after the window.
+    box->setParent(window_.get(), box->windowFlags());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();
