@@ -102,10 +102,9 @@ TEST(EndToEnd, UnknownWindowTypeEndsInTheErrorWindowWithStatusOne) {
 }
 
 TEST(EndToEnd, TheInstrumentWindowDrawsLiveCurves) {
-    const ProgramRun run =
-        run_until_logged({"--window", "EMBEDDED", "--en", "-a", "virtual", "-b", "virtual",
-                          "--no-sound", "--full-screen"},
-                         "First curve pair drawn");
+    const ProgramRun run = run_until_logged({"--window", "EMBEDDED", "--en", "-a", "virtual", "-b",
+                                             "virtual", "--no-sound", "--full-screen"},
+                                            "First curve pair drawn");
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("English translation installed\n")) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("First curve pair drawn"));
@@ -123,10 +122,9 @@ TEST(EndToEnd, DrawsPairsOfTwoSimulatedChannelsAndQuitsCleanly) {
 }
 
 TEST(EndToEnd, TheToolkitsOwnOptionsAreNotTheProgramsErrors) {
-    const ProgramRun run =
-        run_until_logged({"--platform", "offscreen", "-style=fusion", "--reverse", "--no-sound",
-                          "-a", "virtual"},
-                         "translation installed", 5000);
+    const ProgramRun run = run_until_logged(
+        {"--platform", "offscreen", "-style=fusion", "--reverse", "--no-sound", "-a", "virtual"},
+        "translation installed", 5000);
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_FALSE(run.err.contains("error:"));
 }

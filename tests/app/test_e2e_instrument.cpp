@@ -128,8 +128,8 @@ TEST_F(InstrumentRun, AStartWithoutChannelsMeasuresTheChosenPorts) {
     ASSERT_TRUE(xdotool({"windowfocus", "--sync", window}));
     QThread::msleep(300);
     // Entries: ttyACM0, ttyUSB0, Virtual, None, then OK.
-    ASSERT_TRUE(xdotool({"key", "--window", window, "--delay", "80", "space", "Tab", "space",
-                         "Tab", "Tab", "Tab", "space"}));
+    ASSERT_TRUE(xdotool({"key", "--window", window, "--delay", "80", "space", "Tab", "space", "Tab",
+                         "Tab", "Tab", "space"}));
 
     EXPECT_TRUE(program.wait_for("First curve pair drawn")) << program.err().toStdString();
     EXPECT_EQ(program.terminate(), 0) << program.err().toStdString();
@@ -153,9 +153,19 @@ TEST_F(InstrumentRun, GpioFilesPressThePedalAndTakeScreenshots) {
     set_pin(6, "0\n");
     environment_.insert("TARVEL_GPIO_ROOT", gpio.path());
     environment_.insert("QT_QPA_PLATFORM", "offscreen");
-    const QStringList arguments = {"-a", "virtual", "-b", "virtual", "--no-sound", "--window",
-                                   "embedded", "--freeze-gpio", "5", "--freeze-gpio-inverted",
-                                   "--screenshot-gpio", "6", "--screenshot-no-save-as-dialog"};
+    const QStringList arguments = {"-a",
+                                   "virtual",
+                                   "-b",
+                                   "virtual",
+                                   "--no-sound",
+                                   "--window",
+                                   "embedded",
+                                   "--freeze-gpio",
+                                   "5",
+                                   "--freeze-gpio-inverted",
+                                   "--screenshot-gpio",
+                                   "6",
+                                   "--screenshot-no-save-as-dialog"};
     {
         RunningProgram program(arguments, environment_, work_.path());
         ASSERT_TRUE(program.wait_for("First curve pair drawn")) << program.err().toStdString();
@@ -164,8 +174,8 @@ TEST_F(InstrumentRun, GpioFilesPressThePedalAndTakeScreenshots) {
         EXPECT_TRUE(program.wait_for(
             "Screenshot GPIO state changed to LOW => no  need to take a screenshot"));
         set_pin(6, "1\n");
-        EXPECT_TRUE(program.wait_for(
-            "Screenshot GPIO state changed to HIGH => need to take a screenshot"));
+        EXPECT_TRUE(
+            program.wait_for("Screenshot GPIO state changed to HIGH => need to take a screenshot"));
         EXPECT_TRUE(program.wait_for("Screenshot saved to: ")) << program.err().toStdString();
         set_pin(5, "1\n");
         EXPECT_TRUE(program.wait_for("Pedal GPIO state changed to HIGH"));
