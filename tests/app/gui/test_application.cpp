@@ -192,6 +192,23 @@ TEST(Application, EnglishGivesAnEnglishWindow) {
               "Voltage (V)");
 }
 
+TEST(Application, EnglishGivesAnEnglishTouchWindow) {
+    CommandLine command_line(QStringList{"--en", "--window", "embedded"} + NO_MEASURER);
+    Application app(command_line.argc(), command_line.argv());
+    auto* tabs = app.main_window()->findChild<QTabWidget*>("tab_widget");
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabText(0), "Compare");
+    EXPECT_EQ(tabs->tabText(3), "Settings");
+    EXPECT_EQ(app.main_window()->findChild<QPushButton*>("push_button_freeze_curve_a")->text(),
+              "Freeze A");
+    EXPECT_EQ(app.main_window()->findChild<QPushButton*>("push_button_current_250ua")->text(),
+              "250 µA");
+    EXPECT_EQ(QCoreApplication::translate("t", "Проверка порта %1 из %2"),
+              "Checking port %1 of %2");
+    EXPECT_EQ(QCoreApplication::translate("t", "Не удаётся прочитать вход GPIO %1."),
+              "Cannot read GPIO input %1.");
+}
+
 // The measuring worker's report of an error it did not expect reaches the error window.
 TEST(Application, TheWorkersUnexpectedErrorsReachTheErrorWindow) {
     qputenv("TARVEL_ERROR_WINDOW_AUTOCLOSE_MS", "10");
