@@ -70,14 +70,11 @@ void exception_hook(const std::exception_ptr& error) {
             application, [error] { exception_hook(error); }, Qt::QueuedConnection);
         return;
     }
-    show_error_description(describe_error(error));
-}
-
-void show_error_description(const ErrorDescription& d) {
+    const ErrorDescription d = describe_error(error);
     const QByteArray trace = d.trace.toLocal8Bit();
     std::fwrite(trace.constData(), 1, static_cast<size_t>(trace.size()), stderr);
     std::fflush(stderr);
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+    if (qobject_cast<QApplication*>(application) == nullptr) {
         return;
     }
     const std::unique_ptr<QMessageBox> box =

@@ -29,8 +29,6 @@ QString error_window_text(bool english);
 // TARVEL_ERROR_WINDOW_AUTOCLOSE_MS so that the window closes itself after that many ms.
 void exception_hook(const std::exception_ptr& error);
 
-// The same for an error described elsewhere (a worker's report); GUI thread only.
-void show_error_description(const ErrorDescription& description);
 // The error window of a start-up failure; the caller has made a widget application.
 void show_error_window(const std::exception_ptr& error);
 

@@ -185,8 +185,9 @@ const OptionParser::Option* OptionParser::resolve(const QString& argument,
     const QString spelling = argument.left(2);
     for (const Option& option : options_) {
         if (option.spellings.contains(spelling)) {
+            // "-a=virtual" is "-a virtual", as "--reference-oscilloscope=virtual" is.
             if (argument.size() > 2) {
-                attached = argument.mid(2);
+                attached = argument.mid(argument.at(2) == QLatin1Char('=') ? 3 : 2);
             }
             return &option;
         }

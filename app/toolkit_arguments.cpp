@@ -3,16 +3,26 @@
 namespace tarvel::app {
 namespace {
 
-// Options of QGuiApplication and QApplication that take a value, and those that do not.
+// Options of QGuiApplication, QApplication and the X11 platform that take a value, and those
+// that do not.
 const QStringList WITH_VALUE = {
-    QStringLiteral("-platform"),        QStringLiteral("-platformpluginpath"),
-    QStringLiteral("-platformtheme"),   QStringLiteral("-plugin"),
-    QStringLiteral("-qwindowgeometry"), QStringLiteral("-qwindowicon"),
-    QStringLiteral("-qwindowtitle"),    QStringLiteral("-session"),
-    QStringLiteral("-style"),           QStringLiteral("-stylesheet"),
-    QStringLiteral("-display"),         QStringLiteral("-geometry"),
-    QStringLiteral("-title"),           QStringLiteral("-name"),
+    QStringLiteral("-platform"),
+    QStringLiteral("-platformpluginpath"),
+    QStringLiteral("-platformtheme"),
+    QStringLiteral("-plugin"),
+    QStringLiteral("-qwindowgeometry"),
+    QStringLiteral("-qwindowicon"),
+    QStringLiteral("-qwindowtitle"),
+    QStringLiteral("-session"),
+    QStringLiteral("-style"),
+    QStringLiteral("-stylesheet"),
+    QStringLiteral("-display"),
+    QStringLiteral("-geometry"),
+    QStringLiteral("-title"),
+    QStringLiteral("-name"),
     QStringLiteral("-qmljsdebugger"),
+    QStringLiteral("-visual"),
+    QStringLiteral("-im"),
 };
 const QStringList WITHOUT_VALUE = {
     QStringLiteral("-reverse"), QStringLiteral("-widgetcount"), QStringLiteral("-nograb"),

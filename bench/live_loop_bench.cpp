@@ -1,14 +1,20 @@
 // The live loop at each frequency mode: the worker in its own thread with two simulated
 // channels, driven like the application drives it (the next request as soon as a pair
 // arrives). Reports delivered pairs per second, the ratio to the loop's design limit
-// (readiness polled every 50 ms, channels measured one after the other) and CPU time per pair.
+// (readiness polled every 50 ms, channels measured one after the other) and CPU time per pair;
+// and how soon a stop ends a step that waits for a device that never gets ready.
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -37,6 +43,13 @@ double design_pairs_per_second(Frequency frequency) {
 // Pairs to time after the first one, about 3 s of running at each mode.
 int pairs_to_time(Frequency frequency) {
     return std::max(4, static_cast<int>(3.0 * design_pairs_per_second(frequency) + 0.5));
+}
+
+void write_file(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
+        std::abort();
+    }
 }
 
 double process_cpu_seconds() {
@@ -96,6 +109,59 @@ void BM_LiveLoop(benchmark::State& state) {
         }
     }
 }
+
+// A stop while the step waits for a device that never gets ready: the time from stop() to the
+// end of the measurer thread, against the readiness poll interval the stop is seen within.
+void BM_StopWhileWaitingForANeverReadyDevice(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString saved_dir = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    write_file(dir.filePath(QStringLiteral("cur.ini")),
+               "[Global]\nName = RAVO10\n\n[01.00.02]\nrelease = 1.0.0-1.0.99\n");
+    write_file(dir.filePath(QStringLiteral("devices.json")),
+               R"({"devices": {"com:///dev/ttyACM0": {"product_name": "RAVO10",
+                   "controller_name": "RAVO10", "firmware_version": [1, 0, 12],
+                   "never_ready": true}}})");
+    qputenv("TARVEL_RAVO10_DEVICES", dir.filePath(QStringLiteral("devices.json")).toLocal8Bit());
+    const tarvel::app::MeasuringEnvironment environment;
+    constexpr int STOPS = 10;
+    for (auto _ : state) {
+        double total = 0;
+        double longest = 0;
+        for (int i = 0; i < STOPS; ++i) {
+            tarvel::app::MeasurerThread thread(std::make_unique<OscilloscopeMeasurer>(
+                QStringLiteral("com:///dev/ttyACM0"), QString(), Frequency::FREQUENCY_100HZ,
+                tarvel::app::Voltage::VOLTAGE_5V, tarvel::app::Current::CURRENT_2_5MA, nullptr,
+                environment));
+            thread.start();
+            QMetaObject::invokeMethod(thread.worker(), &OscilloscopeMeasurer::async_measure,
+                                      Qt::QueuedConnection);
+            // Inside the step's wait of 2.1 s, at a different point of the poll each time.
+            QThread::msleep(static_cast<unsigned long>(500 + i * POLL_MS / STOPS));
+            const auto asked = std::chrono::steady_clock::now();
+            if (!thread.stop(std::chrono::seconds(10))) {
+                state.SkipWithError("the measurer thread did not end");
+            }
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked)
+                    .count();
+            total += ms;
+            longest = std::max(longest, ms);
+        }
+        state.SetIterationTime(total / 1000.0);
+        state.counters["stops"] = STOPS;
+        state.counters["mean_stop_ms"] = total / STOPS;
+        state.counters["longest_stop_ms"] = longest;
+        state.counters["poll_ms"] = static_cast<double>(environment.poll_interval.count());
+    }
+    qunsetenv("TARVEL_RAVO10_DEVICES");
+    QDir::setCurrent(saved_dir);
+}
+
+BENCHMARK(BM_StopWhileWaitingForANeverReadyDevice)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_LiveLoop)
     ->ArgName("frequency_mode")

@@ -109,7 +109,7 @@ int run_cli(const QStringList& arguments) {
     } catch (const app::OptionParserExit& exit) {
         return exit.print();
     } catch (const std::exception& error) {
-        print_failure(QString::fromStdString(error.what()));
+        print_failure(QString::fromStdString(error_text(error)));
         return 1;
     }
 }

@@ -29,10 +29,11 @@ int run_compare(const QStringList& arguments) {
 
     const core::IVCurve reference = read_curve_file(command.positionals[0]);
     const core::IVCurve test = read_curve_file(command.positionals[1]);
+    // Always finite: a pair without a score is an error of compare_ivc.
     const double score = app::compare_ivc(reference, test, voltage, current);
     print_result(QStringLiteral("%1 %2%\n")
                      .arg(QString::fromStdString(core::format_shortest(score)))
-                     .arg(app::score_percent(score)));
+                     .arg(*app::score_percent(score)));
     return 0;
 }
 

@@ -33,4 +33,14 @@ std::string Error::stack_trace() const {
     return out.str();
 }
 
+std::string error_text(const std::exception& error) {
+    std::string kind = boost::core::demangle(typeid(error).name());
+    const std::size_t scope = kind.rfind("::");
+    if (scope != std::string::npos) {
+        kind.erase(0, scope + 2);
+    }
+    const std::string text = error.what();
+    return text.empty() ? kind : kind + ": " + text;
+}
+
 }  // namespace tarvel

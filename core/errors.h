@@ -21,7 +21,9 @@ class Error : public std::exception {
     const std::string& message() const noexcept { return message_; }
     // Demangled name of the dynamic type, such as "tarvel::ValueError".
     std::string type_name() const;
-    // Frames from the point where the error was constructed, one per line.
+    // Frames from the point where the error was constructed, one per line. Resolving them
+    // keeps tens of megabytes of symbol state in the calling thread for good, so the program
+    // calls this in the GUI thread only (describe_error); other threads pass the error on.
     std::string stack_trace() const;
 
   private:
@@ -29,6 +31,11 @@ class Error : public std::exception {
     std::string message_;
     std::shared_ptr<const Trace> trace_;
 };
+
+// What a user is shown of any error: its kind without namespaces and its text,
+// "XcallValueError: ravo_set_measurement_settings on com:///dev/ttyACM0 returned -3 (invalid
+// value)"; the kind alone when there is no text.
+std::string error_text(const std::exception& error);
 
 // The general kinds derive virtually from Error, so that a system error may belong to two
 // of them (an XcallValueError is both a ValueError and an XcallError).

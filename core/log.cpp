@@ -25,10 +25,10 @@ const char* level_name(QtMsgType type) {
     return "INFO";
 }
 
+// One write per line with its end: lines of threads logging at once must not merge.
 void write_line(const QString& line) {
-    const QByteArray bytes = line.toLocal8Bit();
+    const QByteArray bytes = line.toLocal8Bit() + '\n';
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
-    std::fputc('\n', stderr);
     std::fflush(stderr);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <algorithm>
 
 #include "core/number_format.h"
 #include "viewer/pen_param.h"
@@ -31,7 +32,8 @@ IvcCursor::IvcCursor(const Point& pos, QwtPlot* plot, const std::optional<QFont>
       x_label_(x_label.isEmpty() ? QString::fromLatin1(DEFAULT_X_LABEL) : x_label),
       y_label_(y_label.isEmpty() ? QString::fromLatin1(DEFAULT_Y_LABEL) : y_label),
       accuracy_(accuracy),
-      cross_pen_(QColor(255, 255, 255), DEFAULT_PEN_WIDTH, Qt::SolidLine),
+      // Black reads on any light canvas; white did not.
+      cross_pen_(QColor(0, 0, 0), DEFAULT_PEN_WIDTH, Qt::SolidLine),
       text_color_(Qt::black) {
     setLineStyle(QwtPlotMarker::Cross);
     setLabelAlignment(Qt::AlignTop | Qt::AlignRight);
@@ -100,7 +102,23 @@ void IvcCursor::draw(QPainter* painter, const QwtScaleMap& x_map, const QwtScale
                       QPointF(pos.x(), pos.y() + CROSS_SIZE));
     painter->restore();
 
-    drawLabel(painter, canvas_rect, pos);
+    label().draw(painter, label_rect(pos, canvas_rect));
+}
+
+QRectF IvcCursor::label_rect(const QPointF& pos, const QRectF& canvas_rect) const {
+    const QSizeF size = label().textSize(font_);
+    double x = pos.x() + spacing();
+    if (x + size.width() > canvas_rect.right()) {
+        x = pos.x() - spacing() - size.width();
+    }
+    double y = pos.y() - spacing() - size.height();
+    if (y < canvas_rect.top()) {
+        y = pos.y() + spacing();
+    }
+    // A canvas narrower than the text keeps at least its start in view.
+    x = std::max(canvas_rect.left(), std::min(x, canvas_rect.right() - size.width()));
+    y = std::max(canvas_rect.top(), std::min(y, canvas_rect.bottom() - size.height()));
+    return {QPointF(x, y), size};
 }
 
 void IvcCursor::update_text() {

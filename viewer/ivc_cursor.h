@@ -36,7 +36,8 @@ class IvcCursor : public QwtPlotMarker {
     Point position() const { return {xValue(), yValue()}; }
     void move(const Point& pos);
     // The text takes the colour of `param` and the lines the pen made from it; the cross pen
-    // changes only when `param_for_cross` is given. Parameters: QColor, QBrush or QPen.
+    // (solid black at first) changes only when `param_for_cross` is given. Parameters:
+    // QColor, QBrush or QPen.
     void paint(const QVariant& param, const QVariant& param_for_cross = {});
     void set_axis_labels(const QString& x_label, const QString& y_label);
     void attach(QwtPlot* plot);
@@ -45,6 +46,10 @@ class IvcCursor : public QwtPlotMarker {
 
     const QPen& cross_pen() const { return cross_pen_; }
     QColor text_color() const { return text_color_; }
+
+    // Where the label goes for a cursor at `pos`: above and to the right of it, moved to the
+    // other side where that would leave the canvas, and never outside it.
+    QRectF label_rect(const QPointF& pos, const QRectF& canvas_rect) const;
 
     void draw(QPainter* painter, const QwtScaleMap& x_map, const QwtScaleMap& y_map,
               const QRectF& canvas_rect) const override;

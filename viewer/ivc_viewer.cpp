@@ -168,7 +168,9 @@ IvcViewer::IvcViewer(QWidget* owner, QWidget* parent, const IvcViewerOptions& op
     canvas()->installEventFilter(this);
 }
 
-IvcViewer::~IvcViewer() = default;
+IvcViewer::~IvcViewer() {
+    set_pointer_shape(std::nullopt);
+}
 
 // Curves
 
@@ -487,9 +489,13 @@ void IvcViewer::save_screenshot_to_file(const QString& file_name) {
     if (!owner_) {
         return;
     }
-    set_default_directory_of(file_name);
-    if (!owner_->grab().save(file_name)) {
-        throw OSError("Cannot save image " + file_name.toStdString());
+    // A name typed without an extension gives no image format: save it as PNG, as the
+    // export appends ".csv".
+    const QString path =
+        QFileInfo(file_name).suffix().isEmpty() ? file_name + QStringLiteral(".png") : file_name;
+    set_default_directory_of(path);
+    if (!owner_->grab().save(path)) {
+        throw OSError("Cannot save image " + path.toStdString());
     }
 }
 
@@ -571,7 +577,8 @@ void IvcViewer::mousePressEvent(QMouseEvent* event) {
         } else {
             dragging = true;
         }
-    } else if (adding_cursor_) {
+    } else if (adding_cursor_ && canvas_contains(pos)) {
+        // On an axis the point would lie outside the scale, where no cursor is drawn.
         cursors_->add_cursor(axis_values(pos));
     }
     left_button_held_ = dragging;
@@ -590,7 +597,8 @@ void IvcViewer::mouseReleaseEvent(QMouseEvent* event) {
 void IvcViewer::update_pointer_shape(const QPoint& pos) {
     if (left_button_held_) {
         set_pointer_shape(Qt::ClosedHandCursor);
-    } else if (cursors_->find_cursor_at_point(pos)) {
+    } else if (!center_marker_ && cursors_->find_cursor_at_point(pos)) {
+        // Under a centre text the cursors are hidden and cannot be taken.
         set_pointer_shape(Qt::PointingHandCursor);
     } else {
         set_pointer_shape(std::nullopt);
@@ -598,11 +606,21 @@ void IvcViewer::update_pointer_shape(const QPoint& pos) {
 }
 
 void IvcViewer::set_pointer_shape(std::optional<Qt::CursorShape> shape) {
-    while (QApplication::overrideCursor()) {
-        QApplication::restoreOverrideCursor();
+    // Only the override this plot pushed is changed or taken back. Another one in force (the
+    // program's hidden cursor, a busy cursor) is left alone and not covered either.
+    if (!own_override_cursor_ && QApplication::overrideCursor() != nullptr) {
+        return;
     }
-    if (shape) {
+    if (!shape) {
+        if (own_override_cursor_) {
+            QApplication::restoreOverrideCursor();
+            own_override_cursor_ = false;
+        }
+    } else if (own_override_cursor_) {
+        QApplication::changeOverrideCursor(QCursor(*shape));
+    } else {
         QApplication::setOverrideCursor(QCursor(*shape));
+        own_override_cursor_ = true;
     }
 }
 

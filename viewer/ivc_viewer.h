@@ -198,6 +198,8 @@ class IvcViewer : public QwtPlot {
     bool adding_cursor_ = false;
     bool removing_cursor_ = false;
     bool left_button_held_ = false;
+    // The override cursor this plot pushed is in force; no other is ever touched.
+    bool own_override_cursor_ = false;
     QString default_directory_ = QStringLiteral(".");
     std::vector<MenuItem> menu_items_;
 };

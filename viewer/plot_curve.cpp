@@ -57,6 +57,7 @@ int PlotCurve::length() const {
 void PlotCurve::set_curve_params(const QVariant& param) {
     const QVariant given = param.isValid() ? param : QVariant(QColor(0, 0, 0, 200));
     setPen(pen_from_param(given, DEFAULT_WIDTH, Qt::SolidLine));
+    owner_->replot();
 }
 
 }  // namespace tarvel::viewer

@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <cstdio>
+#include <functional>
 #include <map>
 
 #include "app/error_window.h"
@@ -9,6 +10,7 @@
 #include "app/gpio/gpio_reader.h"
 #include "app/gui/embedded/embedded_main_window.h"
 #include "app/gui/main_window.h"
+#include "app/gui/main_window_rules.h"
 #include "app/gui/pc/pc_main_window.h"
 #include "app/list_ports.h"
 #include "app/message_box.h"
@@ -28,17 +30,19 @@ namespace tarvel::app {
 
 namespace {
 
-using MainWindowFactory = std::unique_ptr<MainWindow> (*)(FileManager*, const MainWindowSettings&);
+using MainWindowFactory =
+    std::function<std::unique_ptr<MainWindow>(FileManager*, const MainWindowSettings&)>;
 
-template <typename Window>
-std::unique_ptr<MainWindow> make_window(FileManager* file_manager,
-                                        const MainWindowSettings& settings) {
-    return std::make_unique<Window>(file_manager, nullptr, settings);
-}
-
+// The main window of each window type.
 const std::map<QString, MainWindowFactory> MAIN_WINDOW_BY_TYPE = {
-    {QStringLiteral("pc"), &make_window<PcMainWindow>},
-    {QStringLiteral("embedded"), &make_window<EmbeddedMainWindow>},
+    {QStringLiteral("pc"),
+     [](FileManager* files, const MainWindowSettings& settings) -> std::unique_ptr<MainWindow> {
+         return std::make_unique<PcMainWindow>(files, nullptr, settings);
+     }},
+    {QStringLiteral("embedded"),
+     [](FileManager* files, const MainWindowSettings& settings) -> std::unique_ptr<MainWindow> {
+         return std::make_unique<EmbeddedMainWindow>(files, nullptr, settings);
+     }},
 };
 
 std::optional<core::IVCurve> curve_of(const CurveSlot& slot) {
@@ -281,7 +285,7 @@ void Application::handle_curves(const CurveSlot& reference, const CurveSlot& tes
     Q_EMIT measure_required();
     const auto now = std::chrono::steady_clock::now();
     const double seconds = std::chrono::duration<double>(now - previous_frame_).count();
-    window_->set_fps(seconds > 0.0 ? 1.0 / seconds : 1000.0);
+    window_->set_fps(frame_rate(seconds));
     previous_frame_ = now;
     window_->set_curves(curve_of(reference), curve_of(test), frequency, voltage, current);
     if (!first_pair_drawn_) {
@@ -342,10 +346,8 @@ void Application::handle_gpio_failure(int pin, const QString& message) {
     box.release();
 }
 
-void Application::handle_unexpected_error(const QString& message, const QString& details) {
-    show_error_description(
-        {QStringLiteral("Error"), message,
-         details.isEmpty() ? message : message + QStringLiteral("\n") + details});
+void Application::handle_unexpected_error(const QString&, const std::exception_ptr& error) {
+    exception_hook(error);
 }
 
 void Application::shutdown() {

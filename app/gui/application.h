@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QTranslator>
 #include <chrono>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -85,7 +86,8 @@ class Application : public QApplication {
     void handle_pedal(GpioState state);
     void handle_screenshot_button(GpioState state);
     void handle_gpio_failure(int pin, const QString& message);
-    void handle_unexpected_error(const QString& message, const QString& details);
+    // The worker has logged the message; the error window shows the error with its trace.
+    void handle_unexpected_error(const QString& message, const std::exception_ptr& error);
     void shutdown();
 
     Configuration config_;

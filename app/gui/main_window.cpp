@@ -9,6 +9,7 @@
 #include <QTabWidget>
 
 #include "app/oscilloscope/compare_ivc.h"
+#include "app/product/plot_scale.h"
 #include "core/errors.h"
 #include "core/log.h"
 #include "core/program_dir.h"
@@ -364,7 +365,7 @@ void MainWindow::_set_curves(const std::optional<core::IVCurve>& reference_curve
     }
     viewer::IvcViewer* plot = viewer_->plot();
     plot->set_min_borders(VOLTAGE_TO_MIN_BORDER.at(voltage), CURRENT_TO_MIN_BORDER.at(current));
-    const PlotScale scale = ADJUST_SCALE_TABLE.at({voltage, current});
+    const PlotHalfWidths scale = ADJUST_SCALE_TABLE.at({voltage, current});
     plot->set_scale(scale.voltage, scale.current);
 }
 
@@ -404,7 +405,7 @@ void MainWindow::refresh_threshold_controls() {
     const double clamped = std::clamp(score_threshold_, 0.0, 1.0);
     threshold_minus_->setEnabled(clamped > 0.0);
     threshold_plus_->setEnabled(clamped < 1.0);
-    label_threshold_value_->setText(QString::number(score_percent(score_threshold_)) +
+    label_threshold_value_->setText(QString::number(score_percent(score_threshold_).value_or(0)) +
                                     QStringLiteral("%"));
 }
 

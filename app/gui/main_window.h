@@ -8,9 +8,7 @@
 
 #include <QLabel>
 #include <QMainWindow>
-#include <QPointer>
 #include <QPushButton>
-#include <QSet>
 #include <QTimer>
 #include <map>
 #include <optional>
@@ -247,6 +245,8 @@ class MainWindow : public QMainWindow {
     void register_sounds();
 
     void switch_tab(TabName tab);
+    // The common steps of the two compare tabs.
+    void enter_compare_tab(TabName tab);
     void apply_tab_memory();
     void restore_initial_enabled_sets();
     std::optional<PlanLocation> get_path_and_element(bool create_new_file = false,

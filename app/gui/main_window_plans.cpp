@@ -68,23 +68,23 @@ void MainWindow::restore_initial_enabled_sets() {
     set_voltage_enabled(initial_voltage_enabled_);
 }
 
-void MainWindow::switch_compare_tab() {
-    switch_tab(TabName::COMPARE_TAB);
+void MainWindow::enter_compare_tab(TabName tab) {
+    switch_tab(tab);
     apply_tab_memory();
     restore_initial_enabled_sets();
     file_not_found_ = false;
     test_curve_override_.reset();
+    // Leaving a plan tab whose plan was missing brings the plot back.
     refresh_main_area();
+}
+
+void MainWindow::switch_compare_tab() {
+    enter_compare_tab(TabName::COMPARE_TAB);
 }
 
 void MainWindow::switch_settings_tab() {
     WithoutSound guard(*this);
-    switch_tab(TabName::SETTING_TAB);
-    apply_tab_memory();
-    restore_initial_enabled_sets();
-    file_not_found_ = false;
-    test_curve_override_.reset();
-    refresh_main_area();
+    enter_compare_tab(TabName::SETTING_TAB);
     refresh_threshold_controls();
 }
 

@@ -31,28 +31,13 @@ const char* const SCORE_EMPTY =
     "<html><head/><body><p><span style=\"font-size:48pt;color:#73d216;\">-</span></p>"
     "</body></html>";
 
-const std::map<std::pair<Voltage, Current>, PlotScale> ADJUST_SCALE_TABLE = {
-    {{Voltage::VOLTAGE_1_2V, Current::CURRENT_250UA}, {1.5, 0.04}},
-    {{Voltage::VOLTAGE_1_2V, Current::CURRENT_2_5MA}, {1.5, 0.4}},
-    {{Voltage::VOLTAGE_1_2V, Current::CURRENT_25MA}, {1.5, 4.0}},
-    {{Voltage::VOLTAGE_3_3V, Current::CURRENT_250UA}, {4.0, 0.15}},
-    {{Voltage::VOLTAGE_3_3V, Current::CURRENT_2_5MA}, {4.0, 1.0}},
-    {{Voltage::VOLTAGE_3_3V, Current::CURRENT_25MA}, {4.0, 10.0}},
-    {{Voltage::VOLTAGE_5V, Current::CURRENT_250UA}, {6.0, 0.18}},
-    {{Voltage::VOLTAGE_5V, Current::CURRENT_2_5MA}, {6.0, 1.5}},
-    {{Voltage::VOLTAGE_5V, Current::CURRENT_25MA}, {6.0, 15.0}},
-    {{Voltage::VOLTAGE_12V, Current::CURRENT_250UA}, {14.0, 0.35}},
-    {{Voltage::VOLTAGE_12V, Current::CURRENT_2_5MA}, {14.0, 2.8}},
-    {{Voltage::VOLTAGE_12V, Current::CURRENT_25MA}, {14.0, 28.0}},
-};
-
 QString score_text(std::optional<double> score, double threshold) {
-    if (!score) {
+    const std::optional<int> percent = score ? score_percent(*score) : std::nullopt;
+    if (!percent) {
         return QString::fromUtf8(SCORE_EMPTY);
     }
     const char* format = *score < threshold ? SCORE_GOOD_FORMAT : SCORE_BAD_FORMAT;
-    return QString::fromUtf8(format).replace(QStringLiteral("{}"),
-                                             QString::number(score_percent(*score)));
+    return QString::fromUtf8(format).replace(QStringLiteral("{}"), QString::number(*percent));
 }
 
 std::optional<QString> score_sound_name(double score) {
@@ -98,6 +83,10 @@ double score_threshold_step(double threshold, bool add) {
         return std::min(1.0, round_to_hundredths(threshold + 0.05));
     }
     return std::max(0.0, round_to_hundredths(threshold - 0.05));
+}
+
+double frame_rate(double seconds_since_previous) {
+    return seconds_since_previous > 0.0 ? 1.0 / seconds_since_previous : 1000.0;
 }
 
 MainArea main_area_of(bool devices_not_correct, bool devices_connected, bool file_not_found) {

@@ -1,13 +1,11 @@
 #pragma once
 
 // The main window's fixed rules, kept apart from the widgets so that each can be checked on
-// its own: the plot's scale by modes, the score's text, which score sound a mismatch plays,
+// its own: the score's text, which score sound a mismatch plays,
 // and which widget the main area shows.
 
 #include <QString>
-#include <map>
 #include <optional>
-#include <utility>
 
 #include "app/product/modes.h"
 
@@ -27,14 +25,8 @@ extern const char* const SCORE_EMPTY;
 constexpr double SOUND_DELAY_TIME = 0.2;  // seconds between two score sounds at least
 constexpr int SOUNDS_FOR_SCORES = 10;
 
-// Half-ranges of the voltage axis (V) and the current axis (mA).
-struct PlotScale {
-    double voltage;
-    double current;
-};
-extern const std::map<std::pair<Voltage, Current>, PlotScale> ADJUST_SCALE_TABLE;
-
-// The rich text of the score label: empty for no score, green below the threshold.
+// The rich text of the score label: empty for no score (or one without a number), green
+// below the threshold.
 QString score_text(std::optional<double> score, double threshold);
 
 // The name of the score sound a mismatch of this score plays ("1" … "10"), or none when the
@@ -57,6 +49,9 @@ class MatchSound {
 
 // One threshold step of 0.05, kept within 0 … 1.
 double score_threshold_step(double threshold, bool add);
+
+// Pairs per second from the time between two deliveries; 1000 for two at the same reading.
+double frame_rate(double seconds_since_previous);
 
 enum class MainArea { VERSION_ERROR, DEVICE_STATUS, FILE_NOT_FOUND, PLOT };
 

@@ -1,5 +1,6 @@
 #include "app/oscilloscope/compare_ivc.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/errors.h"
@@ -18,6 +19,16 @@ double threshold(const std::map<ModePair, double>& table, const ModePair& modes,
 core::IVCComparator& comparator() {
     static core::IVCComparator instance;
     return instance;
+}
+
+bool has_finite_point(const core::IVCurve& curve) {
+    const std::size_t n = std::min(curve.voltages.size(), curve.currents.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (std::isfinite(curve.voltages[i]) && std::isfinite(curve.currents[i])) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -65,14 +76,26 @@ double compare_ivc(const std::optional<core::IVCurve>& reference_curve,
         throw ValueError(!reference_curve ? "There is no reference curve to compare"
                                           : "There is no test curve to compare");
     }
+    if (!has_finite_point(*reference_curve) || !has_finite_point(*test_curve)) {
+        throw ValueError(!has_finite_point(*reference_curve)
+                             ? "The reference curve has no finite point to compare"
+                             : "The test curve has no finite point to compare");
+    }
     const NoiseThresholds noise = noise_thresholds(voltage, current);
     core::IVCComparator& library = comparator();
     library.set_min_ivc(noise.voltage, noise.current);
-    return library.compare_ivc(*reference_curve, *test_curve);
+    const double score = library.compare_ivc(*reference_curve, *test_curve);
+    if (!std::isfinite(score)) {
+        throw ValueError("The comparison library gave no score for these curves");
+    }
+    return score;
 }
 
-int score_percent(double score) {
-    return std::isfinite(score) ? static_cast<int>(std::trunc(100.0 * score)) : 0;
+std::optional<int> score_percent(double score) {
+    if (!std::isfinite(score)) {
+        return std::nullopt;
+    }
+    return static_cast<int>(std::trunc(100.0 * score));
 }
 
 }  // namespace tarvel::app

@@ -28,14 +28,15 @@ struct NoiseThresholds {
 
 NoiseThresholds noise_thresholds(Voltage voltage, Current current);
 
-// The score of the pair, 0 for equal curves up to 1. An absent curve is a ValueError; a
+// The score of the pair, 0 for equal curves up to 1. An absent curve, a curve without any
+// finite point and a score that is not a number are ValueErrors: such a pair has no score. A
 // comparison library that cannot be loaded fails every call with its OSError.
 double compare_ivc(const std::optional<core::IVCurve>& reference_curve,
                    const std::optional<core::IVCurve>& test_curve, Voltage voltage,
                    Current current);
 
 // The score as the operator sees it: 100 times the score as a whole number, truncated
-// toward zero.
-int score_percent(double score);
+// toward zero; absent for a score that is not a number (shown as "-").
+std::optional<int> score_percent(double score);
 
 }  // namespace tarvel::app

@@ -29,8 +29,6 @@ class MeasurerThread : public QObject {
                             QObject* parent = nullptr);
     // stop() if still running; never aborts the process.
     ~MeasurerThread() override;
-    MeasurerThread(const MeasurerThread&) = delete;
-    MeasurerThread& operator=(const MeasurerThread&) = delete;
 
     // Lives in the measurer thread once started; null once a stop has ended the thread.
     OscilloscopeMeasurer* worker() const { return worker_; }

@@ -8,6 +8,7 @@ void register_measuring_metatypes() {
     qRegisterMetaType<Voltage>();
     qRegisterMetaType<Current>();
     qRegisterMetaType<CurveState>();
+    qRegisterMetaType<std::exception_ptr>();
 }
 
 }  // namespace tarvel::app

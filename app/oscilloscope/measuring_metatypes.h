@@ -4,6 +4,7 @@
 // header instead of declaring them again: each may be declared only once.
 
 #include <QMetaType>
+#include <exception>
 
 #include "app/oscilloscope/curve_slot.h"
 #include "app/product/modes.h"
@@ -13,6 +14,8 @@ Q_DECLARE_METATYPE(tarvel::app::Frequency)
 Q_DECLARE_METATYPE(tarvel::app::Voltage)
 Q_DECLARE_METATYPE(tarvel::app::Current)
 Q_DECLARE_METATYPE(tarvel::app::CurveState)
+// An error handed to the GUI thread, which alone resolves its trace.
+Q_DECLARE_METATYPE(std::exception_ptr)
 
 namespace tarvel::app {
 

@@ -20,11 +20,6 @@ QString python_bool(bool value) {
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-// "ref (com:///dev/ttyACM0)", for the errors that name a device.
-std::string measurer_description(const core::IVMeasurerBase& measurer) {
-    return measurer.name() + " (" + measurer.url() + ")";
-}
-
 QStringList to_string_list(const std::vector<std::string>& texts) {
     QStringList list;
     for (const std::string& text : texts) {
@@ -192,7 +187,7 @@ std::optional<CurveSlot> OscilloscopeMeasurer::measure_channel(core::IVMeasurerB
         *environment_.clock, std::chrono::duration<double>(environment_.poll_interval).count(),
         core::readiness_timeout(*settings_), &stop_requested_};
     if (!core::wait_until_ready([&measurer] { return measurer.measurement_is_ready(); }, wait,
-                                measurer_description(measurer))) {
+                                measurer.description())) {
         return std::nullopt;
     }
     return CurveSlot::from_curve(measurer.get_last_iv_curve());
@@ -270,22 +265,20 @@ bool OscilloscopeMeasurer::reporting_errors(const std::function<void()>& action)
         if (!error.message().empty()) {
             message += QStringLiteral(": ") + QString::fromStdString(error.message());
         }
-        report_error(message, [&error] { return QString::fromStdString(error.stack_trace()); });
+        report_error(message, std::current_exception());
     } catch (const std::exception& error) {
         report_error(QString::fromLatin1(typeid(error).name()) + QStringLiteral(": ") +
                          QString::fromLocal8Bit(error.what()),
-                     [] { return QString(); });
+                     std::current_exception());
     }
     return false;
 }
 
-void OscilloscopeMeasurer::report_error(const QString& message,
-                                        const std::function<QString()>& details) {
+void OscilloscopeMeasurer::report_error(const QString& message, const std::exception_ptr& error) {
     TARVEL_LOG_ERROR(QStringLiteral("Measuring stopped by an unexpected error: %1").arg(message));
     if (!reported_errors_.contains(message)) {
         reported_errors_.insert(message);
-        // Resolving the trace is slow: only for what the operator is shown.
-        Q_EMIT unexpected_error(message, details());
+        Q_EMIT unexpected_error(message, error);
     }
 }
 

@@ -71,7 +71,10 @@ class OscilloscopeMeasurer : public QObject {
                              const QStringList& compatible_firmwares);
     void devices_ready(bool ready);
     // An error that is not a lost device ended a slot's work; sent once per distinct text.
-    void unexpected_error(const QString& message, const QString& details);
+    // The error keeps the raw frames of where it was raised: resolving them into a trace
+    // costs tens of megabytes per thread that does it, so only the GUI thread does
+    // (describe_error of the error window).
+    void unexpected_error(const QString& message, const std::exception_ptr& error);
 
   public Q_SLOTS:
     void start();
@@ -98,7 +101,7 @@ class OscilloscopeMeasurer : public QObject {
     // Runs the action; an error that escapes it is logged and reported. False after an error.
     bool reporting_errors(const std::function<void()>& action);
     // Logs every time; sends each distinct text once.
-    void report_error(const QString& message, const std::function<QString()>& details);
+    void report_error(const QString& message, const std::exception_ptr& error);
 
     QString channel_a_path_;
     QString channel_b_path_;

@@ -44,8 +44,15 @@ IVCurve IVMeasurerBase::measure_iv_curve() {
     const double timeout = readiness_timeout(get_settings());
     trigger_measurement();
     wait_until_ready([this] { return measurement_is_ready(); },
-                     ReadinessWait{*clock_, POLL_INTERVAL, timeout}, name_ + " (" + url_ + ")");
+                     ReadinessWait{*clock_, POLL_INTERVAL, timeout}, description());
     return get_last_iv_curve();
+}
+
+std::string IVMeasurerBase::description() const {
+    if (name_.empty() || url_.empty()) {
+        return name_.empty() ? url_ : name_;
+    }
+    return name_ + " (" + url_ + ")";
 }
 
 std::string IVMeasurerBase::settings_file_name(const std::string& device_class) {

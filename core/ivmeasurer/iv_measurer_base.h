@@ -90,6 +90,8 @@ class IVMeasurerBase {
     void set_url(const std::string& url) { url_ = url; }
     const std::string& name() const { return name_; }
     void set_name(const std::string& name) { name_ = name; }
+    // For texts about the measurer: "ref (com:///dev/ttyACM0)", or what it has of the two.
+    std::string description() const;
 
     // "Tarvel virtual device" -> "Tarvel_virtual_device_settings.json"
     static std::string settings_file_name(const std::string& device_class);

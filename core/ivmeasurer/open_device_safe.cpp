@@ -45,8 +45,8 @@ class CheckRun {
     void open() {
         try {
             device_.open();
-        } catch (const RuntimeError&) {
-            fail(OpenDeviceError(), true);
+        } catch (const RuntimeError& error) {
+            fail(OpenDeviceError(error.message()), true);
         }
     }
 

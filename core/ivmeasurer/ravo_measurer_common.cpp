@@ -62,7 +62,8 @@ DeviceSettingsValues device_settings_values(const MeasurementSettings& settings)
     const double delay = settings.precharge_delay.value_or(0.0);
     if (!(delay >= 0.0 && delay <= MAX_PRECHARGE_DELAY)) {
         throw ValueError("Invalid value for precharge delay: " + number_text(delay) +
-                         ". Should be in [0, " + number_text(MAX_PRECHARGE_DELAY) + "] seconds.");
+                         ". Should be in [0, " +
+                         std::to_string(static_cast<int>(MAX_PRECHARGE_DELAY)) + "] seconds.");
     }
     const double charge = delay * settings.sampling_rate;
     values.number_charge_points = static_cast<std::uint32_t>(charge);

@@ -46,8 +46,10 @@ ConfigNotFound::ConfigNotFound(std::string path)
 BadConfig::BadConfig(const std::string& message)
     : ConfigError(message, "BadConfig(" + quote_text(message) + ")") {}
 
-OpenDeviceError::OpenDeviceError()
-    : SafeOpenError("Device can not be opened", "OpenDeviceError()") {}
+OpenDeviceError::OpenDeviceError(const std::string& cause)
+    : SafeOpenError(
+          cause.empty() ? "Device can not be opened" : "Device can not be opened: " + cause,
+          "OpenDeviceError()") {}
 
 GINFError::GINFError(const std::string& message)
     : SafeOpenError(message, "GINFError(" + quote_text(message) + ")") {}

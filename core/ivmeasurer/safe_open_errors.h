@@ -45,7 +45,8 @@ class BadConfig : public ConfigError {
 
 class OpenDeviceError : public SafeOpenError {
   public:
-    OpenDeviceError();
+    // "Device can not be opened", followed by what the opening raised.
+    explicit OpenDeviceError(const std::string& cause = {});
 };
 
 class GINFError : public SafeOpenError {

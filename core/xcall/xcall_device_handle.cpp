@@ -49,7 +49,8 @@ bool XcallDeviceHandle::open_device() {
     }
     const int device = library_.common().open_device(uri_.c_str());
     if (device == NO_DEVICE) {
-        throw XcallDeviceUndefinedError();
+        throw XcallDeviceUndefinedError(library_.prefix() + "open_device on " + uri_ +
+                                        ": no device answers");
     }
     device_ = device;
     open_ = true;
@@ -63,13 +64,13 @@ bool XcallDeviceHandle::close_device() {
     int device = device_;
     open_ = false;
     device_ = 0;
-    check_result(library_.common().close_device(&device));
+    check(library_.common().close_device(&device), "close_device");
     return true;
 }
 
 std::string XcallDeviceHandle::lib_version() const {
     char buffer[9] = "00.00.00";
-    check_result(library_.common().libversion(buffer));
+    check_result(library_.common().libversion(buffer), library_.prefix() + "libversion");
     return std::string(buffer, strnlen(buffer, sizeof buffer));
 }
 
@@ -78,12 +79,18 @@ std::string XcallDeviceHandle::get_profile() {
     struct Release {
         ~Release() { release_profile_buffers(); }
     } release;
-    check_result(library_.common().get_profile(device(), &profile, allocate_profile));
+    check(library_.common().get_profile(device(), &profile, allocate_profile), "get_profile");
     return profile != nullptr ? std::string(profile) : std::string();
 }
 
 void XcallDeviceHandle::set_profile(const std::string& profile) {
-    check_result(library_.common().set_profile(device(), profile.c_str(), profile.size()));
+    check(library_.common().set_profile(device(), profile.c_str(), profile.size()), "set_profile");
+}
+
+void XcallDeviceHandle::check(int code, const char* function) const {
+    if (code != XCALL_OK) {
+        check_result(code, library_.prefix() + function + " on " + uri_);
+    }
 }
 
 }  // namespace tarvel::core

@@ -38,6 +38,8 @@ class XcallDeviceHandle {
 
     // The held device value; 0 when closed, so that commands fail in the library.
     int device() const { return open_ ? device_ : 0; }
+    // check_result for the library function `function` (without prefix) called on this device.
+    void check(int code, const char* function) const;
 
   private:
     const XcallLibrary& library_;

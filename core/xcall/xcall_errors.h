@@ -1,8 +1,9 @@
 #pragma once
 
-// Errors of the Xcall device libraries (RAVO10, RAVO02, tvmux). They carry no text: the
-// libraries give only a result code. Each also belongs to a general kind, and callers catch
-// the kind: every one but XcallValueError is a runtime error, so it closes the device.
+// Errors of the Xcall device libraries (RAVO10, RAVO02, tvmux). The libraries give only a
+// result code, so the text names the call, the device and the code. Each also belongs to a
+// general kind, and callers catch the kind: every one but XcallValueError is a runtime error,
+// so it closes the device.
 
 #include "core/errors.h"
 
@@ -10,10 +11,11 @@ namespace tarvel::core {
 
 TARVEL_GENERAL_ERROR(XcallError);
 
-#define TARVEL_XCALL_ERROR(Name, Kind)                            \
-    class Name : public Kind, public XcallError {                 \
-      public:                                                     \
-        Name() : ::tarvel::Error({}), Kind({}), XcallError({}) {} \
+#define TARVEL_XCALL_ERROR(Name, Kind)                                        \
+    class Name : public Kind, public XcallError {                             \
+      public:                                                                 \
+        explicit Name(const std::string& message = {})                        \
+            : ::tarvel::Error(message), Kind(message), XcallError(message) {} \
     }
 
 TARVEL_XCALL_ERROR(XcallValueError, ValueError);
@@ -31,7 +33,9 @@ constexpr int XCALL_NOT_IMPLEMENTED = -2;
 constexpr int XCALL_VALUE_ERROR = -3;
 constexpr int XCALL_NO_DEVICE = -4;
 
-// The one place where a result code becomes an error; returns for XCALL_OK.
-void check_result(int code);
+// The one place where a result code becomes an error; returns for XCALL_OK. call names what
+// was called, on which device: "ravo_get_status on com:///dev/ttyACM0"; the error's text is
+// "<call> returned <code> (<meaning>)".
+void check_result(int code, const std::string& call);
 
 }  // namespace tarvel::core

@@ -50,6 +50,8 @@ class XcallLibrary {
 
     const QString& file_name() const { return file_name_; }
     const XcallCommonApi& common() const { return common_; }
+    // Before every function name: "ravo_".
+    const std::string& prefix() const { return prefix_; }
 
     // The library's function `prefix + name`, typed as Function.
     template <typename Function>

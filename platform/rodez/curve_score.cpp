@@ -199,8 +199,9 @@ std::vector<Point> finite_points(const double* voltages, const double* currents,
 
 double curve_score(std::vector<Point> reference, std::vector<Point> test, double sigma_v,
                    double sigma_i) {
+    // Nothing to compare is no match at all, and must not read as a perfect one.
     if (reference.empty() && test.empty()) {
-        return 0.0;
+        return std::numeric_limits<double>::quiet_NaN();
     }
     if (reference.empty() || test.empty()) {
         return 1.0;

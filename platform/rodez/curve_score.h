@@ -17,7 +17,8 @@ struct Point {
 std::vector<Point> finite_points(const double* voltages, const double* currents, std::size_t n);
 
 // Points in volts and amperes; sigma_v and sigma_i are the noise amplitudes (invalid ones
-// count as 0). The result lies in [0, 1] and is exactly symmetric in the two curves.
+// count as 0). The result lies in [0, 1] and is exactly symmetric in the two curves; it is NaN
+// when neither curve has a point.
 double curve_score(std::vector<Point> reference, std::vector<Point> test, double sigma_v,
                    double sigma_i);
 

@@ -50,6 +50,12 @@ TEST(CommandLine, SpellingsPrefixesAndValues) {
         {{"-a", "virtual"}, [](auto& s) { EXPECT_EQ(s.reference_oscilloscope_path, "virtual"); }},
         {{"-r", "x"}, [](auto& s) { EXPECT_EQ(s.reference_oscilloscope_path, "x"); }},
         {{"-cy"}, [](auto& s) { EXPECT_EQ(s.reference_oscilloscope_path, "y"); }},
+        // As "--reference-oscilloscope=virtual": the text after "=" is the value.
+        {{"-a=virtual", "-b=com:///dev/ttyACM1"},
+         [](auto& s) {
+             EXPECT_EQ(s.reference_oscilloscope_path, "virtual");
+             EXPECT_EQ(s.test_oscilloscope_path, "com:///dev/ttyACM1");
+         }},
         {{"--reference=com:///dev/ttyACM0"},
          [](auto& s) { EXPECT_EQ(s.reference_oscilloscope_path, "com:///dev/ttyACM0"); }},
         {{"-t", "virtual", "-b", "z"}, [](auto& s) { EXPECT_EQ(s.test_oscilloscope_path, "z"); }},

@@ -17,6 +17,9 @@ TEST(ToolkitArguments, OnlyTheToolkitsOwnOptionsAreTakenOut) {
         {{"--platform", "offscreen", "--style=fusion", "--reverse", "--en"}, {"--en"}},
         {{"--reference-oscilloscope", "virtual", "--s"},
          {"--reference-oscilloscope", "virtual", "--s"}},
+        {{"-visual", "0x21", "-display", ":1", "-im", "ibus", "-a", "virtual"}, {"-a", "virtual"}},
+        {{"-name", "tarvel", "-title", "T", "-geometry", "800x600", "-session", "s", "--en"},
+         {"--en"}},
         {{}, {}},
     };
     for (const Case& c : cases) {

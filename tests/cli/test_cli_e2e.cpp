@@ -142,6 +142,44 @@ TEST_F(Cli, MeasuresADeviceOfTheStandInTable) {
     expect_failure(run({"measure", "--channel", "com:///dev/ttyACM7"}), "cur.ini");
 }
 
+TEST_F(Cli, EveryDeviceFailureNamesItsKindCallAndDevice) {
+    tarvel::test::DeviceTableFile table("TARVEL_RAVO10_DEVICES");
+    const std::string uri = "com:///dev/ttyACM7";
+    struct Case {
+        const char* what;
+        Json fields;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {"absent",
+         {{"unplugged", true}},
+         "OpenDeviceError: Device can not be opened: ravo_open_device on com:///dev/ttyACM7: "
+         "no device answers"},
+        // Opening takes 8 calls here, so the device is lost while measuring.
+        {"lost while measuring",
+         {{"fail_from_call", 9}, {"fail_code", -1}},
+         " on com:///dev/ttyACM7 returned -1 (device undefined)"},
+        {"refusing its settings",
+         {{"failing_calls", {{"ravo_set_measurement_settings", -3}}}},
+         "XcallValueError: ravo_set_measurement_settings on com:///dev/ttyACM7 returned -3 "
+         "(invalid value)"},
+        {"a wrapping point count",
+         {{"reported_points", 4294967295u}},
+         "RuntimeError: The device on com:///dev/ttyACM7 reports 4294967295 points per curve; "
+         "its frames hold at most 1638400"},
+        {"never ready",
+         {{"never_ready", true}},
+         "RuntimeError: com:///dev/ttyACM7 is not ready after 2.1 s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json device = tarvel::test::table_device("RAVO10");
+        device.update(c.fields);
+        table.set_devices({{uri, device}});
+        expect_failure(run({"measure", "--channel", QString::fromStdString(uri)}), c.text);
+    }
+}
+
 QByteArray csv_of(double resistance) {
     QByteArray text = R"("c Voltage, V","c Current, A")"
                       "\n";
@@ -151,6 +189,23 @@ QByteArray csv_of(double resistance) {
                 QByteArray::number(voltage / resistance, 'g', 7) + '\n';
     }
     return text;
+}
+
+TEST_F(Cli, CurvesWithoutAFinitePointHaveNoScore) {
+    for (const QByteArray& value : {QByteArray("nan"), QByteArray("inf"), QByteArray("-inf")}) {
+        SCOPED_TRACE(value.toStdString());
+        QByteArray text = R"("c Voltage, V","c Current, A")"
+                          "\n";
+        for (int i = 0; i < 10; ++i) {
+            text += value + ',' + value + '\n';
+        }
+        write("bad.csv", text);
+        write("good.csv", csv_of(1000.0));
+        expect_failure(run({"compare", path("bad.csv"), path("bad.csv")}),
+                       "ValueError: The reference curve has no finite point to compare");
+        expect_failure(run({"compare", path("good.csv"), path("bad.csv")}),
+                       "ValueError: The test curve has no finite point to compare");
+    }
 }
 
 TEST_F(Cli, ComparesCurvesWithTheScoreAndItsPercentage) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QRegularExpression>
+#include <thread>
+#include <vector>
 
 #include "core/log.h"
 #include "tests/support/test_support.h"
@@ -51,6 +54,35 @@ TEST(Log, Levels) {
         << lines[0].toStdString();
     EXPECT_TRUE(lines[1].endsWith(" - WARNING - test_log.TestBody: kept warning"));
     EXPECT_EQ(lines[2], "foreign warning");
+}
+
+TEST(Log, LinesFromThreadsLoggingAtOnceStayWhole) {
+    constexpr int THREADS = 4;
+    constexpr int LINES = 25000;
+    const QString out = test::capture_stderr([] {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < THREADS; ++t) {
+            threads.emplace_back([t] {
+                for (int i = 0; i < LINES; ++i) {
+                    TARVEL_LOG_INFO(QStringLiteral("thread %1 line %2").arg(t).arg(i));
+                }
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+    });
+    const QRegularExpression whole(QStringLiteral(
+        R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d,\d{3} - INFO - test_log\.\w+: thread \d line \d+$)"));
+    const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), THREADS * LINES);
+    int broken = 0;
+    for (const QString& line : lines) {
+        if (!whole.match(line).hasMatch() && ++broken <= 3) {
+            ADD_FAILURE() << line.toStdString();
+        }
+    }
+    EXPECT_EQ(broken, 0);
 }
 
 }  // namespace

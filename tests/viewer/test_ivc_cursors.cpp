@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QBrush>
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -53,23 +55,60 @@ TEST_F(Cursors, TheNearestCursorWithinThreePixelsIsSelectedAndTheEarlierOnTies) 
     }
 }
 
-TEST_F(Cursors, TheSelectedCursorIsRedAndTheOthersGreen) {
+// WCAG contrast ratio of two opaque colours.
+double contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(Cursors, TheSelectedCursorIsRedTheOthersGreenAndAllReadableOnTheCanvas) {
     add_at({{-100, 0}, {0, 0}, {100, 0}});
     const std::vector<IvcCursor*> list = cursors().cursors();
+    const QColor canvas = plot->canvasBackground().color();
     for (int i = 0; i < 3; ++i) {
-        const QColor expected = i == 2 ? QColor(255, 0, 0) : QColor(102, 255, 0);
+        const QColor expected =
+            i == 2 ? IvcCursors::COLOR_FOR_SELECTED : IvcCursors::COLOR_FOR_REST;
         EXPECT_EQ(list[i]->text_color(), expected);
         EXPECT_EQ(list[i]->linePen().color(), expected);
         EXPECT_EQ(list[i]->linePen().style(), Qt::DotLine);
         EXPECT_EQ(list[i]->linePen().widthF(), 2.0);
-        EXPECT_EQ(list[i]->cross_pen(), QPen(QColor(255, 255, 255), 2, Qt::SolidLine));
+        EXPECT_EQ(list[i]->cross_pen(), QPen(QColor(0, 0, 0), 2, Qt::SolidLine));
+        EXPECT_GE(contrast(list[i]->text_color(), canvas), 4.5) << i;
+        EXPECT_GE(contrast(list[i]->cross_pen().color(), canvas), 4.5) << i;
     }
+    EXPECT_GT(IvcCursors::COLOR_FOR_SELECTED.red(), 3 * IvcCursors::COLOR_FOR_SELECTED.green());
+    EXPECT_GT(IvcCursors::COLOR_FOR_REST.green(), 3 * IvcCursors::COLOR_FOR_REST.red());
     EXPECT_EQ(cursors().current_index(), 2);
 
     cursors().set_current_cursor(canvas_centre() + QPoint(50, 50));
     EXPECT_EQ(cursors().current_index(), std::nullopt);
     for (IvcCursor* cursor : list) {
-        EXPECT_EQ(cursor->text_color(), QColor(102, 255, 0));
+        EXPECT_EQ(cursor->text_color(), IvcCursors::COLOR_FOR_REST);
+    }
+}
+
+TEST_F(Cursors, LabelsStayInsideTheCanvasAtEveryEdge) {
+    const QRectF canvas(QPointF(0, 0), plot->canvas()->size());
+    cursors().add_cursor({0, 0});
+    const IvcCursor* cursor = cursors().cursors().front();
+    const QRectF centred = cursor->label_rect(canvas.center(), canvas);
+    // Above and to the right where there is room.
+    EXPECT_GT(centred.left(), canvas.center().x());
+    EXPECT_LT(centred.bottom(), canvas.center().y());
+    for (const QPointF& pos :
+         {canvas.topLeft(), canvas.topRight(), canvas.bottomLeft(), canvas.bottomRight(),
+          QPointF(canvas.right() - 2, canvas.center().y()),
+          QPointF(canvas.center().x(), canvas.top() + 2)}) {
+        const QRectF label = cursor->label_rect(pos, canvas);
+        EXPECT_TRUE(canvas.contains(label)) << pos.x() << ", " << pos.y();
+        EXPECT_EQ(label.size(), centred.size());
     }
 }
 
@@ -95,8 +134,8 @@ TEST_F(Cursors, FindingForTheContextMenuSelectsOnlyACursorWithinReach) {
     EXPECT_EQ(cursors().current_index(), 1);
     EXPECT_TRUE(cursors().find_cursor_for_context_menu(canvas_centre() + QPoint(1, 1)));
     EXPECT_EQ(cursors().current_index(), 0);
-    EXPECT_EQ(cursors()[0]->text_color(), QColor(255, 0, 0));
-    EXPECT_EQ(cursors()[1]->text_color(), QColor(102, 255, 0));
+    EXPECT_EQ(cursors()[0]->text_color(), IvcCursors::COLOR_FOR_SELECTED);
+    EXPECT_EQ(cursors()[1]->text_color(), IvcCursors::COLOR_FOR_REST);
 }
 
 TEST_F(Cursors, TextsFollowAccuracyAndLabels) {

@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <cmath>
@@ -114,6 +116,42 @@ TEST_F(Plot, ACurveIsDrawnAsAClosedLoopInMilliamperes) {
     EXPECT_FALSE(plot->check_non_empty_curves());
 }
 
+// What the screen shows of the plot: the window's pixels, not a fresh rendering.
+QImage on_screen(QWidget* widget) {
+    QTest::qWait(50);
+    const QPoint corner = widget->mapTo(widget->window(), QPoint(0, 0));
+    return widget->screen()
+        ->grabWindow(widget->window()->winId(), corner.x(), corner.y(), widget->width(),
+                     widget->height())
+        .toImage();
+}
+
+int pixels_near(const QImage& image, const QColor& color) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - color.red()) + std::abs(pixel.green() - color.green()) +
+                    std::abs(pixel.blue() - color.blue()) <
+                60) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+TEST_F(Plot, ANewCurveColourShowsAtOnce) {
+    PlotCurve* curve = plot->add_curve();
+    curve->set_curve(core::IVCurve({-0.002, 0.0, 0.002}, {-2.0, 0.0, 2.0}));
+    curve->set_curve_params(QColor(255, 0, 0));
+    EXPECT_GT(pixels_near(on_screen(plot->canvas()), Qt::red), 100);
+    curve->set_curve_params(QColor(0, 0, 255));
+    const QImage image = on_screen(plot->canvas());
+    EXPECT_GT(pixels_near(image, Qt::blue), 100);
+    EXPECT_EQ(pixels_near(image, Qt::red), 0);
+}
+
 TEST_F(Plot, BrokenRecordsDrawWhatTheyHold) {
     PlotCurve* curve = plot->add_curve();
     curve->set_curve(Curve({0.0, 1.0, 2.0, 3.0}, {0.0, 0.001}));  // mismatched arrays
@@ -214,6 +252,9 @@ TEST_F(Plot, ScreenshotGrabsTheOwner) {
     QImage image(dir.filePath("shot.png"));
     EXPECT_EQ(image.size(), QSize(120, 80));
     EXPECT_THROW(plot->save_screenshot_to_file(dir.filePath("none/shot.png")), OSError);
+    // A name typed without an extension is saved as PNG.
+    plot->save_screenshot_to_file(dir.filePath("typed"));
+    EXPECT_EQ(QImage(dir.filePath("typed.png"), "PNG").size(), QSize(120, 80));
 }
 
 struct MenuCase {
@@ -364,6 +405,48 @@ TEST_F(Plot, OtherButtonsAndACentreTextLeaveCursorsAlone) {
     plot->clear_center_text();
     press(canvas_centre());
     EXPECT_EQ(plot->cursors().cursors().size(), 1u);
+}
+
+TEST_F(Plot, AxesAndHiddenCursorsAreOutOfReach) {
+    plot->set_state_adding_cursor(true);
+    const QRect canvas = plot->canvas()->geometry();
+    for (const QPoint& on_axis : {QPoint(canvas.left() - 15, canvas.center().y()),
+                                  QPoint(canvas.center().x(), canvas.bottom() + 15)}) {
+        press(on_axis);
+        release(on_axis);
+    }
+    EXPECT_TRUE(plot->cursors().is_empty());
+
+    plot->set_state_adding_cursor(false);
+    plot->cursors().add_cursor(at_px(canvas_centre()));
+    plot->set_center_text("Wait");
+    move(canvas_centre());
+    EXPECT_EQ(pointer_shape(), std::nullopt);
+    plot->clear_center_text();
+    move(canvas_centre());
+    EXPECT_EQ(pointer_shape(), std::optional(Qt::PointingHandCursor));
+}
+
+// The program hides the pointer with an override cursor of its own (--hide-cursor).
+TEST_F(Plot, AnotherOverrideCursorStaysInForceOverThePlot) {
+    QApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+    plot->cursors().add_cursor(at_px(canvas_centre()));
+    move(canvas_centre());
+    press(canvas_centre());
+    move(canvas_centre() + QPoint(30, 0));
+    release(canvas_centre() + QPoint(30, 0));
+    move(canvas_centre() + QPoint(200, 100));
+    EXPECT_EQ(pointer_shape(), std::optional(Qt::BlankCursor));
+    QApplication::restoreOverrideCursor();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // The plot's own shape is taken back when the pointer leaves a cursor, and only that.
+    move(canvas_centre() + QPoint(30, 0));
+    EXPECT_EQ(pointer_shape(), std::optional(Qt::PointingHandCursor));
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    QApplication::restoreOverrideCursor();
+    move(canvas_centre() + QPoint(200, 100));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(Plot, ModesExcludeEachOther) {

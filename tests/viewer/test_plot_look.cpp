@@ -45,6 +45,9 @@ TEST(PlotLook, RendersAnInstrumentDisplay) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
     plot->cursors().add_cursor({2.5, 2.5});
     plot->cursors().add_cursor({-3.54, 2.47});
+    // At the right and top edges the labels turn inwards.
+    plot->cursors().add_cursor({4.9, -1.0});
+    plot->cursors().add_cursor({-1.5, 4.95});
     plot->set_lower_text("Pin 12: 100 Hz, 5 V, 5 mA");
 
     const QImage image = viewer.grab().toImage();

@@ -131,6 +131,17 @@ std::unique_ptr<keyboard::KeyboardDialog> BoardDialog::make_keyboard() {
     return keyboard;
 }
 
+int BoardDialog::show_box(const QString& message, bool question) {
+    const std::unique_ptr<QMessageBox> box = create_message_box(
+        TITLE, message, QString(), QString(),
+        question ? QMessageBox::Question : QMessageBox::Warning, question, false, question);
+    if (hide_cursor_) {
+        hide_cursor_on_widget(box.get());
+    }
+    connect(this, &BoardDialog::force_close_signal, box.get(), &QMessageBox::close);
+    return box->exec();
+}
+
 void BoardDialog::create_board() {
     // Every "Нет" to the question about an existing plan asks for a name again.
     for (;;) {
@@ -141,22 +152,23 @@ void BoardDialog::create_board() {
         }
         QString name = *keyboard->final_text();
         if (name.isEmpty()) {
-            show_message(TITLE, t("Пустое имя не допустимо. Выберите существующий план или "
-                                  "создайте новый с непустым именем."));
+            show_box(t("Пустое имя не допустимо. Выберите существующий план или создайте новый "
+                       "с непустым именем."),
+                     false);
             return;
         }
         if (!is_valid_plan_name(name)) {
-            show_message(TITLE, t("Имя плана не может содержать символы < > : \" / \\ | ? * и "
-                                  "управляющие символы, а также быть «.» или «..»."));
+            show_box(t("Имя плана не может содержать символы < > : \" / \\ | ? * и "
+                       "управляющие символы, а также быть «.» или «..»."),
+                     false);
             return;
         }
         if (!name.endsWith(QLatin1String(".uzf"), Qt::CaseInsensitive)) {
             name += QStringLiteral(".uzf");
         }
         if (lower_boards_.contains(name.toLower())) {
-            const int answer = show_message(
-                TITLE, t("План тестирования с таким именем существует. Открыть существующий план?"),
-                QString(), QString(), QMessageBox::Question, true, false, true);
+            const int answer = show_box(
+                t("План тестирования с таким именем существует. Открыть существующий план?"), true);
             if (answer != 0) {
                 continue;
             }

@@ -57,6 +57,9 @@ class BoardDialog : public QDialog {
     void create_board();
     std::unique_ptr<keyboard::KeyboardDialog> make_keyboard();
     void select(const QString& name);
+    // A message window of the dialog (a question with "Да" and "Нет" or a notice with "OK"),
+    // closed with it when the drive is pulled; the index of the clicked button.
+    int show_box(const QString& message, bool question);
 
     QStringList boards_;
     QStringList lower_boards_;

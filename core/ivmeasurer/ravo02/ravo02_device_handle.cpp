@@ -33,11 +33,12 @@ void logging_callback(int level, const wchar_t* message, void* /*user_data*/) {
 }
 
 void reset_locks() {
-    check_result(library().xcall.common().reset_locks());
+    check_result(library().xcall.common().reset_locks(), library().xcall.prefix() + "reset_locks");
 }
 
 void fix_usbser_sys() {
-    check_result(library().xcall.common().fix_usbser_sys());
+    check_result(library().xcall.common().fix_usbser_sys(),
+                 library().xcall.prefix() + "fix_usbser_sys");
 }
 
 RavoDeviceHandle::RavoDeviceHandle(std::string uri, bool defer_open)
@@ -58,7 +59,7 @@ GetIdentityInformationResponse RavoDeviceHandle::get_identity_information() {
 
 GetIdentityInformationResponse& RavoDeviceHandle::get_identity_information(
     GetIdentityInformationResponse& destination) {
-    check_result(api().get_identity_information(device(), &destination));
+    check(api().get_identity_information(device(), &destination), "get_identity_information");
     return destination;
 }
 
@@ -68,12 +69,12 @@ GetStatusResponse RavoDeviceHandle::get_status() {
 }
 
 GetStatusResponse& RavoDeviceHandle::get_status(GetStatusResponse& destination) {
-    check_result(api().get_status(device(), &destination));
+    check(api().get_status(device(), &destination), "get_status");
     return destination;
 }
 
 void RavoDeviceHandle::start_measurement() {
-    check_result(api().start_measurement(device()));
+    check(api().start_measurement(device()), "start_measurement");
 }
 
 GetMeasurementResponse RavoDeviceHandle::get_measurement(std::uint16_t frame) {
@@ -87,13 +88,13 @@ GetMeasurementResponse RavoDeviceHandle::get_measurement(const GetMeasurementReq
 
 GetMeasurementResponse& RavoDeviceHandle::get_measurement(const GetMeasurementRequest& request,
                                                           GetMeasurementResponse& destination) {
-    check_result(api().get_measurement(device(), &request, &destination));
+    check(api().get_measurement(device(), &request, &destination), "get_measurement");
     return destination;
 }
 
 std::uint8_t RavoDeviceHandle::calibrate() {
     CalibrateResponse record{};
-    check_result(api().calibrate(device(), &record));
+    check(api().calibrate(device(), &record), "calibrate");
     return record.result;
 }
 
@@ -104,16 +105,16 @@ MeasurementReadyResponse RavoDeviceHandle::measurement_ready() {
 
 MeasurementReadyResponse& RavoDeviceHandle::measurement_ready(
     MeasurementReadyResponse& destination) {
-    check_result(api().measurement_ready(device(), &destination));
+    check(api().measurement_ready(device(), &destination), "measurement_ready");
     return destination;
 }
 
 void RavoDeviceHandle::save_robust_settings() {
-    check_result(api().save_robust_settings(device()));
+    check(api().save_robust_settings(device()), "save_robust_settings");
 }
 
 void RavoDeviceHandle::read_robust_settings() {
-    check_result(api().read_robust_settings(device()));
+    check(api().read_robust_settings(device()), "read_robust_settings");
 }
 
 AnalogDataResponse RavoDeviceHandle::analog_data(std::uint16_t frame) {
@@ -127,7 +128,7 @@ AnalogDataResponse RavoDeviceHandle::analog_data(const AnalogDataRequest& reques
 
 AnalogDataResponse& RavoDeviceHandle::analog_data(const AnalogDataRequest& request,
                                                   AnalogDataResponse& destination) {
-    check_result(api().analog_data(device(), &request, &destination));
+    check(api().analog_data(device(), &request, &destination), "analog_data");
     return destination;
 }
 
@@ -136,7 +137,7 @@ void RavoDeviceHandle::main_light(std::uint8_t state) {
 }
 
 void RavoDeviceHandle::main_light(const MainLightRequest& request) {
-    check_result(api().main_light(device(), &request));
+    check(api().main_light(device(), &request), "main_light");
 }
 
 void RavoDeviceHandle::head_light(std::uint8_t state) {
@@ -144,7 +145,7 @@ void RavoDeviceHandle::head_light(std::uint8_t state) {
 }
 
 void RavoDeviceHandle::head_light(const HeadLightRequest& request) {
-    check_result(api().head_light(device(), &request));
+    check(api().head_light(device(), &request), "head_light");
 }
 
 MeasureSettingsResponse RavoDeviceHandle::get_measure_settings() {
@@ -154,12 +155,12 @@ MeasureSettingsResponse RavoDeviceHandle::get_measure_settings() {
 
 MeasureSettingsResponse& RavoDeviceHandle::get_measure_settings(
     MeasureSettingsResponse& destination) {
-    check_result(api().get_measure_settings(device(), &destination));
+    check(api().get_measure_settings(device(), &destination), "get_measure_settings");
     return destination;
 }
 
 void RavoDeviceHandle::set_measure_settings(const MeasureSettingsRequest& request) {
-    check_result(api().set_measure_settings(device(), &request));
+    check(api().set_measure_settings(device(), &request), "set_measure_settings");
 }
 
 }  // namespace tarvel::core::ravo02

@@ -32,11 +32,12 @@ void logging_callback(int level, const wchar_t* message, void* /*user_data*/) {
 }
 
 void reset_locks() {
-    check_result(library().xcall.common().reset_locks());
+    check_result(library().xcall.common().reset_locks(), library().xcall.prefix() + "reset_locks");
 }
 
 void fix_usbser_sys() {
-    check_result(library().xcall.common().fix_usbser_sys());
+    check_result(library().xcall.common().fix_usbser_sys(),
+                 library().xcall.prefix() + "fix_usbser_sys");
 }
 
 RavoDeviceHandle::RavoDeviceHandle(std::string uri, bool defer_open)
@@ -57,7 +58,7 @@ GetIdentityInformationResponse RavoDeviceHandle::get_identity_information() {
 
 GetIdentityInformationResponse& RavoDeviceHandle::get_identity_information(
     GetIdentityInformationResponse& destination) {
-    check_result(api().get_identity_information(device(), &destination));
+    check(api().get_identity_information(device(), &destination), "get_identity_information");
     return destination;
 }
 
@@ -67,7 +68,7 @@ GetDeviceRankResponse RavoDeviceHandle::get_device_rank() {
 }
 
 GetDeviceRankResponse& RavoDeviceHandle::get_device_rank(GetDeviceRankResponse& destination) {
-    check_result(api().get_device_rank(device(), &destination));
+    check(api().get_device_rank(device(), &destination), "get_device_rank");
     return destination;
 }
 
@@ -77,13 +78,13 @@ GetStatusResponse RavoDeviceHandle::get_status() {
 }
 
 GetStatusResponse& RavoDeviceHandle::get_status(GetStatusResponse& destination) {
-    check_result(api().get_status(device(), &destination));
+    check(api().get_status(device(), &destination), "get_status");
     return destination;
 }
 
 std::uint8_t RavoDeviceHandle::start_autocalibration() {
     StartAutocalibrationResponse record{};
-    check_result(api().start_autocalibration(device(), &record));
+    check(api().start_autocalibration(device(), &record), "start_autocalibration");
     return record.result;
 }
 
@@ -94,16 +95,16 @@ MeasurementSettingsResponse RavoDeviceHandle::get_measurement_settings() {
 
 MeasurementSettingsResponse& RavoDeviceHandle::get_measurement_settings(
     MeasurementSettingsResponse& destination) {
-    check_result(api().get_measurement_settings(device(), &destination));
+    check(api().get_measurement_settings(device(), &destination), "get_measurement_settings");
     return destination;
 }
 
 void RavoDeviceHandle::set_measurement_settings(const MeasurementSettingsRequest& request) {
-    check_result(api().set_measurement_settings(device(), &request));
+    check(api().set_measurement_settings(device(), &request), "set_measurement_settings");
 }
 
 void RavoDeviceHandle::start_measurement() {
-    check_result(api().start_measurement(device()));
+    check(api().start_measurement(device()), "start_measurement");
 }
 
 CheckMeasurementStatusResponse RavoDeviceHandle::check_measurement_status() {
@@ -113,7 +114,7 @@ CheckMeasurementStatusResponse RavoDeviceHandle::check_measurement_status() {
 
 CheckMeasurementStatusResponse& RavoDeviceHandle::check_measurement_status(
     CheckMeasurementStatusResponse& destination) {
-    check_result(api().check_measurement_status(device(), &destination));
+    check(api().check_measurement_status(device(), &destination), "check_measurement_status");
     return destination;
 }
 
@@ -128,7 +129,7 @@ GetMeasurementResponse RavoDeviceHandle::get_measurement(const GetMeasurementReq
 
 GetMeasurementResponse& RavoDeviceHandle::get_measurement(const GetMeasurementRequest& request,
                                                           GetMeasurementResponse& destination) {
-    check_result(api().get_measurement(device(), &request, &destination));
+    check(api().get_measurement(device(), &request, &destination), "get_measurement");
     return destination;
 }
 
@@ -144,7 +145,7 @@ GetMeasurementRawResponse RavoDeviceHandle::get_measurement_raw(
 
 GetMeasurementRawResponse& RavoDeviceHandle::get_measurement_raw(
     const GetMeasurementRawRequest& request, GetMeasurementRawResponse& destination) {
-    check_result(api().get_measurement_raw(device(), &request, &destination));
+    check(api().get_measurement_raw(device(), &request, &destination), "get_measurement_raw");
     return destination;
 }
 
@@ -155,12 +156,12 @@ CalibrationSettingsResponse RavoDeviceHandle::get_calibration_settings() {
 
 CalibrationSettingsResponse& RavoDeviceHandle::get_calibration_settings(
     CalibrationSettingsResponse& destination) {
-    check_result(api().get_calibration_settings(device(), &destination));
+    check(api().get_calibration_settings(device(), &destination), "get_calibration_settings");
     return destination;
 }
 
 void RavoDeviceHandle::set_calibration_settings(const CalibrationSettingsRequest& request) {
-    check_result(api().set_calibration_settings(device(), &request));
+    check(api().set_calibration_settings(device(), &request), "set_calibration_settings");
 }
 
 }  // namespace tarvel::core::ravo10

@@ -215,11 +215,12 @@ TEST(Application, TheWorkersUnexpectedErrorsReachTheErrorWindow) {
     CommandLine command_line({"-a", "virtual"});
     Application app(command_line.argc(), command_line.argv());
     const QString err = test::capture_stderr([&] {
-        Q_EMIT app.measurer_thread()->worker()->unexpected_error("Measuring failed: boom",
-                                                                 "at the step");
+        Q_EMIT app.measurer_thread()->worker()->unexpected_error(
+            "Measuring failed: boom",
+            std::make_exception_ptr(RuntimeError("Measuring failed: boom")));
     });
     qunsetenv("TARVEL_ERROR_WINDOW_AUTOCLOSE_MS");
-    EXPECT_TRUE(err.contains("Measuring failed: boom\nat the step")) << err.toStdString();
+    EXPECT_TRUE(err.contains("tarvel::RuntimeError: Measuring failed: boom")) << err.toStdString();
 }
 
 TEST(Application, ScreenshotsOnlyToMediaStartDisallowedWithoutADrive) {

@@ -1,4 +1,4 @@
-// The main window's fixed rules: scale by modes, score texts, sounds, threshold steps and the
+// The main window's fixed rules: score texts, sounds, threshold steps and the
 // main area's priority.
 
 #include <gtest/gtest.h>
@@ -8,21 +8,6 @@
 
 namespace tarvel::app {
 namespace {
-
-TEST(MainWindowRules, ScaleTableCoversEveryModePairAndNeverUndercutsTheMinimumBorders) {
-    for (const Voltage voltage : ALL_VOLTAGES) {
-        for (const Current current : ALL_CURRENTS) {
-            const PlotScale scale = ADJUST_SCALE_TABLE.at({voltage, current});
-            // The amplitude fits inside the voltage axis.
-            EXPECT_GT(scale.voltage, VOLTAGE_TO_MAX_VOLTAGE.at(voltage));
-            EXPECT_GT(scale.current, 0.0);
-        }
-    }
-    EXPECT_DOUBLE_EQ(ADJUST_SCALE_TABLE.at({Voltage::VOLTAGE_12V, Current::CURRENT_25MA}).current,
-                     28.0);
-    EXPECT_DOUBLE_EQ(ADJUST_SCALE_TABLE.at({Voltage::VOLTAGE_1_2V, Current::CURRENT_250UA}).current,
-                     0.04);
-}
 
 TEST(MainWindowRules, ScoreTextsAreGreenBelowTheThresholdAndTruncated) {
     struct Case {
@@ -110,6 +95,11 @@ TEST(MainWindowRules, TheMainAreaShowsTheFirstProblemInPriority) {
          }) {
         EXPECT_EQ(main_area_of(c.not_correct, c.connected, c.file_not_found), c.area);
     }
+}
+
+TEST(MainWindowRules, FrameRateFromTheTimeBetweenDeliveries) {
+    EXPECT_DOUBLE_EQ(frame_rate(0.020), 50.0);
+    EXPECT_DOUBLE_EQ(frame_rate(0.0), 1000.0);
 }
 
 TEST(MainWindowRules, TabsGiveTheirSoundMode) {

@@ -71,9 +71,14 @@ TEST(CompareIvc, AnAbsentCurveCannotBeCompared) {
 }
 
 TEST(CompareIvc, ThePercentageIsTruncatedTowardZero) {
-    const std::pair<double, int> cases[] = {{0.0, 0},         {0.1599, 15}, {0.999, 99},
-                                            {1.0, 100},       {-1.0, -100}, {-0.005, 0},
-                                            {std::nan(""), 0}};
+    const std::pair<double, std::optional<int>> cases[] = {{0.0, 0},
+                                                           {0.1599, 15},
+                                                           {0.999, 99},
+                                                           {1.0, 100},
+                                                           {-1.0, -100},
+                                                           {-0.005, 0},
+                                                           {std::nan(""), std::nullopt},
+                                                           {INFINITY, std::nullopt}};
     for (const auto& [score, percent] : cases) {
         EXPECT_EQ(score_percent(score), percent) << score;
     }

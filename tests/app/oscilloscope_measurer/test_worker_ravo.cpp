@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +26,8 @@ struct Device {
     std::string firmware = "1.0.12";
     bool unplugged = false;
     double ohms = 1000.0;
+    // More fields of the table entry: fault and readiness switches.
+    core::Json more = core::Json::object();
 };
 
 // Hardware channels on the RAVO10 stand-in: a device table and a compatibility file of the
@@ -61,6 +65,7 @@ class WorkerRavo : public ::testing::Test {
                 {"serial_number", serial++},
                 {"unplugged", device.unplugged},
                 {"component", {{"type", "resistor"}, {"value", device.ohms}, {"noise", 0.01}}}};
+            table["devices"][uri.toStdString()].update(device.more);
         }
         write(QStringLiteral("devices.json"), table.dump());
     }
@@ -211,6 +216,113 @@ TEST_F(WorkerRavo, UnpluggedDeviceStopsDeliveriesAndAFrozenChannelKeepsItsCurve)
     EXPECT_EQ(after.reference, frozen);
     EXPECT_EQ(after.test.voltages.size(), 100u);
     EXPECT_LT(mean_abs_voltage(after.test), mean_abs_voltage(test_before) / 2);
+    EXPECT_TRUE(status_signals_paired(run.order));
+}
+
+double peak_voltage(const app::CurveSlot& slot) {
+    double peak = 0;
+    for (double v : slot.voltages) {
+        peak = std::max(peak, std::abs(v));
+    }
+    return peak;
+}
+
+TEST_F(WorkerRavo, APairCarriesOnlyModesEveryDeviceTook) {
+    plug({{A, {}}, {B, {}}});
+    app::MeasuringEnvironment quick = environment();
+    quick.resume_delay = std::chrono::milliseconds(20);
+    WorkerRun run(make_worker(A, B, quick));
+    run.start_and_request();
+    ASSERT_TRUE(run.wait_until([&] { return !run.deliveries.empty(); }));
+
+    // Channel B refuses every settings record from now on, and stays open.
+    Device refusing;
+    refusing.more = {{"failing_calls", {{"ravo_set_measurement_settings", -3}}}};
+    plug({{A, {}}, {B, refusing}});
+    run.call([](OscilloscopeMeasurer& w) { w.set_voltage(app::Voltage::VOLTAGE_12V); });
+    ASSERT_TRUE(run.wait_until([&] { return run.errors.size() == 1; }));
+    QTest::qWait(200);
+    const std::size_t refused = run.deliveries.size();
+    EXPECT_TRUE(
+        run.errors.front().contains(QStringLiteral("ravo_set_measurement_settings on ") + B))
+        << run.errors.front().toStdString();
+
+    plug({{A, {}}, {B, {}}});
+    ASSERT_TRUE(run.wait_until([&] { return run.deliveries.size() >= refused + 3; }));
+    for (const Delivery& delivery : run.deliveries) {
+        if (delivery.voltage == app::Voltage::VOLTAGE_12V) {
+            // 12 V through 4750 ohms into 1 kOhm peaks near 2.1 V; 5 V near 0.87 V.
+            EXPECT_GT(peak_voltage(delivery.test), 1.5);
+            EXPECT_GT(peak_voltage(delivery.reference), 1.5);
+        } else {
+            EXPECT_LT(peak_voltage(delivery.test), 1.2);
+        }
+    }
+    EXPECT_EQ(run.deliveries.back().voltage, app::Voltage::VOLTAGE_12V);
+}
+
+TEST_F(WorkerRavo, StopEndsAStepWaitingForANeverReadyDevice) {
+    Device never;
+    never.more = {{"never_ready", true}};
+    plug({{A, never}});
+    // The program's own poll interval, so that the stop is seen as the program would see it.
+    app::MeasuringEnvironment program = environment();
+    program.poll_interval = std::chrono::milliseconds(50);
+    auto run = std::make_unique<WorkerRun>(make_worker(A, "", program));
+    run->start_and_request();
+    QTest::qWait(300);  // well inside the first step's wait of 2 s
+    EXPECT_TRUE(run->thread().stop(std::chrono::seconds(5)));
+    EXPECT_TRUE(run->deliveries.empty());
+    EXPECT_EQ(run->thread().worker(), nullptr);
+}
+
+TEST_F(WorkerRavo, AStopThatTimesOutLeavesTheWorkerAliveUntilTheThreadEnds) {
+    Device never;
+    never.more = {{"never_ready", true}};
+    plug({{A, never}});
+    // Polls far apart, so that a wait of a millisecond ends before the stop is seen.
+    app::MeasuringEnvironment slow_polls = environment();
+    slow_polls.poll_interval = std::chrono::milliseconds(400);
+    app::MeasurerThread thread(make_worker(A, "", slow_polls));
+    thread.start();
+    QMetaObject::invokeMethod(thread.worker(), &OscilloscopeMeasurer::async_measure,
+                              Qt::QueuedConnection);
+    QTest::qWait(250);  // inside the first poll's sleep
+    EXPECT_FALSE(thread.stop(std::chrono::milliseconds(1)));
+    EXPECT_NE(thread.worker(), nullptr);
+    EXPECT_TRUE(thread.stop(std::chrono::seconds(5)));
+    EXPECT_EQ(thread.worker(), nullptr);
+}
+
+TEST_F(WorkerRavo, ANeverReadyDeviceIsReconnectedWhileSlowAndLateOnesDeliver) {
+    Device never;
+    never.more = {{"never_ready", true}};
+    Device slow;
+    slow.more = {{"ready_delay", 0.3}};
+    Device late;
+    late.more = {{"ready_after_polls", 20}};
+    plug({{A, slow}, {B, late}});
+    WorkerRun run(make_worker(A, B, environment()));
+    run.start_and_request();
+    ASSERT_TRUE(run.wait_until([&] { return run.deliveries.size() >= 2; }));
+    EXPECT_EQ(run.readies.back(), true);
+
+    const QString log = capture_stderr([&] {
+        plug({{A, {}}, {B, never}});
+        ASSERT_TRUE(run.wait_until(
+            [&] { return std::count(run.readies.begin(), run.readies.end(), false) >= 2; }));
+        const std::size_t delivered = run.deliveries.size();
+        QTest::qWait(100);
+        EXPECT_LE(run.deliveries.size(), delivered + 1);
+    });
+    EXPECT_TRUE(log.contains(QStringLiteral("test (") + B + QStringLiteral(") is not ready after")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Reconnection status: True")));
+
+    const std::size_t before = run.deliveries.size();
+    plug({{A, {}}, {B, {}}});
+    ASSERT_TRUE(run.wait_until([&] { return run.deliveries.size() >= before + 2; }));
+    EXPECT_EQ(run.readies.back(), true);
     EXPECT_TRUE(status_signals_paired(run.order));
 }
 

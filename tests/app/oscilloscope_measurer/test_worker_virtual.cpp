@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/error_window.h"
 #include "core/errors.h"
 #include "core/ivmeasurer/iv_measurer_virtual.h"
 #include "core/ivmeasurer/iv_measurer_virtual_bad.h"
@@ -172,6 +173,11 @@ TEST(WorkerVirtual, AnErrorOutsideTheGuardsKindsEndsTheStepAndIsReportedOnce) {
     ASSERT_EQ(run.errors.size(), 1u);
     EXPECT_TRUE(run.errors[0].contains(QStringLiteral("XcallNoDeviceError")))
         << run.errors[0].toStdString();
+    // The error itself comes over, and its frames are resolved here, not in the worker.
+    ASSERT_EQ(run.raised.size(), 1u);
+    const QString trace = app::describe_error(run.raised[0]).trace;
+    EXPECT_TRUE(trace.contains(QStringLiteral("NoDeviceSwitch::trigger_measurement")))
+        << trace.toStdString();
     // Not a lost device: no reconnection, so never "not ready".
     EXPECT_EQ(
         std::count(run.readies.begin() + static_cast<long>(readies), run.readies.end(), false), 0);

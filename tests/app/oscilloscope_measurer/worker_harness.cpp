@@ -28,7 +28,10 @@ WorkerRun::WorkerRun(std::unique_ptr<app::OscilloscopeMeasurer> worker)
         readies.push_back(ready);
     });
     connect(worker_, &OscilloscopeMeasurer::unexpected_error, this,
-            [this](const QString& message, const QString&) { errors.push_back(message); });
+            [this](const QString& message, const std::exception_ptr& error) {
+                errors.push_back(message);
+                raised.push_back(error);
+            });
 }
 
 WorkerRun::~WorkerRun() {

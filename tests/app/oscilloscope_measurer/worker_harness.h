@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,6 +52,7 @@ class WorkerRun : public QObject {
     std::vector<Status> statuses;
     std::vector<bool> readies;
     std::vector<QString> errors;
+    std::vector<std::exception_ptr> raised;  // the errors themselves, one per text
     // "status", "ready" and "curves", as they arrived.
     std::vector<std::string> order;
 

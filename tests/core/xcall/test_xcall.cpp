@@ -23,31 +23,34 @@ TEST(XcallResultCodes, BecomeTheirErrorClasses) {
         int code;
         const std::type_info* type;  // null for no error
         bool runtime;
+        const char* meaning;
     };
     const Case cases[] = {
-        {0, nullptr, false},
-        {-1, &typeid(XcallDeviceUndefinedError), true},
-        {-2, &typeid(XcallNotImplementedError), true},
-        {-3, &typeid(XcallValueError), false},
-        {-4, &typeid(XcallNoDeviceError), true},
-        {1, &typeid(XcallUnknownError), true},
-        {-5, &typeid(XcallUnknownError), true},
+        {0, nullptr, false, ""},
+        {-1, &typeid(XcallDeviceUndefinedError), true, "device undefined"},
+        {-2, &typeid(XcallNotImplementedError), true, "not implemented"},
+        {-3, &typeid(XcallValueError), false, "invalid value"},
+        {-4, &typeid(XcallNoDeviceError), true, "no device"},
+        {1, &typeid(XcallUnknownError), true, "unknown code"},
+        {-5, &typeid(XcallUnknownError), true, "unknown code"},
     };
+    const std::string call = "ravo_get_status on com:///dev/ttyACM0";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         if (c.type == nullptr) {
-            EXPECT_NO_THROW(check_result(c.code));
+            EXPECT_NO_THROW(check_result(c.code, call));
             continue;
         }
         try {
-            check_result(c.code);
+            check_result(c.code, call);
             ADD_FAILURE() << "no error";
         } catch (const XcallError& e) {
             EXPECT_TRUE(typeid(e) == *c.type) << e.type_name();
             EXPECT_EQ(dynamic_cast<const RuntimeError*>(&e) != nullptr, c.runtime);
             EXPECT_EQ(dynamic_cast<const ValueError*>(&e) != nullptr, c.code == -3);
             EXPECT_EQ(dynamic_cast<const NotImplementedError*>(&e) != nullptr, c.code == -2);
-            EXPECT_EQ(e.message(), "");
+            EXPECT_EQ(e.message(),
+                      call + " returned " + std::to_string(c.code) + " (" + c.meaning + ")");
         }
     }
 }

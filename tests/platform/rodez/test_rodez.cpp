@@ -151,11 +151,12 @@ TEST(Rodez, EmptyAndUnreadableCurves) {
     const ProbeCurve empty;
     const ProbeCurve curve = resistor(1000);
     const ProbeCurve not_finite{{NaN, INF, 1.0}, {0.0, 1.0, -INF}};
-    EXPECT_EQ(score(empty, empty, WIDE), 0.0);
+    EXPECT_TRUE(std::isnan(score(empty, empty, WIDE)));
     EXPECT_EQ(score(curve, empty, WIDE), 1.0);
     EXPECT_EQ(score(empty, curve, WIDE), 1.0);
     EXPECT_EQ(score(not_finite, curve, WIDE), 1.0);
-    EXPECT_EQ(score(not_finite, empty, WIDE), 0.0);
+    EXPECT_TRUE(std::isnan(score(not_finite, not_finite, WIDE)));
+    EXPECT_TRUE(std::isnan(score(not_finite, empty, WIDE)));
 
     ProbeCurve copy = curve;
     SetMinVarVC(WIDE.v, WIDE.c);
@@ -164,7 +165,7 @@ TEST(Rodez, EmptyAndUnreadableCurves) {
               1.0);
     EXPECT_EQ(CompareIVC(nullptr, nullptr, 100, copy.voltages.data(), copy.currents.data(), 100),
               1.0);
-    EXPECT_EQ(CompareIVC(nullptr, nullptr, 0, nullptr, nullptr, -1), 0.0);
+    EXPECT_TRUE(std::isnan(CompareIVC(nullptr, nullptr, 0, nullptr, nullptr, -1)));
 
     // Points that are not finite are left out; the rest is compared.
     ProbeCurve holed = curve;
@@ -184,7 +185,7 @@ TEST(Rodez, InvalidNoiseAmplitudesCountAsZero) {
 }
 
 // Random curves, sizes and noise, with not-finite and huge values mixed in.
-TEST(Rodez, FuzzedScoresAreSymmetricBoundedAndNeverNaN) {
+TEST(Rodez, FuzzedScoresAreSymmetricBoundedAndNaNOnlyWithoutPoints) {
     std::mt19937 random(20240301);
     std::uniform_int_distribution<int> size(0, 40);
     std::uniform_int_distribution<int> kind(0, 19);
@@ -218,10 +219,24 @@ TEST(Rodez, FuzzedScoresAreSymmetricBoundedAndNeverNaN) {
         const Sigma sigma{value(0.3), value(5e-4)};
         const double ab = score(a, b, sigma);
         const double ba = score(b, a, sigma);
+        const auto has_points = [](const ProbeCurve& c) {
+            for (std::size_t i = 0; i < c.voltages.size(); ++i) {
+                if (std::isfinite(c.voltages[i]) && std::isfinite(c.currents[i])) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        if (!has_points(a) && !has_points(b)) {
+            EXPECT_TRUE(std::isnan(ab) && std::isnan(ba)) << "round " << round;
+            continue;
+        }
         EXPECT_EQ(ab, ba) << "round " << round;
         EXPECT_GE(ab, 0.0) << "round " << round;
         EXPECT_LE(ab, 1.0) << "round " << round;
-        EXPECT_EQ(score(a, a, sigma), 0.0) << "round " << round;
+        if (has_points(a)) {
+            EXPECT_EQ(score(a, a, sigma), 0.0) << "round " << round;
+        }
     }
 }
 

@@ -246,13 +246,14 @@ TEST(BoardDialog, APulledDriveClosesTheKeyboardAndTheDialogWithoutASelection) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-TEST(BoardDialog, AnAnswerGivenAfterTheDriveWasPulledSelectsNothing) {
+TEST(BoardDialog, APulledDriveClosesTheQuestionAndALateAnswerSelectsNothing) {
     BoardDialog dialog({QStringLiteral("a.uzf")}, 0, 0, 800, 600, false);
     dialog.show();
     new_plan(dialog, [&](KeyboardDialog* keyboard) {
         when_shown<QMessageBox>([&](QMessageBox* box) {
             dialog.force_close();
-            answer(box, QStringLiteral("Да"));
+            EXPECT_FALSE(box->isVisible());
+            answer(box, QStringLiteral("Да"));  // a touch already on its way
         });
         type_and_confirm(keyboard, QStringLiteral("A"));
     });

@@ -70,6 +70,8 @@ TEST(Ravo10Settings, OutOfRangeSettingsAreRefusedWithTheirTexts) {
         {{10000, 1000, 5, 100},
          "Tarvel RAVO measurer has only three internal resistances: 475 Ohm, 4750 Ohm and 47500 "
          "Ohm. Got internal resistance 1000.0 Ohm."},
+        {{10000, 4750, 5, 100, 400000.0},
+         "Invalid value for precharge delay: 400000.0. Should be in [0, 60] seconds."},
     };
     for (const auto& [settings, message] : cases) {
         try {
@@ -79,8 +81,14 @@ TEST(Ravo10Settings, OutOfRangeSettingsAreRefusedWithTheirTexts) {
             EXPECT_EQ(e.message(), message);
         }
     }
-    // A negative delay would wrap around the device's counter of charge points.
-    EXPECT_THROW(IVMeasurerRAVO10::device_record({10000, 4750, 5, 100, -0.5}, {}), ValueError);
+    // A negative delay would wrap around the device's counter of charge points; one of days
+    // would keep a measurement waiting for days.
+    for (const double delay : {-0.5, 60.001, 400000.0}) {
+        SCOPED_TRACE(delay);
+        EXPECT_THROW(IVMeasurerRAVO10::device_record({10000, 4750, 5, 100, delay}, {}), ValueError);
+    }
+    EXPECT_EQ(IVMeasurerRAVO10::device_record({10000, 4750, 5, 100, 60.0}, {}).number_charge_points,
+              600000u);
 }
 
 TEST(Ravo10Settings, DeviceRecordReadsBackAsTheDeviceHoldsIt) {

@@ -108,7 +108,9 @@ TEST_F(SafeOpening, FailedChecksRaiseOrAreOnlyLoggedWhenForced) {
          {{"fail_from_call", 1}, {"fail_code", -2}},
          nullptr,
          typeid(GINFError),
-         "GINFError(' occurred while reading identity information (GINF not implemented?)')",
+         "GINFError('ravo_get_identity_information on " + URI +
+             " returned -2 (not implemented) occurred while reading identity information (GINF "
+             "not implemented?)')",
          false,
          0},
     };

@@ -173,6 +173,20 @@ TEST_F(MeasurementSystemTest, MeasureWaitsOnlyForTheUnfrozenAndReturnsEveryCurve
                                                  "live.ready?", "frozen.read", "live.read"}));
 }
 
+TEST_F(MeasurementSystemTest, AMeasurerThatNeverGetsReadyIsALostDevice) {
+    add("live");
+    FakeMeasurer* stuck = add("stuck");
+    stuck->ready_answers.assign(1000, false);
+    MeasurementSystem system = build();
+    try {
+        system.measure_iv_curves();
+        ADD_FAILURE() << "no error";
+    } catch (const RuntimeError& error) {
+        // 100 Hz without precharge: ten probe periods and two seconds for the polls.
+        EXPECT_EQ(error.message(), "The measurement system is not ready after 2.1 s");
+    }
+}
+
 TEST_F(MeasurementSystemTest, ReconnectTriesEveryMeasurer) {
     add("a")->reconnect_result = false;
     add("b");
