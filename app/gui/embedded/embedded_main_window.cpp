@@ -39,7 +39,7 @@ EmbeddedMainWindow::EmbeddedMainWindow(FileManager* file_manager, QWidget* paren
     tp_label_num_ = child<QLabel>("tp_label_num");
 
     map_mode_buttons();
-    push_initial_state();
+    push_state_to_form();
     connect_controls();
     refresh_main_area();
 }
@@ -66,43 +66,8 @@ void EmbeddedMainWindow::map_mode_buttons() {
     };
 }
 
-// Before any control is connected, so that none of these calls an operation back.
-void EmbeddedMainWindow::push_initial_state() {
-    _set_score(score());
-    _set_comment(QString());
-    _set_enable_sound_support(enable_sound_support());
-    _set_enable_sound(enable_sound());
-    set_frequency_checked(frequency());
-    set_frequency_buttons_enabled(frequency_enabled());
-    set_voltage_checked(voltage());
-    set_voltage_buttons_enabled(voltage_enabled());
-    set_current_checked(current());
-    set_current_buttons_enabled(current_enabled());
-    _set_reference_curve_state(reference_curve_state());
-    _set_test_curve_state(test_curve_state());
-    _set_external_freeze_state(external_freeze_state());
-    _set_screenshots_allowed(screenshots_allowed());
-    _set_debug(debug());
-    _set_fps(fps());
-    test_plan_ui_refresh(0, 0, false, false, false);
-}
-
 void EmbeddedMainWindow::connect_controls() {
-    for (const auto& [current, button] : current_to_button) {
-        connect(button, &QAbstractButton::toggled, this, [this, mode = current](bool checked) {
-            handle_button_current_toggle(mode, checked);
-        });
-    }
-    for (const auto& [frequency, button] : frequency_to_button) {
-        connect(button, &QAbstractButton::toggled, this, [this, mode = frequency](bool checked) {
-            handle_button_frequency_toggle(mode, checked);
-        });
-    }
-    for (const auto& [voltage, button] : voltage_to_button) {
-        connect(button, &QAbstractButton::toggled, this, [this, mode = voltage](bool checked) {
-            handle_button_voltage_toggle(mode, checked);
-        });
-    }
+    connect_mode_buttons();
     connect(push_button_freeze_curve_a_, &QPushButton::toggled, this,
             &EmbeddedMainWindow::handle_freeze_curve_a_toggle);
     connect(push_button_freeze_curve_b_, &QPushButton::toggled, this,
@@ -204,16 +169,7 @@ void EmbeddedMainWindow::test_plan_ui_refresh(int index, int max_num, bool left,
         file_found ? QString::fromLatin1(PIN_NUMBER_FORMAT).arg(index + 1).arg(max_num) : QString();
     zp_label_num_->setText(number);
     tp_label_num_->setText(number);
-    for (const char* name : {"push_button_left_write_plan", "push_button_left_test_plan"}) {
-        child<QPushButton>(name)->setEnabled(file_found && left);
-    }
-    for (const char* name : {"push_button_right_write_plan", "push_button_right_test_plan"}) {
-        child<QPushButton>(name)->setEnabled(file_found && right);
-    }
-    for (const char* name : {"push_button_save_write_plan", "push_button_new_point_write_plan",
-                             "push_button_save_test_plan"}) {
-        child<QPushButton>(name)->setEnabled(file_found);
-    }
+    enable_plan_buttons(left, right, file_found);
 }
 
 }  // namespace tarvel::app

@@ -45,7 +45,6 @@ class EmbeddedMainWindow : public MainWindow {
     template <typename T>
     T* child(const char* name) const;
     void map_mode_buttons();
-    void push_initial_state();
     void connect_controls();
 
     QPushButton* push_button_freeze_curve_a_;
