@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFrame>
 #include <QGroupBox>
 #include <QTabWidget>
 
@@ -107,6 +108,16 @@ void MainWindow::register_sounds() {
     for (int i = 1; i <= SOUNDS_FOR_SCORES; ++i) {
         player_.add_sound(dir + QStringLiteral("/%1.wav").arg(i), QString::number(i));
     }
+}
+
+void MainWindow::install_viewer(viewer::Viewer* viewer) {
+    viewer::PlotCurve* reference = viewer->plot()->add_curve();
+    viewer::PlotCurve* test = viewer->plot()->add_curve();
+    test->set_curve_params(TEST_CURVE_COLOR);
+    bind_form(viewer, reference, test);
+    _update_ivc_viewer();
+    _update_labels_stylesheets();
+    forms::required_child<QFrame>(this, QStringLiteral("main_frame"))->layout()->addWidget(viewer);
 }
 
 void MainWindow::push_state_to_form() {

@@ -4,7 +4,6 @@
 
 #include "core/program_dir.h"
 #include "forms/form_loader.h"
-#include "viewer/plot_curve.h"
 #include "viewer/viewer.h"
 
 namespace tarvel::app {
@@ -20,14 +19,7 @@ EmbeddedMainWindow::EmbeddedMainWindow(FileManager* file_manager, QWidget* paren
     forms::load_form_onto(
         this, core::runtime_path(QStringLiteral("app/gui/embedded/embeddedmainwindow.ui")));
 
-    auto* viewer = new viewer::Viewer(this);
-    viewer::PlotCurve* reference = viewer->plot()->add_curve();
-    viewer::PlotCurve* test = viewer->plot()->add_curve();
-    test->set_curve_params(TEST_CURVE_COLOR);
-    bind_form(viewer, reference, test);
-    _update_ivc_viewer();
-    _update_labels_stylesheets();
-    child<QFrame>("main_frame")->layout()->addWidget(viewer);
+    install_viewer(new viewer::Viewer(this));
 
     push_button_freeze_curve_a_ = child<QPushButton>("push_button_freeze_curve_a");
     push_button_freeze_curve_b_ = child<QPushButton>("push_button_freeze_curve_b");

@@ -5,7 +5,6 @@
 
 #include "core/program_dir.h"
 #include "forms/form_loader.h"
-#include "viewer/plot_curve.h"
 #include "viewer/viewer.h"
 
 namespace tarvel::app {
@@ -21,14 +20,7 @@ PcMainWindow::PcMainWindow(FileManager* file_manager, QWidget* parent,
     forms::load_form_onto(this, core::runtime_path(QStringLiteral("app/gui/pc/pcmainwindow.ui")));
     setMinimumSize(MIN_WIDTH, MIN_HEIGHT);
 
-    auto* viewer = new viewer::Viewer();
-    viewer::PlotCurve* reference = viewer->plot()->add_curve();
-    viewer::PlotCurve* test = viewer->plot()->add_curve();
-    test->set_curve_params(TEST_CURVE_COLOR);
-    bind_form(viewer, reference, test);
-    _update_ivc_viewer();
-    _update_labels_stylesheets();
-    child<QFrame>("main_frame")->layout()->addWidget(viewer);
+    install_viewer(new viewer::Viewer());
 
     check_box_freeze_curve_a_ = child<QCheckBox>("check_box_freeze_curve_a");
     check_box_freeze_curve_b_ = child<QCheckBox>("check_box_freeze_curve_b");
