@@ -16,6 +16,9 @@ GpioReader::GpioReader(int pin, double frequency, const QString& root, QObject* 
       // The pin is a number, so the path cannot leave the GPIO directory.
       value_file_(QStringLiteral("%1/gpio%2/value").arg(root).arg(pin)),
       timer_(this) {
+    if (pin < 0) {
+        throw ValueError("GPIO number must not be negative, not " + std::to_string(pin));
+    }
     if (!(frequency > 0.0)) {
         throw ValueError("GPIO check frequency must be positive, not " + std::to_string(frequency));
     }

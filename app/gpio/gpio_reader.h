@@ -22,7 +22,7 @@ class GpioReader : public QObject {
     Q_OBJECT
 
   public:
-    // Raises ValueError unless `frequency` (Hz) is positive.
+    // Raises ValueError for a negative pin and unless `frequency` (Hz) is positive.
     explicit GpioReader(int pin, double frequency = 5.0, const QString& root = gpio_root(),
                         QObject* parent = nullptr);
 

@@ -47,6 +47,7 @@ TEST_F(GpioFixture, ReadsTheValueFileOfThePin) {
     for (double frequency : {0.0, -1.0}) {
         EXPECT_THROW(GpioReader(PIN, frequency), ValueError);
     }
+    EXPECT_THROW(GpioReader(-1), ValueError);
 }
 
 // Each row is one tick: what the file holds then, and what the reader reports.
