@@ -20,6 +20,7 @@
 #include "app/filemanager/file_manager.h"
 #include "app/gui/embedded/embedded_main_window.h"
 #include "app/oscilloscope/measuring_metatypes.h"
+#include "app/port_scan_progress_window.h"
 #include "app/port_selection_window.h"
 
 namespace tarvel::app {
@@ -156,6 +157,13 @@ TEST_F(TouchScreens, ThePortSelectionWindow) {
         expect_touch_targets(&window, name);
         shoot(&window, name);
     }
+    // While the scan runs.
+    PortScanProgressWindow progress;
+    progress.set_progress(2, 6, "/dev/ttyACM2");
+    progress.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
+    EXPECT_EQ(progress.text(), "Проверка порта 3 из 6");
+    shoot(&progress, "port-scan-progress");
 }
 
 }  // namespace
