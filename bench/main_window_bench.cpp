@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cmath>
 
 #include "app/filemanager/file_manager.h"
@@ -125,9 +126,20 @@ void BM_SavePinInto1000PinPlan(benchmark::State& state) {
     bench.files.set_last_reference_path(plan);
     bench.deliver(probe(2000.0, 0.0), std::nullopt);
     bench.tabs()->setCurrentIndex(1);
+    // How long the GUI thread goes without running a 1 ms timer while a plan is written.
+    QElapsedTimer since_tick;
+    qint64 longest_gap = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { longest_gap = std::max(longest_gap, since_tick.restart()); });
     for (auto _ : state) {
+        since_tick.start();
+        ticker.start(1);
         bench.window.save_test_plan_to_file();
+        ticker.stop();
+        longest_gap = std::max(longest_gap, since_tick.elapsed());
     }
+    state.counters["longest_gui_gap_ms"] = static_cast<double>(longest_gap);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SavePinInto1000PinPlan)->Unit(benchmark::kMillisecond)->Iterations(10);

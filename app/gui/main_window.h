@@ -316,6 +316,8 @@ class MainWindow : public QMainWindow {
     BoardWrapper board_;
     FileManager* file_manager_;
     bool file_not_found_ = false;
+    // While a plan is written off the GUI thread; operations that change the plan wait.
+    bool plan_writing_ = false;
     bool show_save_as_dialog_;
     int pin_index_ = 0;
     QString comment_pin_;

@@ -12,6 +12,7 @@
 #include "app/gui/boarddialog/board_dialog.h"
 #include "app/gui/boarddialog/board_names.h"
 #include "app/gui/main_window.h"
+#include "app/gui/off_gui_thread.h"
 #include "app/message_box.h"
 #include "core/errors.h"
 #include "core/filemanager/duza.h"
@@ -186,9 +187,20 @@ void MainWindow::write_plan(const QString& path, const core::Element& element, b
     } else {
         board.elements.front() = element;
     }
-    const std::string written = core::save_board_to_duza(path.toStdString(), board);
+    const std::string target = path.toStdString();
+    std::string written;
+    plan_writing_ = true;
+    try {
+        run_off_gui_thread([&] {
+            written = core::save_board_to_duza(target, board);
+            FileManager::synchronize();
+        });
+    } catch (...) {
+        plan_writing_ = false;
+        throw;
+    }
+    plan_writing_ = false;
     board_.update_board(std::move(board), QString::fromStdString(written));
-    FileManager::synchronize();
 }
 
 std::optional<core::Pin> MainWindow::make_pin(bool default_values, int index) const {
@@ -225,6 +237,9 @@ std::optional<core::Measurement> MainWindow::_get_reference_measurement_for_pin(
 // Pins
 
 void MainWindow::create_pin_on_plan(bool only_if_empty) {
+    if (plan_writing_) {
+        return;
+    }
     WithoutSound guard(*this);
     std::optional<PlanLocation> plan = get_path_and_element();
     if (!plan) {
@@ -274,6 +289,9 @@ void MainWindow::create_pin_on_plan(bool only_if_empty) {
 }
 
 void MainWindow::save_test_plan_to_file(bool create_new_file) {
+    if (plan_writing_) {
+        return;
+    }
     WithoutSound guard(*this);
     std::optional<core::Pin> pin = make_pin(false);
     if (!pin) {
@@ -305,6 +323,9 @@ void MainWindow::save_test_plan_to_file(bool create_new_file) {
 }
 
 void MainWindow::open_test_plan_from_file() {
+    if (plan_writing_) {
+        return;
+    }
     WithoutSound guard(*this);
     if (!pair_delivered_) {
         return;
@@ -392,7 +413,8 @@ void MainWindow::handle_pedal_change(bool high) {
             set_external_freeze_state(high ? CurveState::FROZEN : CurveState::NORMAL);
             break;
         case 1:
-            if (high) {
+            // A press while the last save is still being written is not a second save.
+            if (high && !plan_writing_) {
                 save_test_plan_to_file();
                 next_pin_timer_.start();
             }
@@ -408,6 +430,10 @@ void MainWindow::handle_pedal_change(bool high) {
 }
 
 void MainWindow::on_flash_connected(const QStringList& boards) {
+    if (plan_writing_) {
+        QTimer::singleShot(50, this, [this, boards] { on_flash_connected(boards); });
+        return;
+    }
     const std::optional<QString> selected = _select_board_name(boards);
     if (selected) {
         const std::optional<QString> location = file_manager_->get_reference_path();

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "core/filemanager/duza.h"
 #include "tests/app/gui/window_fixture.h"
@@ -285,6 +286,40 @@ TEST_F(Plans, AFreshDriveGetsTheNewPlanWithOnePlaceholderPin) {
     window->on_flash_connected({"line 5.uzf"});
     EXPECT_EQ(window->board_name(), MainWindow::DEFAULT_BOARD_NAME);
     EXPECT_EQ(window->pin_index(), 0);
+}
+
+// The plan is written off the GUI thread: timers (and with them the delivered pairs) go on
+// while it is written, and a pedal press meanwhile is not a second save.
+TEST_F(Plans, TheWindowGoesOnWhileALargePlanIsWritten) {
+    std::vector<core::Pin> pins;
+    for (int i = 0; i < 1000; ++i) {
+        pins.emplace_back(0.0, 0.0, std::nullopt,
+                          std::vector<core::Measurement>{core::Measurement(
+                              settings_from_modes(Frequency::FREQUENCY_100HZ, Voltage::VOLTAGE_5V,
+                                                  Current::CURRENT_2_5MA),
+                              resistor_curve(500.0 + i), std::nullopt, std::nullopt, true)});
+    }
+    const QString plan = path("large.uzf");
+    core::save_board_to_duza(plan.toStdString(), core::Board({core::Element(std::move(pins))}));
+    files->set_last_reference_path(plan);
+    deliver(resistor_curve(1000.0), std::nullopt);
+    window->tab_widget->setCurrentIndex(1);
+
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ++ticks;
+        window->handle_pedal_change(true);
+        window->handle_pedal_change(false);
+    });
+    ticker.start(1);
+    deliver_drawn(resistor_curve(1234.0), std::nullopt);
+    window->save_test_plan_to_file();
+    ticker.stop();
+    EXPECT_GT(ticks, 0);
+    const core::Board saved = load(plan);
+    EXPECT_EQ(saved.elements[0].pins.size(), 1000u);
+    EXPECT_EQ(saved.elements[0].pins[0].measurements[0].ivc, resistor_curve(1234.0));
 }
 
 TEST_F(Plans, APulledDriveShowsThePlanMissingInAPlanTabOnly) {
