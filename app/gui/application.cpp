@@ -7,9 +7,13 @@
 
 #include "app/error_window.h"
 #include "app/filemanager/file_manager.h"
+#include "app/gpio/gpio_reader.h"
+#include "app/gui/embedded/embedded_main_window.h"
 #include "app/gui/main_window.h"
 #include "app/gui/main_window_rules.h"
 #include "app/gui/pc/pc_main_window.h"
+#include "app/list_ports.h"
+#include "app/message_box.h"
 #include "app/oscilloscope/measurer_thread.h"
 #include "app/oscilloscope/measuring_metatypes.h"
 #include "app/oscilloscope/oscilloscope_measurer.h"
@@ -26,16 +30,18 @@ namespace tarvel::app {
 
 namespace {
 
-const QStringList WINDOW_TYPES = {QStringLiteral("pc"), QStringLiteral("embedded")};
-
 using MainWindowFactory =
     std::function<std::unique_ptr<MainWindow>(FileManager*, const MainWindowSettings&)>;
 
-// The main window of each window type that is built; "embedded" is still to come.
+// The main window of each window type.
 const std::map<QString, MainWindowFactory> MAIN_WINDOW_BY_TYPE = {
     {QStringLiteral("pc"),
      [](FileManager* files, const MainWindowSettings& settings) -> std::unique_ptr<MainWindow> {
          return std::make_unique<PcMainWindow>(files, nullptr, settings);
+     }},
+    {QStringLiteral("embedded"),
+     [](FileManager* files, const MainWindowSettings& settings) -> std::unique_ptr<MainWindow> {
+         return std::make_unique<EmbeddedMainWindow>(files, nullptr, settings);
      }},
 };
 
@@ -72,7 +78,9 @@ Application::Application(int& argc, char** argv)
     light_workers_thread_.start();
     try {
         create_file_manager();
+        select_ports();
         create_main_window();
+        create_gpio_readers();
         create_measurer();
     } catch (...) {
         shutdown();
@@ -108,7 +116,7 @@ void Application::check_window_type() const {
         throw ValueError(
             QStringLiteral("No window type given with --window; %1").arg(expected).toStdString());
     }
-    if (!WINDOW_TYPES.contains(*settings_.window_type)) {
+    if (MAIN_WINDOW_BY_TYPE.count(*settings_.window_type) == 0) {
         throw ValueError(QStringLiteral("Unknown window type \"%1\"; %2")
                              .arg(*settings_.window_type, expected)
                              .toStdString());
@@ -131,14 +139,24 @@ void Application::create_file_manager() {
     }
 }
 
-void Application::create_main_window() {
-    const auto variant = MAIN_WINDOW_BY_TYPE.find(*settings_.window_type);
-    if (variant == MAIN_WINDOW_BY_TYPE.end()) {
-        throw NotImplementedError(
-            QStringLiteral("The window type \"%1\" is not available yet; use \"pc\"")
-                .arg(*settings_.window_type)
-                .toStdString());
+// Only when neither channel was given; a selection closed without OK starts nothing.
+void Application::select_ports() {
+    if (!settings_.reference_oscilloscope_path.isEmpty() ||
+        !settings_.test_oscilloscope_path.isEmpty()) {
+        return;
     }
+    start_ = false;
+    const QStringList paths = list_ports();
+    if (paths.size() == 2) {
+        start_ = true;
+        settings_.test_oscilloscope_path = paths[0];
+        settings_.reference_oscilloscope_path = paths[1];
+        config_.test_oscilloscope_path = paths[0];
+        config_.reference_oscilloscope_path = paths[1];
+    }
+}
+
+void Application::create_main_window() {
     MainWindowSettings s;
     s.debug = settings_.debug;
     s.enable_score = settings_.enable_score;
@@ -154,7 +172,7 @@ void Application::create_main_window() {
     s.frequency_enabled = config_.frequency_enabled;
     s.voltage = config_.voltage;
     s.voltage_enabled = config_.voltage_enabled;
-    window_ = variant->second(file_manager_.get(), s);
+    window_ = MAIN_WINDOW_BY_TYPE.at(*settings_.window_type)(file_manager_.get(), s);
     window_->setWindowTitle(window_->windowTitle() + QStringLiteral(" - ") +
                             QString::fromLatin1(TARVEL_VERSION));
     window_->setWindowIcon(QIcon(gui_dir_ + QStringLiteral("/icon.png")));
@@ -162,6 +180,32 @@ void Application::create_main_window() {
     if (settings_.hide_cursor) {
         setOverrideCursor(QCursor(Qt::BlankCursor));
         window_->hide_cursor();
+    }
+}
+
+std::vector<GpioReader*> Application::gpio_readers() const {
+    std::vector<GpioReader*> readers;
+    for (const auto& reader : gpio_readers_) {
+        readers.push_back(reader.get());
+    }
+    return readers;
+}
+
+void Application::create_gpio_readers() {
+    if (settings_.pedal_gpio) {
+        auto* reader = new GpioReader(*settings_.pedal_gpio, config_.pedal_gpio_check_frequency);
+        gpio_readers_.emplace_back(reader);
+        connect(reader, &GpioReader::state_changed, this, &Application::handle_pedal);
+        connect(reader, &GpioReader::read_failed, this, &Application::handle_gpio_failure);
+        add_lightweight_worker(reader);
+    }
+    if (settings_.screenshot_gpio) {
+        auto* reader =
+            new GpioReader(*settings_.screenshot_gpio, config_.screenshot_gpio_check_frequency);
+        gpio_readers_.emplace_back(reader);
+        connect(reader, &GpioReader::state_changed, this, &Application::handle_screenshot_button);
+        connect(reader, &GpioReader::read_failed, this, &Application::handle_gpio_failure);
+        add_lightweight_worker(reader);
     }
 }
 
@@ -265,6 +309,41 @@ void Application::handle_media(ExternalMediaState state, const QStringList& boar
     } else {
         window_->on_flash_connected(boards);
     }
+}
+
+void Application::handle_pedal(GpioState state) {
+    const bool pressed = (state == GpioState::HIGH) != settings_.pedal_gpio_inverted;
+    TARVEL_LOG_INFO(QStringLiteral("Pedal GPIO state changed to %1").arg(gpio_state_name(state)));
+    window_->handle_pedal_change(pressed);
+}
+
+void Application::handle_screenshot_button(GpioState state) {
+    const bool take = (state == GpioState::HIGH) != settings_.screenshot_gpio_inverted;
+    TARVEL_LOG_INFO(QStringLiteral("Screenshot GPIO state changed to %1 =>%2 need to take a "
+                                   "screenshot")
+                        .arg(gpio_state_name(state), take ? QString() : QStringLiteral(" no ")));
+    if (take) {
+        window_->make_screenshot();
+    }
+}
+
+// The reader reports a lasting fault once; the box does not stop the measuring loop.
+void Application::handle_gpio_failure(int pin, const QString& message) {
+    TARVEL_LOG_WARNING(QStringLiteral("Cannot read GPIO %1: %2").arg(pin).arg(message));
+    std::unique_ptr<QMessageBox> box = create_message_box(
+        QCoreApplication::translate("t", "Ошибка"),
+        QCoreApplication::translate("t", "Не удаётся прочитать вход GPIO %1.").arg(pin),
+        QCoreApplication::translate(
+            "t",
+            "Педаль или кнопка снимка экрана на этом входе не работает, пока он не "
+            "будет настроен в системе."),
+        message);
+    // Over the main window and gone with it, so that it keeps no run alive after the window.
+    box->setParent(window_.get(), box->windowFlags());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+    box.release();
 }
 
 void Application::handle_unexpected_error(const QString&, const std::exception_ptr& error) {

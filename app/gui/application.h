@@ -20,12 +20,14 @@
 #include "app/command_line.h"
 #include "app/configuration.h"
 #include "app/filemanager/external_media_state.h"
+#include "app/gpio/gpio_state.h"
 #include "app/oscilloscope/curve_slot.h"
 #include "app/product/modes.h"
 
 namespace tarvel::app {
 
 class FileManager;
+class GpioReader;
 class MainWindow;
 class MeasurerThread;
 
@@ -53,6 +55,8 @@ class Application : public QApplication {
     // The directory of the application's icon and translation.
     const QString& gui_dir() const { return gui_dir_; }
     MainWindow* main_window() const { return window_.get(); }
+    // The pedal's reader first, then the screenshot button's, of those configured.
+    std::vector<GpioReader*> gpio_readers() const;
     FileManager* file_manager() const { return file_manager_.get(); }
     MeasurerThread* measurer_thread() const { return measurer_.get(); }
     // True when a worker thread did not end within its wait at shutdown.
@@ -69,7 +73,9 @@ class Application : public QApplication {
     void load_translation();
     void check_window_type() const;
     void create_file_manager();
+    void select_ports();
     void create_main_window();
+    void create_gpio_readers();
     void create_measurer();
     void add_lightweight_worker(QObject* worker);
 
@@ -77,6 +83,9 @@ class Application : public QApplication {
                        Voltage voltage, Current current);
     void handle_media(ExternalMediaState state, const QStringList& boards);
     void handle_external_freeze();
+    void handle_pedal(GpioState state);
+    void handle_screenshot_button(GpioState state);
+    void handle_gpio_failure(int pin, const QString& message);
     // The worker has logged the message; the error window shows the error with its trace.
     void handle_unexpected_error(const QString& message, const std::exception_ptr& error);
     void shutdown();
@@ -94,6 +103,7 @@ class Application : public QApplication {
     std::vector<QObject*> light_workers_;
     std::unique_ptr<FileManager> file_manager_;
     std::unique_ptr<MainWindow> window_;
+    std::vector<std::unique_ptr<GpioReader>> gpio_readers_;
     std::unique_ptr<MeasurerThread> measurer_;
 };
 

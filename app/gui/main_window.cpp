@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFrame>
 #include <QGroupBox>
 #include <QTabWidget>
 
@@ -106,6 +107,70 @@ void MainWindow::register_sounds() {
     player_.add_sound(dir + QStringLiteral("/test.wav"), QStringLiteral("test"));
     for (int i = 1; i <= SOUNDS_FOR_SCORES; ++i) {
         player_.add_sound(dir + QStringLiteral("/%1.wav").arg(i), QString::number(i));
+    }
+}
+
+void MainWindow::install_viewer(viewer::Viewer* viewer) {
+    viewer::PlotCurve* reference = viewer->plot()->add_curve();
+    viewer::PlotCurve* test = viewer->plot()->add_curve();
+    test->set_curve_params(TEST_CURVE_COLOR);
+    bind_form(viewer, reference, test);
+    _update_ivc_viewer();
+    _update_labels_stylesheets();
+    forms::required_child<QFrame>(this, QStringLiteral("main_frame"))->layout()->addWidget(viewer);
+}
+
+void MainWindow::push_state_to_form() {
+    _set_score(score());
+    _set_comment(QString());
+    _set_enable_sound_support(enable_sound_support());
+    _set_enable_sound(enable_sound());
+    set_frequency_checked(frequency());
+    set_frequency_buttons_enabled(frequency_enabled());
+    set_voltage_checked(voltage());
+    set_voltage_buttons_enabled(voltage_enabled());
+    set_current_checked(current());
+    set_current_buttons_enabled(current_enabled());
+    _set_reference_curve_state(reference_curve_state());
+    _set_test_curve_state(test_curve_state());
+    _set_external_freeze_state(external_freeze_state());
+    _set_screenshots_allowed(screenshots_allowed());
+    _set_debug(debug());
+    _set_fps(fps());
+    test_plan_ui_refresh(0, 0, false, false, false);
+}
+
+void MainWindow::connect_mode_buttons() {
+    for (const auto& [current, button] : current_to_button) {
+        connect(button, &QAbstractButton::toggled, this, [this, mode = current](bool checked) {
+            handle_button_current_toggle(mode, checked);
+        });
+    }
+    for (const auto& [frequency, button] : frequency_to_button) {
+        connect(button, &QAbstractButton::toggled, this, [this, mode = frequency](bool checked) {
+            handle_button_frequency_toggle(mode, checked);
+        });
+    }
+    for (const auto& [voltage, button] : voltage_to_button) {
+        connect(button, &QAbstractButton::toggled, this, [this, mode = voltage](bool checked) {
+            handle_button_voltage_toggle(mode, checked);
+        });
+    }
+}
+
+void MainWindow::enable_plan_buttons(bool left, bool right, bool file_found) {
+    const auto button = [this](const char* name) {
+        return forms::required_child<QAbstractButton>(this, QString::fromLatin1(name));
+    };
+    for (const char* name : {"push_button_left_write_plan", "push_button_left_test_plan"}) {
+        button(name)->setEnabled(file_found && left);
+    }
+    for (const char* name : {"push_button_right_write_plan", "push_button_right_test_plan"}) {
+        button(name)->setEnabled(file_found && right);
+    }
+    for (const char* name : {"push_button_save_write_plan", "push_button_new_point_write_plan",
+                             "push_button_save_test_plan"}) {
+        button(name)->setEnabled(file_found);
     }
 }
 

@@ -184,6 +184,16 @@ class MainWindow : public QMainWindow {
                    viewer::PlotCurve* test_curve_plot);
     void _update_ivc_viewer();
     void _update_labels_stylesheets();
+    // The plot holder with the reference curve and then the test curve, bound to the form
+    // and appended to the layout of `main_frame`.
+    void install_viewer(viewer::Viewer* viewer);
+    // Both variants: the window's state pushed to the form through the hooks, before any
+    // control is connected so that none calls an operation back; then each mapped mode
+    // button connected to its toggle handler; and the arrows and plan buttons of the two
+    // plan tabs enabled as the shown plan allows.
+    void push_state_to_form();
+    void connect_mode_buttons();
+    void enable_plan_buttons(bool left, bool right, bool file_found);
     void _set_score(std::optional<double> score);
     void refresh_main_area();
     void closeEvent(QCloseEvent* event) override;

@@ -101,11 +101,14 @@ TEST(EndToEnd, UnknownWindowTypeEndsInTheErrorWindowWithStatusOne) {
     EXPECT_TRUE(run_program({"--window", "tablet"}, true).err.contains("\"tablet\""));
 }
 
-TEST(EndToEnd, TheInstrumentWindowIsNotAvailableYet) {
-    const ProgramRun run = run_program({"--window", "EMBEDDED", "--en", "-a", "virtual"}, true);
-    EXPECT_EQ(run.status, 1) << run.err.toStdString();
+TEST(EndToEnd, TheInstrumentWindowDrawsLiveCurves) {
+    const ProgramRun run = run_until_logged({"--window", "EMBEDDED", "--en", "-a", "virtual", "-b",
+                                             "virtual", "--no-sound", "--full-screen"},
+                                            "First curve pair drawn");
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("English translation installed\n")) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains("\"embedded\" is not available yet"));
+    EXPECT_TRUE(run.err.contains("First curve pair drawn"));
+    EXPECT_FALSE(run.err.contains("did not end"));
 }
 
 TEST(EndToEnd, DrawsPairsOfTwoSimulatedChannelsAndQuitsCleanly) {
@@ -119,9 +122,9 @@ TEST(EndToEnd, DrawsPairsOfTwoSimulatedChannelsAndQuitsCleanly) {
 }
 
 TEST(EndToEnd, TheToolkitsOwnOptionsAreNotTheProgramsErrors) {
-    const ProgramRun run =
-        run_until_logged({"--platform", "offscreen", "-style=fusion", "--reverse", "--no-sound"},
-                         "translation installed", 5000);
+    const ProgramRun run = run_until_logged(
+        {"--platform", "offscreen", "-style=fusion", "--reverse", "--no-sound", "-a", "virtual"},
+        "translation installed", 5000);
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_FALSE(run.err.contains("error:"));
 }

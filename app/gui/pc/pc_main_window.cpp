@@ -5,7 +5,6 @@
 
 #include "core/program_dir.h"
 #include "forms/form_loader.h"
-#include "viewer/plot_curve.h"
 #include "viewer/viewer.h"
 
 namespace tarvel::app {
@@ -21,14 +20,7 @@ PcMainWindow::PcMainWindow(FileManager* file_manager, QWidget* parent,
     forms::load_form_onto(this, core::runtime_path(QStringLiteral("app/gui/pc/pcmainwindow.ui")));
     setMinimumSize(MIN_WIDTH, MIN_HEIGHT);
 
-    auto* viewer = new viewer::Viewer();
-    viewer::PlotCurve* reference = viewer->plot()->add_curve();
-    viewer::PlotCurve* test = viewer->plot()->add_curve();
-    test->set_curve_params(TEST_CURVE_COLOR);
-    bind_form(viewer, reference, test);
-    _update_ivc_viewer();
-    _update_labels_stylesheets();
-    child<QFrame>("main_frame")->layout()->addWidget(viewer);
+    install_viewer(new viewer::Viewer());
 
     check_box_freeze_curve_a_ = child<QCheckBox>("check_box_freeze_curve_a");
     check_box_freeze_curve_b_ = child<QCheckBox>("check_box_freeze_curve_b");
@@ -69,44 +61,13 @@ void PcMainWindow::map_mode_buttons() {
     };
 }
 
-// Before any control is connected, so that none of these calls an operation back.
 void PcMainWindow::push_initial_state() {
     _set_save_as_dialog(show_save_as_dialog());
-    _set_score(score());
-    _set_comment(QString());
-    _set_enable_sound_support(enable_sound_support());
-    _set_enable_sound(enable_sound());
-    set_frequency_checked(frequency());
-    set_frequency_buttons_enabled(frequency_enabled());
-    set_voltage_checked(voltage());
-    set_voltage_buttons_enabled(voltage_enabled());
-    set_current_checked(current());
-    set_current_buttons_enabled(current_enabled());
-    _set_reference_curve_state(reference_curve_state());
-    _set_test_curve_state(test_curve_state());
-    _set_external_freeze_state(external_freeze_state());
-    _set_screenshots_allowed(screenshots_allowed());
-    _set_debug(debug());
-    _set_fps(fps());
-    test_plan_ui_refresh(0, 0, false, false, false);
+    push_state_to_form();
 }
 
 void PcMainWindow::connect_controls() {
-    for (const auto& [current, button] : current_to_button) {
-        connect(button, &QAbstractButton::toggled, this, [this, mode = current](bool checked) {
-            handle_button_current_toggle(mode, checked);
-        });
-    }
-    for (const auto& [frequency, button] : frequency_to_button) {
-        connect(button, &QAbstractButton::toggled, this, [this, mode = frequency](bool checked) {
-            handle_button_frequency_toggle(mode, checked);
-        });
-    }
-    for (const auto& [voltage, button] : voltage_to_button) {
-        connect(button, &QAbstractButton::toggled, this, [this, mode = voltage](bool checked) {
-            handle_button_voltage_toggle(mode, checked);
-        });
-    }
+    connect_mode_buttons();
     connect(check_box_freeze_curve_a_, &QCheckBox::toggled, this,
             &PcMainWindow::handle_freeze_curve_a_toggle);
     connect(check_box_freeze_curve_b_, &QCheckBox::toggled, this,
@@ -210,16 +171,7 @@ void PcMainWindow::test_plan_ui_refresh(int index, int, bool left, bool right, b
     const QString number = file_found ? QString::number(index + 1) : QString();
     zp_label_num_->setText(number);
     tp_label_num_->setText(number);
-    for (const char* name : {"push_button_left_write_plan", "push_button_left_test_plan"}) {
-        child<QPushButton>(name)->setEnabled(file_found && left);
-    }
-    for (const char* name : {"push_button_right_write_plan", "push_button_right_test_plan"}) {
-        child<QPushButton>(name)->setEnabled(file_found && right);
-    }
-    for (const char* name : {"push_button_save_write_plan", "push_button_new_point_write_plan",
-                             "push_button_save_test_plan"}) {
-        child<QPushButton>(name)->setEnabled(file_found);
-    }
+    enable_plan_buttons(left, right, file_found);
 }
 
 void PcMainWindow::_set_save_as_dialog(bool save_as_dialog) {

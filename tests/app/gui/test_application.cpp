@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "app/gui/application.h"
+#include "app/gui/embedded/embedded_main_window.h"
 #include "app/gui/main_window.h"
 #include "app/oscilloscope/measurer_thread.h"
 #include "app/oscilloscope/oscilloscope_measurer.h"
@@ -22,6 +23,9 @@
 #include "core/errors.h"
 #include "core/log.h"
 #include "core/program_dir.h"
+#include "tests/app/port_operator.h"
+#include "tests/app/pseudo_terminals.h"
+#include "tests/platform/device_table_file.h"
 #include "tests/support/test_support.h"
 #include "viewer/viewer.h"
 
@@ -73,6 +77,9 @@ void mirror_build_root_without_translation(const QString& to) {
                                QStringLiteral("app/gui/super_translate_en.qm"));
 }
 
+// A channel path that names no measurer, given so that the run skips the port selection.
+const QStringList NO_MEASURER = {"-a", "none"};
+
 enum class Translation { BUILT, MISSING, EMPTY };
 
 struct TranslationCase {
@@ -115,7 +122,7 @@ TEST(Application, LoadsTheTranslation) {
             QFile empty(program_dir.filePath("app/gui/super_translate_en.qm"));
             ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
         }
-        CommandLine command_line(c.arguments);
+        CommandLine command_line(c.arguments + NO_MEASURER);
         QString language;
         bool english = false;
         QString yes;
@@ -141,20 +148,16 @@ TEST(Application, LoadsTheTranslation) {
 
 TEST(Application, AcceptsKnownWindowTypesInAnyCase) {
     for (const QStringList& arguments : {QStringList{}, QStringList{"--window=Pc"}}) {
-        CommandLine command_line(arguments);
+        CommandLine command_line(arguments + NO_MEASURER);
         Application app(command_line.argc(), command_line.argv());
         EXPECT_EQ(app.settings().window_type, "pc");
         ASSERT_NE(app.main_window(), nullptr);
         EXPECT_TRUE(app.main_window()->windowTitle().endsWith(" - " TARVEL_VERSION));
     }
-    // The instrument's window comes later; until then it is a clear start-up error.
-    CommandLine embedded({"--window", "EMBEDDED"});
-    try {
-        Application app(embedded.argc(), embedded.argv());
-        FAIL();
-    } catch (const NotImplementedError& error) {
-        EXPECT_TRUE(QString(error.what()).contains("\"embedded\" is not available yet"));
-    }
+    CommandLine embedded(QStringList{"--window", "EMBEDDED"} + NO_MEASURER);
+    Application app(embedded.argc(), embedded.argv());
+    EXPECT_NE(qobject_cast<EmbeddedMainWindow*>(app.main_window()), nullptr);
+    EXPECT_TRUE(app.main_window()->windowTitle().endsWith(" - " TARVEL_VERSION));
 }
 
 // The real program with two simulated channels: pairs are drawn and scored, and closing the
@@ -179,7 +182,7 @@ TEST(Application, DrawsLivePairsAndShutsDownWhileMeasuring) {
 }
 
 TEST(Application, EnglishGivesAnEnglishWindow) {
-    CommandLine command_line({"--en"});
+    CommandLine command_line(QStringList{"--en"} + NO_MEASURER);
     Application app(command_line.argc(), command_line.argv());
     auto* tabs = app.main_window()->findChild<QTabWidget*>("tab_widget");
     ASSERT_NE(tabs, nullptr);
@@ -187,6 +190,23 @@ TEST(Application, EnglishGivesAnEnglishWindow) {
     EXPECT_EQ(tabs->tabText(2), "Test");
     EXPECT_EQ(app.main_window()->ivc_viewer()->plot()->axisTitle(QwtPlot::xBottom).text(),
               "Voltage (V)");
+}
+
+TEST(Application, EnglishGivesAnEnglishTouchWindow) {
+    CommandLine command_line(QStringList{"--en", "--window", "embedded"} + NO_MEASURER);
+    Application app(command_line.argc(), command_line.argv());
+    auto* tabs = app.main_window()->findChild<QTabWidget*>("tab_widget");
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabText(0), "Compare");
+    EXPECT_EQ(tabs->tabText(3), "Settings");
+    EXPECT_EQ(app.main_window()->findChild<QPushButton*>("push_button_freeze_curve_a")->text(),
+              "Freeze A");
+    EXPECT_EQ(app.main_window()->findChild<QPushButton*>("push_button_current_250ua")->text(),
+              "250 µA");
+    EXPECT_EQ(QCoreApplication::translate("t", "Проверка порта %1 из %2"),
+              "Checking port %1 of %2");
+    EXPECT_EQ(QCoreApplication::translate("t", "Не удаётся прочитать вход GPIO %1."),
+              "Cannot read GPIO input %1.");
 }
 
 // The measuring worker's report of an error it did not expect reaches the error window.
@@ -206,8 +226,9 @@ TEST(Application, TheWorkersUnexpectedErrorsReachTheErrorWindow) {
 TEST(Application, ScreenshotsOnlyToMediaStartDisallowedWithoutADrive) {
     QTemporaryDir media;
     ASSERT_TRUE(media.isValid());
-    CommandLine command_line(
-        {"--screenshot-external-media-only", "--screenshot-external-media-path", media.path()});
+    CommandLine command_line(QStringList{"--screenshot-external-media-only",
+                                         "--screenshot-external-media-path", media.path()} +
+                             NO_MEASURER);
     Application app(command_line.argc(), command_line.argv());
     EXPECT_FALSE(app.main_window()->screenshots_allowed());
     EXPECT_FALSE(app.main_window()->findChild<QPushButton*>("push_button_save_image")->isEnabled());
@@ -232,6 +253,88 @@ TEST(Application, MalformedCommandLinesExitBeforeAnyWindow) {
     }
 }
 
+// Started without channel paths, the program asks for the ports; here on pseudo-terminals
+// where the RAVO10 stand-in answers on one of them.
+class PortSelectionAtStart : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(QFile::copy(test::build_root() + "/cur.ini", work_.filePath("cur.ini")));
+        saved_dir_ = QDir::currentPath();
+        QDir::setCurrent(work_.path());
+        qputenv("TARVEL_SERIAL_DEVICE_DIR", ports_.dir().toLocal8Bit());
+        table_.set_devices({{device_.toStdString(), test::table_device("RAVO10")}});
+    }
+    void TearDown() override {
+        qunsetenv("TARVEL_SERIAL_DEVICE_DIR");
+        QDir::setCurrent(saved_dir_);
+    }
+
+    // Runs the program until `frames` pairs were drawn; false when the window closed before.
+    static bool run_frames(Application& app, int frames) {
+        int drawn = 0;
+        QObject::connect(app.main_window(), &MainWindow::fps_changed, [&] {
+            if (++drawn == frames) {
+                app.main_window()->close();
+            }
+        });
+        QTimer::singleShot(15000, app.main_window(), &QWidget::close);
+        EXPECT_EQ(app.start_app(), 0);
+        return drawn >= frames;
+    }
+
+    QTemporaryDir work_;
+    QString saved_dir_;
+    test::PseudoTerminals ports_{{"ttyACM0", "ttyUSB0"}};
+    QString device_ = ports_.url("ttyACM0");
+    test::DeviceTableFile table_{"TARVEL_RAVO10_DEVICES"};
+    test::PortOperator operator_;
+};
+
+TEST_F(PortSelectionAtStart, VirtualSimulatesBothChannels) {
+    const test::AnswerWhenApplicationExists answer(operator_, {"Virtual"});
+    CommandLine command_line({"--no-sound"});
+    Application app(command_line.argc(), command_line.argv());
+    EXPECT_EQ(operator_.listed, QStringList({device_, "Virtual", "None"}));
+    EXPECT_EQ(app.settings().test_oscilloscope_path, "virtual");
+    EXPECT_EQ(app.settings().reference_oscilloscope_path, "virtual");
+    EXPECT_EQ(app.configuration().test_oscilloscope_path, "virtual");
+    EXPECT_TRUE(run_frames(app, 5));
+}
+
+TEST_F(PortSelectionAtStart, ClosingTheWindowEndsWithoutTheMainWindow) {
+    const test::AnswerWhenApplicationExists answer(operator_, {}, true);
+    CommandLine command_line({"--no-sound"});
+    Application app(command_line.argc(), command_line.argv());
+    bool shown = false;
+    QTimer::singleShot(0, [&] { shown = app.main_window()->isVisible(); });
+    EXPECT_EQ(app.start_app(), 0);
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(app.main_window()->isVisible());
+}
+
+// The device goes to channel B's path (the first entry); the worker measures it as channel A.
+// Pulled between the scan and OK, it is reported as not ready, and measured once it is back.
+TEST_F(PortSelectionAtStart, ADevicePulledBeforeOkIsMeasuredOnceBack) {
+    operator_.before_ok = [this] {
+        table_.update_device(device_.toStdString(), {{"unplugged", true}});
+    };
+    const test::AnswerWhenApplicationExists answer(operator_, {device_, "None"});
+    CommandLine command_line({"--no-sound"});
+    Application app(command_line.argc(), command_line.argv());
+    EXPECT_EQ(app.settings().test_oscilloscope_path, device_);
+    EXPECT_EQ(app.settings().reference_oscilloscope_path, "");
+    bool reported_lost = false;
+    QObject::connect(app.measurer_thread()->worker(), &OscilloscopeMeasurer::devices_ready,
+                     app.main_window(), [&](bool ready) {
+                         if (!ready && !reported_lost) {
+                             reported_lost = true;
+                             table_.update_device(device_.toStdString(), {{"unplugged", false}});
+                         }
+                     });
+    EXPECT_TRUE(run_frames(app, 3));
+    EXPECT_TRUE(reported_lost);
+}
+
 class Thrower : public QObject {
   public:
     bool event(QEvent* event) override {
@@ -250,7 +353,7 @@ TEST(Application, EscapedErrorsReachTheErrorWindowAndTheProgramGoesOn) {
     ASSERT_TRUE(without_translation.isValid());
     mirror_build_root_without_translation(without_translation.path());
     core::set_program_dir(without_translation.path());
-    CommandLine command_line({"--en"});
+    CommandLine command_line(QStringList{"--en"} + NO_MEASURER);
     Application app(command_line.argc(), command_line.argv());
     core::set_program_dir(test::build_root());
     ASSERT_EQ(app.property("language").toString(), "ru");
