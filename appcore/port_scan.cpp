@@ -13,7 +13,7 @@ namespace {
 constexpr int MAX_WINDOWS_PORT = 256;
 
 QStringList device_files(const QString& pattern) {
-    const QDir dev(QStringLiteral("/dev"));
+    const QDir dev(qEnvironmentVariable("TARVEL_SERIAL_DEVICE_DIR", QStringLiteral("/dev")));
     QStringList paths;
     for (const QString& name : dev.entryList(
              {pattern}, QDir::System | QDir::Files | QDir::Dirs | QDir::Hidden, QDir::Name)) {
@@ -86,7 +86,11 @@ QStringList find_ravo_ports(const PortScanEnvironment& environment) {
         environment.candidates ? environment.candidates() : candidate_ports(environment.platform);
     const auto print_line = environment.print_line ? environment.print_line : print_to_stdout;
     QStringList found;
-    for (const QString& port : candidates) {
+    for (int i = 0; i < candidates.size(); ++i) {
+        const QString& port = candidates[i];
+        if (environment.progress) {
+            environment.progress(i, candidates.size(), port);
+        }
         if (!environment.can_open(port)) {
             continue;
         }

@@ -16,7 +16,9 @@ enum class PortPlatform { WINDOWS, LINUX, MACOS, OTHER };
 PortPlatform current_port_platform();
 
 // The candidate port names: COM1 to COM256 on Windows, the device files /dev/tty[A-Za-z]* on
-// Linux and /dev/tty.* on macOS; an OSError "Unsupported platform" elsewhere.
+// Linux and /dev/tty.* on macOS; an OSError "Unsupported platform" elsewhere. The device
+// directory is TARVEL_SERIAL_DEVICE_DIR instead of /dev when that is set (a test's
+// pseudo-terminals).
 QStringList candidate_ports(PortPlatform platform = current_port_platform());
 
 // The RAVO10 library's address of a port: "com:\\.\COM3" on Windows, "com:///dev/ttyACM0" on
@@ -34,6 +36,8 @@ struct PortScanEnvironment {
     std::function<bool(const QString&)> can_open = can_open_serial_port;
     // Receives the line for each refused port; unset: the line goes to standard output.
     std::function<void(const QString&)> print_line;
+    // Told before each candidate is tried: its index from 0, the number of candidates, its name.
+    std::function<void(int, int, const QString&)> progress;
 };
 
 // The URLs of the available ports on which a compatible measurer answers, in candidate order.

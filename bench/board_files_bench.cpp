@@ -9,7 +9,9 @@
 #include <fstream>
 #include <string>
 
-#include "core/filemanager/duza.h"
+#include "core/filemanager/board_files.h"
+#include "core/filemanager/json_schema.h"
+#include "core/json_text.h"
 #include "core/program_dir.h"
 
 namespace {
@@ -93,13 +95,92 @@ void BM_LoadPlan(benchmark::State& state) {
     report_memory(state, rss);
 }
 
-BENCHMARK(BM_SavePlan)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadPlan)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// The parts of opening: the document text parsed, and the parsed document validated.
+std::string document_text(int pin_count) {
+    return make_board(pin_count).to_json().dump(1, ' ', true);
+}
+
+void BM_ParseDocument(benchmark::State& state) {
+    const std::string text = document_text(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(parse_json_text(text.data(), text.data() + text.size(), "x"));
+    }
+    state.counters["document_MiB"] = static_cast<double>(text.size()) / (1 << 20);
+}
+
+void BM_ValidateDocument(benchmark::State& state) {
+    const std::string text = document_text(static_cast<int>(state.range(0)));
+    const Json document = parse_json_text(text.data(), text.data() + text.size(), "x");
+    const std::string schema =
+        runtime_path(QStringLiteral("core/doc/duza.schema.json")).toStdString();
+    for (auto _ : state) {
+        validate_json(document, schema);
+    }
+}
+
+void BM_BuildBoard(benchmark::State& state) {
+    const std::string text = document_text(static_cast<int>(state.range(0)));
+    const Json document = parse_json_text(text.data(), text.data() + text.size(), "x");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Board::create_from_json(document));
+    }
+}
+
+// A plan full of faults: 500000 pins without curves (about 9 MB), refused by the schema.
+void BM_OpenFaultyPlan(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("faulty.json"));
+    std::string text = R"({"version": "1.1.2", "elements": [{"pins": [)";
+    for (int i = 0; i < 500000; ++i) {
+        text += i == 0 ? R"({"x": 1, "y": 2})" : R"(, {"x": 1, "y": 2})";
+    }
+    text += "]}]}";
+    std::ofstream(path.toStdString()) << text;
+    const long rss = reset_peak_rss();
+    for (auto _ : state) {
+        try {
+            load_board_from_duza(path.toStdString());
+        } catch (const SchemaValidationError&) {
+        }
+    }
+    state.counters["document_MiB"] = static_cast<double>(text.size()) / (1 << 20);
+    report_memory(state, rss);
+}
+
+BENCHMARK(BM_OpenFaultyPlan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseDocument)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValidateDocument)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildBoard)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavePlan)->Arg(10)->Arg(1000)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPlan)->Arg(10)->Arg(1000)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
+// --peer-plan=PATH [--peer-pins=N]: writes the plan of N pins (2000 by default) that
+// board_files_peer.py reads, and exits.
+int write_peer_plan(int argc, char** argv) {
+    std::string path;
+    int pins = 2000;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.rfind("--peer-plan=", 0) == 0) {
+            path = argument.substr(12);
+        } else if (argument.rfind("--peer-pins=", 0) == 0) {
+            pins = std::stoi(argument.substr(12));
+        }
+    }
+    if (path.empty()) {
+        return -1;
+    }
+    save_board_to_duza(path, make_board(pins));
+    return 0;
+}
+
 int main(int argc, char** argv) {
     set_program_dir(QStringLiteral(TARVEL_BUILD_ROOT));
+    if (const int status = write_peer_plan(argc, argv); status >= 0) {
+        return status;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/analogmultiplexer/analog_multiplexer.h"
-#include "core/filemanager/duza.h"
+#include "core/filemanager/board_files.h"
 #include "core/ivmeasurer/iv_measurer_ravo10.h"
 #include "core/log.h"
 #include "core/measurementmanager/measurement_plan.h"

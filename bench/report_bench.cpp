@@ -13,7 +13,7 @@
 #include "cli/report/board_comparison.h"
 #include "cli/report/report_csv.h"
 #include "cli/report/report_html.h"
-#include "core/filemanager/duza.h"
+#include "core/filemanager/board_files.h"
 #include "core/program_dir.h"
 #include "tests/cli/report/report_fixtures.h"
 

@@ -6,6 +6,7 @@
 #include "appcore/curves_csv.h"
 #include "core/elements/measurement.h"
 #include "core/errors.h"
+#include "core/json_text.h"
 
 namespace tarvel::cli {
 
@@ -23,10 +24,9 @@ core::IVCurve read_curve_file(const QString& path) {
     try {
         const QString start = text.trimmed().left(1);
         if (start == QLatin1String("{") || start == QLatin1String("[")) {
-            core::Json document = core::Json::parse(text.toStdString(), nullptr, false);
-            if (document.is_discarded()) {
-                throw ValueError("not valid JSON");
-            }
+            const QByteArray bytes = text.toUtf8();
+            core::Json document = core::parse_json_text(
+                bytes.constData(), bytes.constData() + bytes.size(), "not valid JSON");
             if (document.is_array()) {
                 if (document.empty()) {
                     throw ValueError("the list holds no measurement");

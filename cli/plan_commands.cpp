@@ -6,8 +6,8 @@
 #include "cli/command_parser.h"
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "core/filemanager/board_files.h"
 #include "core/filemanager/board_sources.h"
-#include "core/filemanager/duza.h"
 #include "core/filemanager/json_file.h"
 
 namespace tarvel::cli {

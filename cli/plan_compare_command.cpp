@@ -12,7 +12,7 @@
 #include "cli/report/report_csv.h"
 #include "cli/report/report_html.h"
 #include "core/errors.h"
-#include "core/filemanager/duza.h"
+#include "core/filemanager/board_files.h"
 
 namespace tarvel::cli {
 namespace {

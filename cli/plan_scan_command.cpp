@@ -11,7 +11,7 @@
 #include "cli/mode_options.h"
 #include "cli/multiplexer_url.h"
 #include "core/errors.h"
-#include "core/filemanager/duza.h"
+#include "core/filemanager/board_files.h"
 #include "core/measurementmanager/measurement_plan.h"
 
 namespace tarvel::cli {

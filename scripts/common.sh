@@ -2,9 +2,10 @@
 repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir="${TARVEL_BUILD_DIR:-$repo_root/build}"
 
-# CI=true is a shorthand for what .ci/run sets: warnings as errors and the sanitizer pass.
+# CI=true is a shorthand for what .ci/run sets: warnings as errors, the sanitizer pass and the
+# fuzz smoke runs.
 if [[ "${CI:-}" == "true" ]]; then
-  : "${TARVEL_WERROR:=ON}" "${TARVEL_SANITIZE:=1}"
+  : "${TARVEL_WERROR:=ON}" "${TARVEL_SANITIZE:=1}" "${TARVEL_FUZZ_SMOKE:=1}"
 fi
 
 configure_and_build() {

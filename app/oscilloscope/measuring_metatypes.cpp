@@ -7,6 +7,7 @@ void register_measuring_metatypes() {
     qRegisterMetaType<appcore::Frequency>();
     qRegisterMetaType<appcore::Voltage>();
     qRegisterMetaType<appcore::Current>();
+    qRegisterMetaType<appcore::CurveState>();
     qRegisterMetaType<std::exception_ptr>();
 }
 

@@ -13,6 +13,7 @@ Q_DECLARE_METATYPE(tarvel::app::ChannelCurve)
 Q_DECLARE_METATYPE(tarvel::appcore::Frequency)
 Q_DECLARE_METATYPE(tarvel::appcore::Voltage)
 Q_DECLARE_METATYPE(tarvel::appcore::Current)
+Q_DECLARE_METATYPE(tarvel::appcore::CurveState)
 // An error handed to the GUI thread, which alone resolves its trace.
 Q_DECLARE_METATYPE(std::exception_ptr)
 

@@ -84,7 +84,7 @@ Json Board::to_json(const std::optional<std::string>& save_image_if_needed_to,
         }
         pcb_object["pcb_image_path"] = image_name;
     }
-    Json object = Json::object();
+    Json object = json_object_for(3);
     Json element_objects = Json::array();
     for (const Element& element : elements) {
         element_objects.push_back(element.to_json());

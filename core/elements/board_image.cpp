@@ -1,24 +1,45 @@
 #include "core/elements/board_image.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <mutex>
 
+#include "core/elements/png_orientation.h"
 #include "core/errors.h"
 
 namespace tarvel::core {
 
 QImage read_upright_image(const std::string& path) {
-    if (!QFileInfo(QString::fromStdString(path)).isFile()) {
+    QFile file(QString::fromStdString(path));
+    if (!QFileInfo(file).isFile()) {
         throw FileNotFoundError("No such file: '" + path + "'");
     }
-    QImageReader reader(QString::fromStdString(path));
+    if (file.size() > MAX_BOARD_IMAGE_FILE_SIZE) {
+        throw ValueError("Image file '" + path + "' is too large to be a board photograph");
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw OSError("Cannot read image file '" + path + "': " + file.errorString().toStdString());
+    }
+    QImageReader reader(&file);
     reader.setAutoTransform(true);
+    // Refused before decoding, so that a small file cannot demand gigabytes.
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64{size.width()} * size.height() > MAX_BOARD_IMAGE_PIXELS) {
+        throw ValueError("Image file '" + path + "' is not a board photograph of at most " +
+                         std::to_string(MAX_BOARD_IMAGE_PIXELS / 1000000) + " megapixels");
+    }
+    const bool is_png = reader.format() == "png";
     QImage image = reader.read();
     if (image.isNull()) {
         throw ValueError("Cannot read image file '" + path +
                          "': " + reader.errorString().toStdString());
+    }
+    if (is_png && file.seek(0)) {
+        image = transformed_image(image, png_exif_transformation(file));
     }
     return image;
 }
@@ -34,6 +55,29 @@ void write_image(const QImage& image, const std::string& path) {
         throw OSError("Cannot write image file '" + path +
                       "': " + writer.errorString().toStdString());
     }
+}
+
+QByteArray png_bytes(const QImage& image) {
+    // A plan is saved again after every measured pin with the same photograph, whose
+    // encoding would be most of the time of each save: the last one is kept. An image
+    // changed in place gets a new cache key.
+    static std::mutex mutex;
+    static qint64 last_key = 0;
+    static QByteArray last_bytes;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (image.cacheKey() == last_key && !last_bytes.isEmpty()) {
+        return last_bytes;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image)) {
+        throw ValueError("Cannot encode the board image: " + writer.errorString().toStdString());
+    }
+    last_key = image.cacheKey();
+    last_bytes = bytes;
+    return bytes;
 }
 
 }  // namespace tarvel::core

@@ -1,16 +1,25 @@
 #pragma once
 
-// Board photographs on disk: read upright by their EXIF orientation, written in the format
-// their file extension names.
+// Board photographs on disk: read upright by their EXIF orientation (JPEG and PNG), written
+// in the format their file extension names.
 
+#include <QByteArray>
 #include <QImage>
 #include <string>
 
 namespace tarvel::core {
 
-// A FileNotFoundError for a missing file, a ValueError when it cannot be read as an image.
+// A board photograph needs no more: 40 megapixels take 160 MB decoded.
+inline constexpr qint64 MAX_BOARD_IMAGE_PIXELS = 40'000'000;
+// The largest image file read.
+inline constexpr qint64 MAX_BOARD_IMAGE_FILE_SIZE = qint64{64} << 20;
+
+// A FileNotFoundError for a missing file, a ValueError when it cannot be read as an image,
+// is larger than MAX_BOARD_IMAGE_FILE_SIZE or has more than MAX_BOARD_IMAGE_PIXELS pixels.
 QImage read_upright_image(const std::string& path);
 // Creates the missing parent directories; an OSError when the image cannot be written.
 void write_image(const QImage& image, const std::string& path);
+// The image as PNG file content (the last image's kept for the next call).
+QByteArray png_bytes(const QImage& image);
 
 }  // namespace tarvel::core

@@ -72,7 +72,7 @@ Element Element::create_from_json(const Json& object) {
 }
 
 Json Element::to_json() const {
-    Json object = Json::object();
+    Json object = json_object_for(8);
     json_set_optional(object, "name", name);
     json_set_optional(object, "set_automatically", set_automatically);
     Json pin_objects = Json::array();

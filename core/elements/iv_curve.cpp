@@ -33,7 +33,7 @@ IVCurve IVCurve::create_from_json(const Json& object) {
 }
 
 Json IVCurve::to_json() const {
-    Json object = Json::object();
+    Json object = json_object_for(2);
     object["currents"] = currents;
     object["voltages"] = voltages;
     return object;

@@ -15,6 +15,12 @@ Json& JsonConvertible::remove_unused(Json& object) {
     return object;
 }
 
+Json json_object_for(std::size_t keys) {
+    Json object = Json::object();
+    object.get_ptr<Json::object_t*>()->reserve(keys);
+    return object;
+}
+
 const Json& json_required(const Json& object, const char* key) {
     if (!object.is_object()) {
         throw TypeError(std::string("Expected a JSON object holding '") + key + "'");

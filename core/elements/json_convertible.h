@@ -29,6 +29,10 @@ bool json_bool(const Json& value, const char* key);
 std::string json_string(const Json& value, const char* key);
 std::vector<double> json_number_array(const Json& value, const char* key);
 
+// An empty object with room for that many keys: the ordered object type copies its values
+// (it cannot move them) each time it grows, which made writing a plan copy every curve.
+Json json_object_for(std::size_t keys);
+
 // Sets object[key] to the value, or to null when absent (remove_unused drops it later).
 template <typename T>
 void json_set_optional(Json& object, const char* key, const std::optional<T>& value) {

@@ -32,7 +32,7 @@ Measurement Measurement::create_from_json(const Json& object) {
 }
 
 Json Measurement::to_json() const {
-    Json object = Json::object();
+    Json object = json_object_for(6);
     object["measurement_settings"] = settings.to_json();
     object["voltages"] = ivc.voltages;
     object["currents"] = ivc.currents;

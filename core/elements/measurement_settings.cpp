@@ -44,7 +44,7 @@ MeasurementSettings MeasurementSettings::create_from_json(const Json& object) {
 }
 
 Json MeasurementSettings::to_json() const {
-    Json object = Json::object();
+    Json object = json_object_for(5);
     object["sampling_rate"] = sampling_rate;
     object["internal_resistance"] = internal_resistance;
     object["max_voltage"] = max_voltage;

@@ -1,5 +1,6 @@
 #include "core/elements/multiplexer_output.h"
 
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -16,11 +17,17 @@ std::optional<int> read_number(const Json& object, const char* key) {
     if (!value->is_number_integer()) {
         throw TypeError(std::string("Value of '") + key + "' should be an integer");
     }
-    const auto number = value->get<long long>();
-    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
+    // Checked in the type the value was read as: an unsigned above the signed range would
+    // wrap to a negative number.
+    const bool in_range =
+        value->is_number_unsigned()
+            ? value->get<std::uint64_t>() <= std::uint64_t{std::numeric_limits<int>::max()}
+            : value->get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                  value->get<std::int64_t>() <= std::numeric_limits<int>::max();
+    if (!in_range) {
         throw ValueError(std::string("Value of '") + key + "' is out of range");
     }
-    return static_cast<int>(number);
+    return value->get<int>();
 }
 
 }  // namespace
@@ -39,7 +46,7 @@ std::optional<MultiplexerOutput> MultiplexerOutput::create_from_json(const Json&
 }
 
 Json MultiplexerOutput::to_json() const {
-    Json object = Json::object();
+    Json object = json_object_for(2);
     json_set_optional(object, "channel_number", channel_number);
     json_set_optional(object, "module_number", module_number);
     return JsonConvertible::remove_unused(object);

@@ -23,7 +23,7 @@ PCBInfo PCBInfo::create_from_json(const Json& object) {
 }
 
 Json PCBInfo::to_json() const {
-    Json object = Json::object();
+    Json object = json_object_for(3);
     json_set_optional(object, "pcb_name", pcb_name);
     json_set_optional(object, "image_resolution_ppcm", image_resolution_ppcm);
     json_set_optional(object, "comment", comment);

@@ -46,7 +46,7 @@ Pin Pin::create_from_json(const Json& object) {
 }
 
 Json Pin::to_json() const {
-    Json object = Json::object();
+    Json object = json_object_for(5);
     json_set_optional(object, "comment", comment);
     object["x"] = x;
     object["y"] = y;

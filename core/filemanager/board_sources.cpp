@@ -6,6 +6,7 @@
 
 #include "core/errors.h"
 #include "core/filemanager/plan_archive.h"
+#include "core/filemanager/work_directory.h"
 #include "core/utils/q30_conversion.h"
 
 namespace tarvel::core {
@@ -53,6 +54,8 @@ Json FileDUZAFormat::convert(Json document, const std::string&, bool) const {
     return document;
 }
 
+void FileDUZAFormat::check_image_name(const std::string&) const {}
+
 FileArchivedDUZAFormat::FileArchivedDUZAFormat(const std::string& path)
     : FileArchivedDUZAFormat(extract(path)) {}
 
@@ -62,12 +65,17 @@ FileArchivedDUZAFormat::FileArchivedDUZAFormat(Extracted extracted)
 
 FileArchivedDUZAFormat::~FileArchivedDUZAFormat() = default;
 
-FileArchivedDUZAFormat::Extracted FileArchivedDUZAFormat::extract(const std::string& path) {
-    auto directory = std::make_unique<QTemporaryDir>();
-    if (!directory->isValid()) {
-        throw OSError("Cannot create a temporary directory: " +
-                      directory->errorString().toStdString());
+void FileArchivedDUZAFormat::check_image_name(const std::string& name) const {
+    const QString text = QString::fromStdString(name);
+    const QString inside =
+        QDir::cleanPath(QFileInfo(QString::fromStdString(document_path())).dir().filePath(text));
+    if (QDir::isAbsolutePath(text) || !inside.startsWith(directory_->path() + QLatin1Char('/'))) {
+        throw ValueError("The board image '" + name + "' lies outside the archive");
     }
+}
+
+FileArchivedDUZAFormat::Extracted FileArchivedDUZAFormat::extract(const std::string& path) {
+    auto directory = make_work_directory(QDir::tempPath(), QStringLiteral("tarvel-load-"));
     std::string document = extract_archive(path, directory->path().toStdString());
     if (document.empty()) {
         throw FileNotFoundError("No board document (.json) in archive '" + path + "'");

@@ -27,6 +27,9 @@ class FileDUZAFormat {
     // The document as a DUZA document; the Q30 kinds convert it.
     virtual Json convert(Json document, const std::string& version, bool force_reference) const;
 
+    // A ValueError when the document may not name this image (pcb_image_path).
+    virtual void check_image_name(const std::string& name) const;
+
   protected:
     FileDUZAFormat(std::string document_path, std::string image_path);
 
@@ -40,6 +43,10 @@ class FileArchivedDUZAFormat : public FileDUZAFormat {
   public:
     explicit FileArchivedDUZAFormat(const std::string& path);
     ~FileArchivedDUZAFormat() override;
+
+    // The image must lie inside the archive: a document handed over on a drive must not
+    // make the program read, and the next save pack, any other file of the computer.
+    void check_image_name(const std::string& name) const override;
 
   private:
     struct Extracted {

@@ -1,6 +1,7 @@
 #include "core/filemanager/durable_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFileInfo>
@@ -32,11 +33,24 @@ void fsync_path(const std::string& path, int flags) {
 
 }  // namespace
 
+std::string link_target(const std::string& path) {
+    QFileInfo info(QString::fromStdString(path));
+    // A chain of links is followed to its end; a dangling one names the file to create.
+    for (int hops = 0; info.isSymLink() && hops < 40; ++hops) {
+        info.setFile(info.symLinkTarget());
+    }
+    return info.isSymLink() ? path : info.filePath().toStdString();
+}
+
 void flush_file_to_device(const std::string& path) {
     fsync_path(path, O_RDONLY);
 }
 
 void replace_file(const std::string& source, const std::string& target) {
+    struct stat old;
+    if (::stat(target.c_str(), &old) == 0 && ::chmod(source.c_str(), old.st_mode & 07777) != 0) {
+        throw OSError("Cannot set the mode of '" + source + "': " + system_error_text());
+    }
     if (std::rename(source.c_str(), target.c_str()) != 0) {
         throw OSError("Cannot replace '" + target + "': " + system_error_text());
     }

@@ -7,11 +7,16 @@
 
 namespace tarvel::core {
 
+// The file a write to path should replace: through symbolic links to their final target,
+// so that a save keeps the link. The path itself when it is no link.
+std::string link_target(const std::string& path);
+
 // Flushes the file's data to its device. An OSError on failure.
 void flush_file_to_device(const std::string& path);
 
-// Renames source over target (both in the same directory) and flushes the directory entry.
-// The target is untouched when this fails with an OSError.
+// Renames source over target (both in the same directory) and flushes the directory entry;
+// an existing target's permission bits pass to the new file. The target is untouched when
+// this fails with an OSError.
 void replace_file(const std::string& source, const std::string& target);
 
 // The system-wide file-system flush.

@@ -9,11 +9,13 @@
 
 namespace tarvel::core {
 
-// The largest document, archive member or archive content read as a plan.
-inline constexpr std::int64_t MAX_PLAN_FILE_SIZE = std::int64_t{1} << 30;
+// The largest board document: a 10000-pin plan with a 100-point reference curve on every pin
+// is written in about 60 MiB, with a test curve as well in twice that.
+inline constexpr std::int64_t MAX_PLAN_DOCUMENT_SIZE = std::int64_t{128} << 20;
 
-// A missing file is a FileNotFoundError, a file above MAX_PLAN_FILE_SIZE or invalid JSON a
-// ValueError, a read failure an OSError.
-Json read_json_file(const std::string& path);
+// A missing file is a FileNotFoundError, a file above MAX_PLAN_DOCUMENT_SIZE or invalid JSON
+// (nesting too deep included) a ValueError naming the file (as shown_as, when given: the
+// archive a document came from), a read failure an OSError.
+Json read_json_file(const std::string& path, const std::string& shown_as = {});
 
 }  // namespace tarvel::core

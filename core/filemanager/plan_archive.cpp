@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "core/errors.h"
 
@@ -91,6 +93,23 @@ void extract_member(zip_t* archive, zip_uint64_t index, const std::string& name,
     }
 }
 
+bool is_image_name(const std::string& name) {
+    const QString text = QString::fromStdString(name);
+    for (const char* extension : {".png", ".jpg", ".jpeg", ".bmp"}) {
+        if (text.endsWith(QLatin1String(extension), Qt::CaseInsensitive)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct Wanted {
+    zip_uint64_t index;
+    std::string name;
+    std::string reduced;
+    bool is_document;
+};
+
 }  // namespace
 
 std::string reduce_member_name(const std::string& name) {
@@ -112,49 +131,58 @@ std::string extract_archive(const std::string& archive_path, const std::string& 
                             std::int64_t max_size) {
     ArchivePtr archive = open_for_reading(archive_path);
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    if (count > MAX_ARCHIVE_MEMBERS) {
+        throw ValueError("Archive '" + archive_path + "' has " + std::to_string(count) +
+                         " members, too many for a board plan");
+    }
 
-    // Refuse oversized content before writing anything.
+    // Chosen and checked before anything is written.
+    std::vector<Wanted> wanted;
+    std::set<std::string> names;
+    bool document_found = false;
     std::int64_t declared = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
+        const auto index = static_cast<zip_uint64_t>(i);
         zip_stat_t stat;
-        if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(i), 0, &stat) != 0) {
+        if (zip_stat_index(archive.get(), index, ZIP_FL_ENC_GUESS, &stat) != 0 ||
+            (stat.valid & ZIP_STAT_NAME) == 0) {
             throw ValueError("Cannot read archive '" + archive_path +
                              "': " + zip_strerror(archive.get()));
         }
+        const std::string name = stat.name;
+        const std::string reduced = reduce_member_name(name);
+        if (reduced.empty() || ends_with(name, "/") || ends_with(name, "\\")) {
+            continue;
+        }
+        if (!names.insert(reduced).second) {
+            throw ValueError("Archive '" + archive_path + "' holds two members named '" + reduced +
+                             "'");
+        }
+        const bool is_document = !document_found && ends_with(name, ".json");
+        if (!is_document && !is_image_name(name)) {
+            continue;
+        }
+        document_found = document_found || is_document;
         if ((stat.valid & ZIP_STAT_SIZE) != 0) {
             if (stat.size > static_cast<zip_uint64_t>(max_size - declared)) {
                 throw ValueError("Archive '" + archive_path + "' is too large to be a board plan");
             }
             declared += static_cast<std::int64_t>(stat.size);
         }
+        wanted.push_back({index, name, reduced, is_document});
     }
 
     const QDir root(QString::fromStdString(directory));
     std::int64_t budget = max_size;
     std::string document;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const auto index = static_cast<zip_uint64_t>(i);
-        const char* raw_name = zip_get_name(archive.get(), index, ZIP_FL_ENC_GUESS);
-        if (raw_name == nullptr) {
-            throw ValueError("Cannot read archive '" + archive_path +
-                             "': " + zip_strerror(archive.get()));
-        }
-        const std::string name = raw_name;
-        const std::string reduced = reduce_member_name(name);
-        if (reduced.empty()) {
-            continue;
-        }
-        const QString target = root.filePath(QString::fromStdString(reduced));
-        const bool is_directory = ends_with(name, "/") || ends_with(name, "\\");
-        const QString parent = is_directory ? target : QFileInfo(target).path();
+    for (const Wanted& member : wanted) {
+        const QString target = root.filePath(QString::fromStdString(member.reduced));
+        const QString parent = QFileInfo(target).path();
         if (!QDir().mkpath(parent)) {
             throw OSError("Cannot create directory '" + parent.toStdString() + "'");
         }
-        if (is_directory) {
-            continue;
-        }
-        extract_member(archive.get(), index, name, target, budget);
-        if (document.empty() && ends_with(name, ".json")) {
+        extract_member(archive.get(), member.index, member.name, target, budget);
+        if (member.is_document) {
             document = target.toStdString();
         }
     }
@@ -168,10 +196,11 @@ void write_stored_archive(const std::string& archive_path,
     if (!archive) {
         throw OSError("Cannot create archive '" + archive_path + "': " + zip_error_text(code));
     }
-    for (const auto& [name, file] : members) {
-        zip_source_t* source = zip_source_file(archive.get(), file.c_str(), 0, 0);
+    for (const auto& [name, content] : members) {
+        // The contents outlive zip_close, which is when libzip reads them.
+        zip_source_t* source = zip_source_buffer(archive.get(), content.data(), content.size(), 0);
         if (source == nullptr) {
-            throw OSError("Cannot add '" + file +
+            throw OSError("Cannot add '" + name +
                           "' to the archive: " + zip_strerror(archive.get()));
         }
         const zip_int64_t index =

@@ -1,13 +1,15 @@
 #pragma once
 
-// The zip archives of test plans, through libzip: safe extraction of every member and
-// writing of stored (uncompressed) members.
+// The zip archives of test plans, through libzip: safe extraction of the members a plan
+// needs and writing of stored (uncompressed) members.
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "core/elements/board_image.h"
 #include "core/filemanager/json_file.h"
 
 namespace tarvel::core {
@@ -16,18 +18,26 @@ namespace tarvel::core {
 // separators, "." and ".." steps dropped, "\" taken as a separator. Empty when nothing is left.
 std::string reduce_member_name(const std::string& name);
 
-// Extracts every member of the archive below directory (which must exist) and returns the
-// extracted path of the first member whose name ends in ".json", or an empty text when there
-// is none. A missing archive is a FileNotFoundError; not a zip archive, a broken member or
-// content above max_size bytes a ValueError; a failure to write an OSError.
-std::string extract_archive(const std::string& archive_path, const std::string& directory,
-                            std::int64_t max_size = MAX_PLAN_FILE_SIZE);
+// The most members a board archive may hold; a plan needs two.
+inline constexpr std::int64_t MAX_ARCHIVE_MEMBERS = 1000;
+// The most an archive may unpack to: a document and an image.
+inline constexpr std::int64_t MAX_ARCHIVE_CONTENT =
+    MAX_PLAN_DOCUMENT_SIZE + MAX_BOARD_IMAGE_FILE_SIZE;
 
-// (member name, path of the file holding its content)
-using ArchiveMember = std::pair<std::string, std::string>;
+// Extracts what loading needs below directory (which must exist): the first member whose name
+// ends in ".json" and the members named as images (".png", ".jpg", ".jpeg", ".bmp" in any
+// letter case), and returns the extracted path of that first ".json" member, or an empty text
+// when there is none. A missing archive is a FileNotFoundError; not a zip archive, a broken
+// member, more than MAX_ARCHIVE_MEMBERS members, two members whose reduced names are the same,
+// or extracted content above max_size bytes a ValueError; a failure to write an OSError.
+std::string extract_archive(const std::string& archive_path, const std::string& directory,
+                            std::int64_t max_size = MAX_ARCHIVE_CONTENT);
+
+// (member name, its content)
+using ArchiveMember = std::pair<std::string, std::string_view>;
 
 // Creates a new archive (the path must not exist yet) holding the members, stored and in
-// the order given. An OSError on failure.
+// the order given, straight from memory. An OSError on failure.
 void write_stored_archive(const std::string& archive_path,
                           const std::vector<ArchiveMember>& members);
 

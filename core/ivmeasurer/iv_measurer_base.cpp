@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "core/ivmeasurer/readiness_wait.h"
+#include "core/json_text.h"
 #include "core/program_dir.h"
 
 namespace tarvel::core {
@@ -88,12 +89,8 @@ Json IVMeasurerBase::get_all_settings() {
                       ": " + file.errorString().toStdString());
     }
     const QByteArray text = file.readAll();
-    try {
-        return Json::parse(text.constData(), text.constData() + text.size());
-    } catch (const Json::parse_error& e) {
-        throw ValueError("Invalid measurer settings file " + file.fileName().toStdString() + ": " +
-                         e.what());
-    }
+    return parse_json_text(text.constData(), text.constData() + text.size(),
+                           "Invalid measurer settings file " + file.fileName().toStdString());
 }
 
 std::optional<ParameterValue> IVMeasurerBase::get_current_value_of_parameter(

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QProcessEnvironment>
 
 #include "tests/support/program_run.h"
@@ -21,6 +23,35 @@ ProgramRun run_program(const QStringList& arguments, bool autoclose_error_window
         environment.insert("TARVEL_ERROR_WINDOW_AUTOCLOSE_MS", "50");
     }
     return tarvel::test::run_program("tarvel-k", arguments, environment);
+}
+
+// Runs the program until `line` appears in its log (or `timeout_ms` passes), then asks it to
+// end as a service manager would.
+ProgramRun run_until_logged(const QStringList& arguments, const QString& line,
+                            int timeout_ms = 20000) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(environment);
+    process.start(tarvel::test::build_root() + "/tarvel-k", arguments);
+    ProgramRun run;
+    QElapsedTimer clock;
+    clock.start();
+    while (!run.err.contains(line) && clock.elapsed() < timeout_ms &&
+           process.state() != QProcess::NotRunning) {
+        process.waitForReadyRead(100);
+        run.err += QString::fromLocal8Bit(process.readAllStandardError());
+    }
+    process.terminate();
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "tarvel-k did not end after SIGTERM";
+        return run;
+    }
+    run.err += QString::fromLocal8Bit(process.readAllStandardError());
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return run;
 }
 
 TEST(EndToEnd, HelpPrintsTheHelpPage) {
@@ -54,18 +85,32 @@ TEST(EndToEnd, UnknownWindowTypeEndsInTheErrorWindowWithStatusOne) {
     EXPECT_TRUE(run_program({"--window", "tablet"}, true).err.contains("\"tablet\""));
 }
 
-TEST(EndToEnd, StartsWithKnownWindowTypes) {
-    const ProgramRun run = run_program({"--window", "EMBEDDED", "--en", "-a", "virtual"});
+TEST(EndToEnd, TheInstrumentWindowDrawsLiveCurves) {
+    const ProgramRun run = run_until_logged({"--window", "EMBEDDED", "--en", "-a", "virtual", "-b",
+                                             "virtual", "--no-sound", "--full-screen"},
+                                            "First curve pair drawn");
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_TRUE(
-        run.err.contains(" - INFO - application.load_translation: English translation "
-                         "installed\n"))
+    EXPECT_TRUE(run.err.contains("English translation installed\n")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("First curve pair drawn"));
+    EXPECT_FALSE(run.err.contains("did not end"));
+}
+
+TEST(EndToEnd, DrawsPairsOfTwoSimulatedChannelsAndQuitsCleanly) {
+    const ProgramRun run = run_until_logged(
+        {"-a", "virtual", "-b", "virtual", "--no-sound", "--en"}, "First curve pair drawn");
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(" - INFO - application.handle_curves: First curve pair drawn\n"))
         << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("Termination signal received"));
+    EXPECT_FALSE(run.err.contains("did not end"));
 }
 
 TEST(EndToEnd, TheToolkitsOwnOptionsAreNotTheProgramsErrors) {
-    const ProgramRun run = run_program({"--platform", "offscreen", "-style=fusion", "--reverse"});
+    const ProgramRun run = run_until_logged(
+        {"--platform", "offscreen", "-style=fusion", "--reverse", "--no-sound", "-a", "virtual"},
+        "translation installed", 5000);
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains("error:"));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "appcore/modes.h"
 #include "core/elements/board.h"
 #include "core/elements/measurement.h"
-#include "core/filemanager/duza.h"
+#include "core/filemanager/board_files.h"
 #include "tests/platform/device_table_file.h"
 #include "tests/platform/orla/orla_test_servers.h"
 #include "tests/support/program_run.h"

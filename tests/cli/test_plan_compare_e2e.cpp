@@ -8,7 +8,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
-#include "core/filemanager/duza.h"
+#include "core/filemanager/board_files.h"
 #include "tests/cli/report/report_fixtures.h"
 #include "tests/support/program_run.h"
 

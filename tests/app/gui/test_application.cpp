@@ -5,17 +5,29 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
 #include "app/gui/application.h"
+#include "app/gui/embedded/embedded_main_window.h"
+#include "app/gui/main_window.h"
+#include "app/oscilloscope/measurer_thread.h"
+#include "app/oscilloscope/oscilloscope_measurer.h"
+#include "app/version.h"
 #include "core/errors.h"
 #include "core/log.h"
 #include "core/program_dir.h"
+#include "tests/app/port_operator.h"
+#include "tests/app/pseudo_terminals.h"
+#include "tests/platform/device_table_file.h"
 #include "tests/support/test_support.h"
+#include "viewer/viewer.h"
 
 namespace tarvel::app {
 namespace {
@@ -41,6 +53,32 @@ class CommandLine {
     std::vector<char*> pointers_;
     int argc_ = 0;
 };
+
+// A program directory that mirrors the build root through symbolic links, without the
+// English translation, so that everything but the translation is found.
+void mirror_without_translation(const QString& from, const QString& to, const QString& skip) {
+    QDir().mkpath(to);
+    for (const QFileInfo& entry :
+         QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        const QString relative = QDir(test::build_root()).relativeFilePath(entry.filePath());
+        if (relative == skip) {
+            continue;
+        }
+        if (skip.startsWith(relative + "/")) {
+            mirror_without_translation(entry.filePath(), QDir(to).filePath(entry.fileName()), skip);
+        } else {
+            QFile::link(entry.filePath(), QDir(to).filePath(entry.fileName()));
+        }
+    }
+}
+
+void mirror_build_root_without_translation(const QString& to) {
+    mirror_without_translation(test::build_root(), to,
+                               QStringLiteral("app/gui/super_translate_en.qm"));
+}
+
+// A channel path that names no measurer, given so that the run skips the port selection.
+const QStringList NO_MEASURER = {"-a", "none"};
 
 enum class Translation { BUILT, MISSING, EMPTY };
 
@@ -77,14 +115,14 @@ TEST(Application, LoadsTheTranslation) {
         QTemporaryDir program_dir;
         ASSERT_TRUE(program_dir.isValid());
         if (c.file != Translation::BUILT) {
-            ASSERT_TRUE(QDir(program_dir.path()).mkpath("app/gui"));
+            mirror_build_root_without_translation(program_dir.path());
             core::set_program_dir(program_dir.path());
         }
         if (c.file == Translation::EMPTY) {
             QFile empty(program_dir.filePath("app/gui/super_translate_en.qm"));
             ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
         }
-        CommandLine command_line(c.arguments);
+        CommandLine command_line(c.arguments + NO_MEASURER);
         QString language;
         bool english = false;
         QString yes;
@@ -109,14 +147,91 @@ TEST(Application, LoadsTheTranslation) {
 }
 
 TEST(Application, AcceptsKnownWindowTypesInAnyCase) {
-    const std::vector<std::pair<QStringList, QString>> cases = {
-        {{}, "pc"}, {{"--window", "EMBEDDED"}, "embedded"}, {{"--window=Pc"}, "pc"}};
-    for (const auto& [arguments, type] : cases) {
-        CommandLine command_line(arguments);
+    for (const QStringList& arguments : {QStringList{}, QStringList{"--window=Pc"}}) {
+        CommandLine command_line(arguments + NO_MEASURER);
         Application app(command_line.argc(), command_line.argv());
-        EXPECT_EQ(app.settings().window_type, type);
-        EXPECT_EQ(app.start_app(), 0);
+        EXPECT_EQ(app.settings().window_type, "pc");
+        ASSERT_NE(app.main_window(), nullptr);
+        EXPECT_TRUE(app.main_window()->windowTitle().endsWith(" - " TARVEL_VERSION));
     }
+    CommandLine embedded(QStringList{"--window", "EMBEDDED"} + NO_MEASURER);
+    Application app(embedded.argc(), embedded.argv());
+    EXPECT_NE(qobject_cast<EmbeddedMainWindow*>(app.main_window()), nullptr);
+    EXPECT_TRUE(app.main_window()->windowTitle().endsWith(" - " TARVEL_VERSION));
+}
+
+// The real program with two simulated channels: pairs are drawn and scored, and closing the
+// window ends the run well within the bounded waits.
+TEST(Application, DrawsLivePairsAndShutsDownWhileMeasuring) {
+    CommandLine command_line({"-a", "virtual", "-b", "virtual", "--no-sound"});
+    Application app(command_line.argc(), command_line.argv());
+    MainWindow* window = app.main_window();
+    int frames = 0;
+    QObject::connect(window, &MainWindow::fps_changed, [&] {
+        if (++frames == 20) {
+            window->close();
+        }
+    });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(app.start_app(), 0);
+    EXPECT_LT(clock.elapsed(), 8000);
+    EXPECT_GE(frames, 20);
+    EXPECT_TRUE(window->score().has_value());
+    EXPECT_FALSE(app.thread_left_running());
+}
+
+TEST(Application, EnglishGivesAnEnglishWindow) {
+    CommandLine command_line(QStringList{"--en"} + NO_MEASURER);
+    Application app(command_line.argc(), command_line.argv());
+    auto* tabs = app.main_window()->findChild<QTabWidget*>("tab_widget");
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabText(0), "Compare");
+    EXPECT_EQ(tabs->tabText(2), "Test");
+    EXPECT_EQ(app.main_window()->ivc_viewer()->plot()->axisTitle(QwtPlot::xBottom).text(),
+              "Voltage (V)");
+}
+
+TEST(Application, EnglishGivesAnEnglishTouchWindow) {
+    CommandLine command_line(QStringList{"--en", "--window", "embedded"} + NO_MEASURER);
+    Application app(command_line.argc(), command_line.argv());
+    auto* tabs = app.main_window()->findChild<QTabWidget*>("tab_widget");
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabText(0), "Compare");
+    EXPECT_EQ(tabs->tabText(3), "Settings");
+    EXPECT_EQ(app.main_window()->findChild<QPushButton*>("push_button_freeze_curve_a")->text(),
+              "Freeze A");
+    EXPECT_EQ(app.main_window()->findChild<QPushButton*>("push_button_current_250ua")->text(),
+              "250 µA");
+    EXPECT_EQ(QCoreApplication::translate("t", "Проверка порта %1 из %2"),
+              "Checking port %1 of %2");
+    EXPECT_EQ(QCoreApplication::translate("t", "Не удаётся прочитать вход GPIO %1."),
+              "Cannot read GPIO input %1.");
+}
+
+// The measuring worker's report of an error it did not expect reaches the error window.
+TEST(Application, TheWorkersUnexpectedErrorsReachTheErrorWindow) {
+    qputenv("TARVEL_ERROR_WINDOW_AUTOCLOSE_MS", "10");
+    CommandLine command_line({"-a", "virtual"});
+    Application app(command_line.argc(), command_line.argv());
+    const QString err = test::capture_stderr([&] {
+        Q_EMIT app.measurer_thread()->worker()->unexpected_error(
+            "Measuring failed: boom",
+            std::make_exception_ptr(RuntimeError("Measuring failed: boom")));
+    });
+    qunsetenv("TARVEL_ERROR_WINDOW_AUTOCLOSE_MS");
+    EXPECT_TRUE(err.contains("tarvel::RuntimeError: Measuring failed: boom")) << err.toStdString();
+}
+
+TEST(Application, ScreenshotsOnlyToMediaStartDisallowedWithoutADrive) {
+    QTemporaryDir media;
+    ASSERT_TRUE(media.isValid());
+    CommandLine command_line(QStringList{"--screenshot-external-media-only",
+                                         "--screenshot-external-media-path", media.path()} +
+                             NO_MEASURER);
+    Application app(command_line.argc(), command_line.argv());
+    EXPECT_FALSE(app.main_window()->screenshots_allowed());
+    EXPECT_FALSE(app.main_window()->findChild<QPushButton*>("push_button_save_image")->isEnabled());
 }
 
 TEST(Application, RejectsOtherWindowTypes) {
@@ -138,6 +253,88 @@ TEST(Application, MalformedCommandLinesExitBeforeAnyWindow) {
     }
 }
 
+// Started without channel paths, the program asks for the ports; here on pseudo-terminals
+// where the RAVO10 stand-in answers on one of them.
+class PortSelectionAtStart : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(QFile::copy(test::build_root() + "/cur.ini", work_.filePath("cur.ini")));
+        saved_dir_ = QDir::currentPath();
+        QDir::setCurrent(work_.path());
+        qputenv("TARVEL_SERIAL_DEVICE_DIR", ports_.dir().toLocal8Bit());
+        table_.set_devices({{device_.toStdString(), test::table_device("RAVO10")}});
+    }
+    void TearDown() override {
+        qunsetenv("TARVEL_SERIAL_DEVICE_DIR");
+        QDir::setCurrent(saved_dir_);
+    }
+
+    // Runs the program until `frames` pairs were drawn; false when the window closed before.
+    static bool run_frames(Application& app, int frames) {
+        int drawn = 0;
+        QObject::connect(app.main_window(), &MainWindow::fps_changed, [&] {
+            if (++drawn == frames) {
+                app.main_window()->close();
+            }
+        });
+        QTimer::singleShot(15000, app.main_window(), &QWidget::close);
+        EXPECT_EQ(app.start_app(), 0);
+        return drawn >= frames;
+    }
+
+    QTemporaryDir work_;
+    QString saved_dir_;
+    test::PseudoTerminals ports_{{"ttyACM0", "ttyUSB0"}};
+    QString device_ = ports_.url("ttyACM0");
+    test::DeviceTableFile table_{"TARVEL_RAVO10_DEVICES"};
+    test::PortOperator operator_;
+};
+
+TEST_F(PortSelectionAtStart, VirtualSimulatesBothChannels) {
+    const test::AnswerWhenApplicationExists answer(operator_, {"Virtual"});
+    CommandLine command_line({"--no-sound"});
+    Application app(command_line.argc(), command_line.argv());
+    EXPECT_EQ(operator_.listed, QStringList({device_, "Virtual", "None"}));
+    EXPECT_EQ(app.settings().test_oscilloscope_path, "virtual");
+    EXPECT_EQ(app.settings().reference_oscilloscope_path, "virtual");
+    EXPECT_EQ(app.configuration().test_oscilloscope_path, "virtual");
+    EXPECT_TRUE(run_frames(app, 5));
+}
+
+TEST_F(PortSelectionAtStart, ClosingTheWindowEndsWithoutTheMainWindow) {
+    const test::AnswerWhenApplicationExists answer(operator_, {}, true);
+    CommandLine command_line({"--no-sound"});
+    Application app(command_line.argc(), command_line.argv());
+    bool shown = false;
+    QTimer::singleShot(0, [&] { shown = app.main_window()->isVisible(); });
+    EXPECT_EQ(app.start_app(), 0);
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(app.main_window()->isVisible());
+}
+
+// The device goes to channel B's path (the first entry); the worker measures it as channel A.
+// Pulled between the scan and OK, it is reported as not ready, and measured once it is back.
+TEST_F(PortSelectionAtStart, ADevicePulledBeforeOkIsMeasuredOnceBack) {
+    operator_.before_ok = [this] {
+        table_.update_device(device_.toStdString(), {{"unplugged", true}});
+    };
+    const test::AnswerWhenApplicationExists answer(operator_, {device_, "None"});
+    CommandLine command_line({"--no-sound"});
+    Application app(command_line.argc(), command_line.argv());
+    EXPECT_EQ(app.settings().test_oscilloscope_path, device_);
+    EXPECT_EQ(app.settings().reference_oscilloscope_path, "");
+    bool reported_lost = false;
+    QObject::connect(app.measurer_thread()->worker(), &OscilloscopeMeasurer::devices_ready,
+                     app.main_window(), [&](bool ready) {
+                         if (!ready && !reported_lost) {
+                             reported_lost = true;
+                             table_.update_device(device_.toStdString(), {{"unplugged", false}});
+                         }
+                     });
+    EXPECT_TRUE(run_frames(app, 3));
+    EXPECT_TRUE(reported_lost);
+}
+
 class Thrower : public QObject {
   public:
     bool event(QEvent* event) override {
@@ -154,8 +351,9 @@ class Thrower : public QObject {
 TEST(Application, EscapedErrorsReachTheErrorWindowAndTheProgramGoesOn) {
     QTemporaryDir without_translation;
     ASSERT_TRUE(without_translation.isValid());
+    mirror_build_root_without_translation(without_translation.path());
     core::set_program_dir(without_translation.path());
-    CommandLine command_line({"--en"});
+    CommandLine command_line(QStringList{"--en"} + NO_MEASURER);
     Application app(command_line.argc(), command_line.argv());
     core::set_program_dir(test::build_root());
     ASSERT_EQ(app.property("language").toString(), "ru");

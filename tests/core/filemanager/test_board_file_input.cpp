@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <functional>
 
 #include "core/errors.h"
-#include "core/filemanager/duza.h"
+#include "core/filemanager/board_files.h"
 #include "core/filemanager/json_schema.h"
 #include "tests/support/test_support.h"
 #include "zip_fixture.h"
@@ -69,6 +71,27 @@ QByteArray png_of(const QImage& image) {
     return bytes;
 }
 
+// 100000 levels of arrays: deep enough to overflow the stack of a recursive reader.
+QByteArray deeply_nested() {
+    constexpr int DEPTH = 100000;
+    return "{\"elements\": " + QByteArray(DEPTH, '[') + QByteArray(DEPTH, ']') +
+           ", \"version\": \"1.1.2\"}";
+}
+
+// A ValueError whose message names the file.
+std::function<void(const std::string&)> value_error_naming_the_file() {
+    return [](const std::string& file) {
+        try {
+            load_board_from_duza(file);
+            ADD_FAILURE() << "no error";
+        } catch (const SchemaValidationError& e) {
+            ADD_FAILURE() << "a schema failure: " << e.what();
+        } catch (const ValueError& e) {
+            EXPECT_NE(e.message().find(file), std::string::npos) << e.message();
+        }
+    };
+}
+
 template <typename Kind>
 std::function<void(const std::string&)> throws() {
     return [](const std::string& file) { EXPECT_THROW(load_board_from_duza(file), Kind); };
@@ -109,6 +132,9 @@ TEST_F(BoardFileInput, PlainDocumentTakesTheImageOfItsName) {
     // An image named in the document wins over the one found by name.
     write_file(QString::fromStdString(path("board.json")),
                text_of(duza_document({{"pcb_image_path", "other.png"}})));
+    EXPECT_EQ(load_board_from_duza(path("board.json")).image->pixel(0, 0), qRgb(9, 9, 9));
+    // Then the file found by name is not even read: a broken one blocks nothing.
+    write_file(QString::fromStdString(path("board.png")), "not an image");
     EXPECT_EQ(load_board_from_duza(path("board.json")).image->pixel(0, 0), qRgb(9, 9, 9));
 }
 
@@ -199,10 +225,16 @@ TEST_F(BoardFileInput, EveryValidQ30DocumentConvertsIntoAValidBoard) {
 }
 
 TEST_F(BoardFileInput, InvalidDocumentsGiveTheValidatorsMessage) {
-    const Json broken_pins{{"x", 1}};
+    // Pin 3 is wrong in every field; 400 more pins are broken. The report (of the first
+    // faulty pin only, so that it costs little however many there are) is long and cut.
     Json many_faults = duza_document();
-    for (int i = 0; i < 40; ++i) {
-        many_faults["elements"][0]["pins"].push_back(broken_pins);
+    Json& pins = many_faults["elements"][0]["pins"];
+    pins.push_back(duza_pin());
+    pins.push_back(duza_pin());
+    pins.push_back(
+        Json{{"x", "1"}, {"y", "2"}, {"comment", 3}, {"iv_curves", 4}, {"multiplexer_output", 5}});
+    for (int i = 0; i < 400; ++i) {
+        pins.push_back(Json{{"x", 1}});
     }
     const std::pair<const char*, Json> cases[] = {
         {"neither DUZA nor Q30", Json{{"boards", Json::array()}}},
@@ -261,6 +293,8 @@ TEST_F(BoardFileInput, InvalidDocumentsGiveTheValidatorsMessage) {
     } catch (const SchemaValidationError& e) {
         EXPECT_EQ(e.message().size(), std::string(PREFIX).size() + MAX_ERR_MSG_LEN)
             << "a long report is cut";
+        EXPECT_EQ(e.message().rfind(std::string(PREFIX) + "<root>[elements][0][pins][3]", 0), 0u)
+            << e.message();
     }
 }
 
@@ -278,6 +312,8 @@ TEST_F(BoardFileInput, VersionMismatchLoadsWithAWarning) {
 TEST_F(BoardFileInput, HostileOrBrokenFilesGiveAClearError) {
     const QByteArray document = text_of(duza_document());
     const QByteArray image = png_of(sample_image(qRgb(7, 7, 7)));
+    // The archived document must not reach it.
+    write_file(dir_.filePath(QStringLiteral("outside.png")), image);
     struct Case {
         const char* name;
         std::vector<std::pair<std::string, QByteArray>> members;  // empty: not an archive
@@ -287,7 +323,23 @@ TEST_F(BoardFileInput, HostileOrBrokenFilesGiveAClearError) {
     const Case cases[] = {
         {"not a zip", {}, "just text, no archive", throws<ValueError>()},
         {"no document", {{"plan.png", image}, {"plan.txt", "{}"}}, {}, throws<FileNotFoundError>()},
-        {"invalid JSON", {{"plan.json", "{\"elements\": [,]}"}}, {}, throws<ValueError>()},
+        {"invalid JSON", {{"plan.json", "{\"elements\": [,]}"}}, {}, value_error_naming_the_file()},
+        {"deep nesting", {{"plan.json", deeply_nested()}}, {}, value_error_naming_the_file()},
+        {"number out of range",
+         {{"plan.json",
+           "{\"elements\": [], \"version\": \"1.1.2\", \"PCB\": "
+           "{\"image_resolution_ppcm\": 1e400}}"}},
+         {},
+         value_error_naming_the_file()},
+        {"image outside the archive",
+         {{"plan.json", text_of(duza_document({{"pcb_image_path", "../../outside.png"}}))}},
+         {},
+         throws<ValueError>()},
+        {"image by absolute path",
+         {{"plan.json", text_of(duza_document(
+                            {{"pcb_image_path", dir_.filePath("outside.png").toStdString()}}))}},
+         {},
+         throws<ValueError>()},
         {"schema failure",
          {{"plan.json", "{\"elements\": 1, \"version\": \"1.1.2\"}"}},
          {},
@@ -316,10 +368,72 @@ TEST_F(BoardFileInput, HostileOrBrokenFilesGiveAClearError) {
         }
         c.expect(file);
     }
+    // An extraction left by a killed load is cleared by the next one.
+    const QString stale = dir_.filePath(QStringLiteral("tmp/tarvel-load-2147483647-AbCdEf"));
+    ASSERT_TRUE(QDir().mkpath(stale));
+    write_file(stale + QStringLiteral("/plan.json"), document);
+    ASSERT_TRUE(test::write_zip(path("plan.uzf"), {{"plan.json", document}}));
+    load_board_from_duza(path("plan.uzf"));
+    EXPECT_FALSE(QFileInfo::exists(stale));
+
     EXPECT_THROW(load_board_from_duza(path("missing.uzf")), FileNotFoundError);
     EXPECT_THROW(load_board_from_duza(path("missing.json")), FileNotFoundError);
     write_file(QString::fromStdString(path("broken.json")), "{\"version\": ");
     EXPECT_THROW(load_board_from_duza(path("broken.json")), ValueError);
+    write_file(QString::fromStdString(path("deep.json")), deeply_nested());
+    value_error_naming_the_file()(path("deep.json"));
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+long virtual_size_kib() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:")) {
+            return line.mid(7).trimmed().split(' ').front().toLong();
+        }
+    }
+    return 0;
+}
+
+// The exit status of loading the file with 200 MB more address space than in use: 3 for the
+// error that says memory ran out.
+int load_with_memory_limit(const std::string& path) {
+    const rlim_t limit = static_cast<rlim_t>(virtual_size_kib() + 200 * 1024) * 1024;
+    const rlimit memory{limit, limit};
+    setrlimit(RLIMIT_AS, &memory);
+    try {
+        load_board_from_duza(path);
+    } catch (const OSError& e) {
+        return e.message().find("memory") != std::string::npos ? 3 : 4;
+    } catch (...) {
+        return 5;
+    }
+    return 6;
+}
+
+#endif
+
+TEST(BoardFileMemory, RunningOutOfMemoryIsAnErrorNotAnAbort) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more than the limit";
+#else
+    // 40 MB of pins without curves: hundreds of MB once parsed, above the limit set below.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.json"));
+    QByteArray text = R"({"version": "1.1.2", "elements": [{"pins": [{"x": 1, "y": 2})";
+    text.reserve(40 << 20);
+    while (text.size() < (40 << 20)) {
+        text += R"(, {"x": 1, "y": 2})";
+    }
+    text += "]}]}";
+    write_file(path, text);
+    text.clear();
+    text.squeeze();
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(std::_Exit(load_with_memory_limit(path.toStdString())),
+                ::testing::ExitedWithCode(3), "");
+#endif
 }
 
 TEST(SchemaValidation, FailuresAreNeverMistaken) {

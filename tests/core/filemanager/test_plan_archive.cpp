@@ -27,13 +27,15 @@ TEST(PlanArchive, MemberNamesAreKeptInsideTheDirectory) {
     }
 }
 
-TEST(PlanArchive, ExtractsEveryMemberBelowTheDirectory) {
+TEST(PlanArchive, ExtractsTheDocumentAndTheImagesBelowTheDirectory) {
     QTemporaryDir root;
     const QString archive = root.filePath(QStringLiteral("a.uzf"));
     ASSERT_TRUE(test::write_zip(archive.toStdString(), {{"../../img/pcb.png", "png"},
                                                         {"notes/", ""},
                                                         {"/x/first.json", "{}"},
-                                                        {"second.json", "{}"}}));
+                                                        {"second.json", "{}"},
+                                                        {"notes/readme.txt", "x"},
+                                                        {"BOARD.JPG", "jpg"}}));
     const QString out = root.filePath(QStringLiteral("deep/out"));
     ASSERT_TRUE(QDir().mkpath(out));
     EXPECT_EQ(extract_archive(archive.toStdString(), out.toStdString()),
@@ -45,9 +47,8 @@ TEST(PlanArchive, ExtractsEveryMemberBelowTheDirectory) {
         found.push_back(QDir(root.path()).relativeFilePath(it.next()));
     }
     found.sort();
-    EXPECT_EQ(found, (QStringList{"a.uzf", "deep", "deep/out", "deep/out/img",
-                                  "deep/out/img/pcb.png", "deep/out/notes", "deep/out/second.json",
-                                  "deep/out/x", "deep/out/x/first.json"}));
+    EXPECT_EQ(found, (QStringList{"a.uzf", "deep", "deep/out", "deep/out/BOARD.JPG", "deep/out/img",
+                                  "deep/out/img/pcb.png", "deep/out/x", "deep/out/x/first.json"}));
 }
 
 TEST(PlanArchive, RefusesBrokenOrOversizedArchives) {
@@ -69,6 +70,25 @@ TEST(PlanArchive, RefusesBrokenOrOversizedArchives) {
     EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("a.json"))));
     EXPECT_EQ(extract_archive(big, out, 1200),
               root.filePath(QStringLiteral("a.json")).toStdString());
+}
+
+TEST(PlanArchive, RefusesCollidingNamesAndAbsurdMemberCounts) {
+    QTemporaryDir root;
+    const QString out = root.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    // The later member used to be loaded silently as "the first .json member".
+    const std::string colliding = root.filePath(QStringLiteral("c.uzf")).toStdString();
+    ASSERT_TRUE(test::write_zip(colliding, {{"a.json", "{}"}, {"./a.json", "[]"}}));
+    EXPECT_THROW(extract_archive(colliding, out.toStdString()), ValueError);
+
+    std::vector<std::pair<std::string, QByteArray>> members{{"plan.json", "{}"}};
+    for (int i = 0; i < MAX_ARCHIVE_MEMBERS; ++i) {
+        members.emplace_back("empty/" + std::to_string(i), QByteArray());
+    }
+    const std::string crowded = root.filePath(QStringLiteral("m.uzf")).toStdString();
+    ASSERT_TRUE(test::write_zip(crowded, members));
+    EXPECT_THROW(extract_archive(crowded, out.toStdString()), ValueError);
+    EXPECT_EQ(QDir(out).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 
 }  // namespace

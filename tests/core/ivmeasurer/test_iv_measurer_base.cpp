@@ -190,10 +190,21 @@ TEST(IVMeasurerBase, SettingsFileOfTheDeviceClass) {
     const Json settings = measurer.get_all_settings();
     EXPECT_EQ(settings.dump(), "{\"zeta\":[1,2],\"alpha\":\"\xd1\x82\"}");
 
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("{broken");
-    file.close();
-    EXPECT_THROW(measurer.get_all_settings(), ValueError);
+    // Broken, out of range (once a raw library exception) or nested to overflow the stack:
+    // each a ValueError naming the file.
+    for (const QByteArray& text : {QByteArray("{broken"), QByteArray(R"({"gain": 1e400})"),
+                                   QByteArray(100000, '[') + QByteArray(100000, ']')}) {
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        try {
+            measurer.get_all_settings();
+            ADD_FAILURE() << "no error for " << text.left(20).toStdString();
+        } catch (const ValueError& e) {
+            EXPECT_NE(e.message().find("Fake_test_device_settings.json"), std::string::npos)
+                << e.message();
+        }
+    }
 }
 
 }  // namespace

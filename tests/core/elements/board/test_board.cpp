@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <cstdint>
 
 #include "core/elements/board.h"
+#include "core/elements/board_image.h"
 #include "tests/support/test_support.h"
 
 namespace tarvel::core {
@@ -119,6 +124,77 @@ TEST(BoardJson, ImageIsTurnedUprightByItsOrientationTag) {
         board_object("1.1.2", Json{{"pcb_image_path", path.toStdString()}}));
     ASSERT_TRUE(board.image);
     EXPECT_EQ(board.image->size(), QSize(20, 40));
+}
+
+std::uint32_t crc32_of(const QByteArray& bytes) {
+    std::uint32_t crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= static_cast<std::uint8_t>(byte);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+QByteArray big_endian(std::uint32_t value) {
+    QByteArray bytes(4, '\0');
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
+// The image as PNG with an eXIf chunk (after IHDR) holding the orientation tag.
+QByteArray png_with_orientation(const QImage& image, std::uint16_t orientation) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    // Little-endian TIFF: one IFD entry, tag 0x0112 (SHORT, 1 value).
+    QByteArray exif("II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0", 18);
+    exif += QByteArray(1, static_cast<char>(orientation)) + QByteArray(7, '\0');
+    const QByteArray chunk = QByteArray("eXIf") + exif;
+    const int after_header = 8 + 4 + 4 + 13 + 4;
+    png.insert(after_header, big_endian(static_cast<std::uint32_t>(exif.size())) + chunk +
+                                 big_endian(crc32_of(chunk)));
+    return png;
+}
+
+TEST(BoardImage, PngIsTurnedUprightByItsOrientationTag) {
+    QTemporaryDir dir;
+    QImage image = sample_image(4, 2);
+    image.setPixel(0, 0, qRgb(255, 0, 0));
+    struct Case {
+        std::uint16_t orientation;
+        QSize size;
+        QPoint red;  // where the top-left pixel ends
+    };
+    const Case cases[] = {
+        {1, {4, 2}, {0, 0}}, {3, {4, 2}, {3, 1}}, {6, {2, 4}, {1, 0}},
+        {8, {2, 4}, {0, 3}}, {2, {4, 2}, {3, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        const QString path = dir.filePath(QStringLiteral("pcb.png"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(png_with_orientation(image, c.orientation));
+        file.close();
+        const QImage upright = read_upright_image(path.toStdString());
+        EXPECT_EQ(upright.size(), c.size);
+        EXPECT_EQ(upright.pixel(c.red), qRgb(255, 0, 0));
+    }
+}
+
+TEST(BoardImage, OversizedImagesAreRefusedBeforeDecoding) {
+    // A 23000x23000 PNG compresses to about 1.6 MB and used to take 2 GB when read.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.png"));
+    QImageWriter writer(path);
+    writer.setCompression(9);
+    QImage wide(8000, 5001, QImage::Format_Mono);
+    wide.fill(0);
+    ASSERT_TRUE(writer.write(wide));
+    EXPECT_THROW(read_upright_image(path.toStdString()), tarvel::ValueError);
 }
 
 }  // namespace

@@ -40,6 +40,19 @@ TEST(MultiplexerOutput, ReadOnlyWhenBothNumbersAreNonZero) {
     }
 }
 
+TEST(MultiplexerOutput, NumbersOutsideTheIntegerRangeAreRefused) {
+    // 18446744073709551615 used to wrap to -1 and be saved so.
+    for (const char* number : {"18446744073709551615", "2147483648", "-2147483649"}) {
+        const Json object =
+            Json::parse(std::string(R"({"module_number": 1, "channel_number": )") + number + "}");
+        EXPECT_THROW(MultiplexerOutput::create_from_json(object), tarvel::ValueError) << number;
+    }
+    const auto largest = MultiplexerOutput::create_from_json(
+        Json::parse(R"({"module_number": 1, "channel_number": 2147483647})"));
+    ASSERT_TRUE(largest);
+    EXPECT_EQ(largest->channel_number, 2147483647);
+}
+
 TEST(PinJson, ZeroMultiplexerChannelIsDroppedOnWriting) {
     const Json object = Json::parse(R"({"x": 1.5, "y": 2, "iv_curves": [],
         "multiplexer_output": {"channel_number": 0, "module_number": 2}})");

@@ -1,9 +1,7 @@
-#include "core/filemanager/duza.h"
+#include "core/filemanager/board_files.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <cmath>
 #include <optional>
 
@@ -14,6 +12,7 @@
 #include "core/filemanager/json_file.h"
 #include "core/filemanager/json_schema.h"
 #include "core/filemanager/plan_archive.h"
+#include "core/filemanager/work_directory.h"
 #include "core/log.h"
 #include "core/program_dir.h"
 
@@ -95,15 +94,12 @@ void check_curves(const Board& board) {
     }
 }
 
-void write_text_file(const QString& path, const std::string& text) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !file.flush()) {
-        throw OSError("Cannot write '" + path.toStdString() +
-                      "': " + file.errorString().toStdString());
-    }
+// The document's pcb_image_path, empty when it names none.
+std::string named_image(const Json& document) {
+    const Json* pcb = document.is_object() ? json_optional(document, "PCB") : nullptr;
+    const Json* name =
+        pcb != nullptr && pcb->is_object() ? json_optional(*pcb, "pcb_image_path") : nullptr;
+    return name != nullptr && name->is_string() ? name->get<std::string>() : std::string();
 }
 
 }  // namespace
@@ -112,48 +108,62 @@ Formats detect_format(const std::string& path) {
     return detect(path).kind;
 }
 
-Board load_board_from_duza(const std::string& path, bool validate_input, bool auto_convert_q30) {
+namespace {
+
+Board load_board(const std::string& path, bool validate_input, bool auto_convert_q30) {
     Detected detected = detect(path);
     const std::unique_ptr<FileDUZAFormat> source = make_board_source(detected.kind, path);
-    Json document =
-        detected.document ? std::move(*detected.document) : read_json_file(source->document_path());
-    std::optional<QImage> candidate;
-    if (!source->image_path().empty() &&
-        QFileInfo(QString::fromStdString(source->image_path())).isFile()) {
-        candidate = read_upright_image(source->image_path());
-    }
+    Json document = detected.document ? std::move(*detected.document)
+                                      : read_json_file(source->document_path(), path);
     if (auto_convert_q30) {
         document = source->convert(std::move(document), version, true);
     }
     if (validate_input) {
         validate_json(document, schema_path("duza.schema.json"));
     }
+    const std::string image_name = named_image(document);
+    if (!image_name.empty()) {
+        source->check_image_name(image_name);
+    }
     Board board = Board::create_from_json(document, false, source->document_path());
-    if (!board.image && candidate) {
-        board.image = std::move(candidate);
+    // The image found by name is read only when the document names none: a stray unreadable
+    // file must not block a plan that has its own image.
+    if (!board.image && image_name.empty() && !source->image_path().empty() &&
+        QFileInfo(QString::fromStdString(source->image_path())).isFile()) {
+        board.image = read_upright_image(source->image_path());
     }
     return board;
 }
 
+}  // namespace
+
+Board load_board_from_duza(const std::string& path, bool validate_input, bool auto_convert_q30) {
+    try {
+        return load_board(path, validate_input, auto_convert_q30);
+    } catch (const std::bad_alloc&) {
+        throw OSError("Not enough memory to read the board file '" + path + "'");
+    }
+}
+
 std::string save_board_to_duza(const std::string& path, const Board& board) {
     const std::string archive_path = ends_with(path, ".uzf") ? path : path + ".uzf";
-    const QDir dir = QFileInfo(QString::fromStdString(archive_path)).absoluteDir();
+    const std::string target = link_target(archive_path);
+    const QDir dir = QFileInfo(QString::fromStdString(target)).absoluteDir();
     if (!dir.exists()) {
         throw FileNotFoundError("No such directory: '" + dir.path().toStdString() + "'");
     }
     check_curves(board);
     // Everything is produced beside the archive, so the final rename stays on one device.
-    QTemporaryDir work(dir.filePath(QStringLiteral(".tarvel-save-XXXXXX")));
-    if (!work.isValid()) {
-        throw OSError("Cannot create a temporary directory in '" + dir.path().toStdString() +
-                      "': " + work.errorString().toStdString());
-    }
+    const auto work = make_work_directory(dir.path(), QStringLiteral(".tarvel-save-"));
     const std::string document_name = file_name_of(replace_all(archive_path, ".uzf", ".json"));
     const std::string image_name = file_name_of(replace_all(archive_path, ".uzf", ".png"));
-    const QString document_path = work.filePath(QString::fromStdString(document_name));
-    const QString image_path = work.filePath(QString::fromStdString(image_name));
 
-    Json document = board.to_json(image_path.toStdString(), document_path.toStdString());
+    // Document and image go from memory into the archive: no copies of them on the drive.
+    Json document = board.to_json();
+    const QByteArray image = board.image ? png_bytes(*board.image) : QByteArray();
+    if (board.image) {
+        document["PCB"]["pcb_image_path"] = image_name;
+    }
     for (Json& element : document["elements"]) {
         const auto zone = element.find("bounding_zone");
         if (zone != element.end() && zone->empty()) {
@@ -161,16 +171,17 @@ std::string save_board_to_duza(const std::string& path, const Board& board) {
         }
     }
     check_finite(document);
-    write_text_file(document_path, document.dump(1, ' ', true));
+    const std::string text = document.dump(1, ' ', true);
+    document = Json();
 
-    std::vector<ArchiveMember> members{{document_name, document_path.toStdString()}};
+    std::vector<ArchiveMember> members{{document_name, text}};
     if (board.image) {
-        members.emplace_back(image_name, image_path.toStdString());
+        members.emplace_back(image_name, std::string_view(image.constData(), image.size()));
     }
-    const std::string new_archive = work.filePath(QStringLiteral("new.uzf")).toStdString();
+    const std::string new_archive = work->filePath(QStringLiteral("new.uzf")).toStdString();
     write_stored_archive(new_archive, members);
     flush_file_to_device(new_archive);
-    replace_file(new_archive, archive_path);
+    replace_file(new_archive, target);
     flush_file_systems();
     return archive_path;
 }

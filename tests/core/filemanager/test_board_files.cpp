@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <zip.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstring>
 #include <functional>
 #include <limits>
 
 #include "core/errors.h"
-#include "core/filemanager/duza.h"
+#include "core/filemanager/board_files.h"
 
 namespace tarvel::core {
 namespace {
@@ -85,7 +90,7 @@ QStringList entries(const QString& dir) {
     return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 }
 
-TEST(DuzaFiles, RoundTripGivesTheSameBoard) {
+TEST(BoardFiles, RoundTripGivesTheSameBoard) {
     QTemporaryDir dir;
     const Board board = sample_board(true);
     const std::string path =
@@ -106,7 +111,7 @@ TEST(DuzaFiles, RoundTripGivesTheSameBoard) {
     EXPECT_EQ(member_text(path, "plan.json"), first);
 }
 
-TEST(DuzaFiles, ArchiveLayout) {
+TEST(BoardFiles, ArchiveLayout) {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("x")));
     const std::string with_image = dir.filePath(QStringLiteral("x/plan")).toStdString();
@@ -123,7 +128,7 @@ TEST(DuzaFiles, ArchiveLayout) {
               (QStringList{QStringLiteral("b.uzf.uzf"), QStringLiteral("plan.uzf")}));
 }
 
-TEST(DuzaFiles, DocumentTextForm) {
+TEST(BoardFiles, DocumentTextForm) {
     QTemporaryDir dir;
     const std::string path =
         save_board_to_duza(dir.filePath(QStringLiteral("p.uzf")).toStdString(), sample_board(true));
@@ -142,7 +147,7 @@ TEST(DuzaFiles, DocumentTextForm) {
     EXPECT_FALSE(text.contains("\"bounding_zone\": []"));
 }
 
-TEST(DuzaFiles, FailedSaveLeavesTheOldPlan) {
+TEST(BoardFiles, FailedSaveLeavesTheOldPlan) {
     QTemporaryDir dir;
     const std::string path = dir.filePath(QStringLiteral("plan.uzf")).toStdString();
     save_board_to_duza(path, sample_board(false));
@@ -181,7 +186,71 @@ TEST(DuzaFiles, FailedSaveLeavesTheOldPlan) {
                  FileNotFoundError);
 }
 
-TEST(DuzaFiles, AddImage) {
+TEST(BoardFiles, SaveKeepsTheModeAndTheLinkAndClearsStaleWork) {
+    QTemporaryDir dir;
+    const QString plan = dir.filePath(QStringLiteral("plan.uzf"));
+    save_board_to_duza(plan.toStdString(), sample_board(false));
+    ASSERT_TRUE(QFile::setPermissions(plan, QFile::ReadOwner | QFile::WriteOwner));
+    const QFile::Permissions private_mode = QFile::permissions(plan);
+    save_board_to_duza(plan.toStdString(), sample_board(true));
+    EXPECT_EQ(QFile::permissions(plan), private_mode);
+
+    // Saved through a link, the link stays and its target gets the new plan.
+    const QString link = dir.filePath(QStringLiteral("link.uzf"));
+    ASSERT_TRUE(QFile::link(plan, link));
+    EXPECT_EQ(save_board_to_duza(link.toStdString(), sample_board(false)), link.toStdString());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_FALSE(load_board_from_duza(plan.toStdString()).image);
+
+    // Work left by a killed save (no process has that number) goes; a running one's stays.
+    const QString stale = dir.filePath(QStringLiteral(".tarvel-save-2147483647-AbCdEf"));
+    const QString running = dir.filePath(
+        QStringLiteral(".tarvel-save-%1-AbCdEf").arg(QCoreApplication::applicationPid()));
+    ASSERT_TRUE(QDir().mkpath(stale + QStringLiteral("/half")) && QDir().mkpath(running));
+    save_board_to_duza(plan.toStdString(), sample_board(false));
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(running));
+}
+
+TEST(BoardFiles, AnImageChangedInPlaceIsSavedAnew) {
+    // The encoded photograph is kept between saves; a change must still reach the file.
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("plan.uzf")).toStdString();
+    Board board = sample_board(true);
+    save_board_to_duza(path, board);
+    board.image->setPixel(0, 0, qRgb(1, 2, 3));
+    save_board_to_duza(path, board);
+    EXPECT_EQ(load_board_from_duza(path).image->pixel(0, 0), qRgb(1, 2, 3));
+    *board.image = sample_image().mirrored();
+    save_board_to_duza(path, board);
+    EXPECT_EQ(load_board_from_duza(path).image->convertToFormat(QImage::Format_RGB32),
+              sample_image().mirrored());
+}
+
+TEST(BoardFiles, AFailedWriteSaysWhy) {
+    // A full drive once read "Unknown error". A file-size limit fails the write the same way
+    // (with "File too large" instead of "No space left on device").
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("plan.uzf")).toStdString();
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string message;
+    try {
+        save_board_to_duza(path, sample_board(true));
+    } catch (const OSError& e) {
+        message = e.message();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_NE(message.find(std::strerror(EFBIG)), std::string::npos) << message;
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
+}
+
+TEST(BoardFiles, AddImage) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("photo.bmp"));
     ASSERT_TRUE(sample_image().save(path));

@@ -1,0 +1,560 @@
+#include "app/gui/main_window.h"
+
+#include <qwt_plot_canvas.h>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFrame>
+#include <QGroupBox>
+#include <QTabWidget>
+
+#include "app/oscilloscope/compare_ivc.h"
+#include "app/product/plot_scale.h"
+#include "core/errors.h"
+#include "core/log.h"
+#include "core/program_dir.h"
+#include "forms/form_loader.h"
+#include "viewer/plot_curve.h"
+#include "viewer/viewer.h"
+
+namespace tarvel::app {
+
+namespace {
+
+QString t(const char* text) {
+    return QCoreApplication::translate("t", text);
+}
+
+template <typename Mode, std::size_t N>
+std::set<Mode> all_or(const std::optional<std::set<Mode>>& set, const std::array<Mode, N>& all) {
+    return set ? *set : std::set<Mode>(all.begin(), all.end());
+}
+
+template <typename Mode>
+void check_button(const std::map<Mode, QAbstractButton*>& buttons, Mode mode) {
+    const auto found = buttons.find(mode);
+    if (found != buttons.end()) {
+        found->second->setChecked(true);
+    }
+}
+
+template <typename Mode>
+void enable_buttons(const std::map<Mode, QAbstractButton*>& buttons, const std::set<Mode>& set) {
+    for (const auto& [mode, button] : buttons) {
+        button->setEnabled(set.count(mode) > 0);
+    }
+}
+
+std::optional<viewer::Curve> plot_curve_of(const std::optional<core::IVCurve>& curve) {
+    if (!curve) {
+        return std::nullopt;
+    }
+    return viewer::Curve(*curve);
+}
+
+double wall_clock_seconds() {
+    return QDateTime::currentMSecsSinceEpoch() / 1000.0;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(FileManager* file_manager, QWidget* parent,
+                       const MainWindowSettings& settings)
+    : QMainWindow(parent),
+      current_(settings.current),
+      frequency_(settings.frequency),
+      voltage_(settings.voltage),
+      current_enabled_(all_or(settings.current_enabled, ALL_CURRENTS)),
+      frequency_enabled_(all_or(settings.frequency_enabled, ALL_FREQUENCIES)),
+      voltage_enabled_(all_or(settings.voltage_enabled, ALL_VOLTAGES)),
+      initial_current_enabled_(current_enabled_),
+      initial_frequency_enabled_(frequency_enabled_),
+      initial_voltage_enabled_(voltage_enabled_),
+      debug_(settings.debug),
+      enable_score_(settings.enable_score),
+      enable_sound_(settings.enable_sound),
+      enable_sound_support_(settings.enable_sound_support),
+      score_threshold_(settings.score_threshold),
+      screenshots_allowed_(settings.screenshots_allowed),
+      file_manager_(file_manager),
+      show_save_as_dialog_(settings.screenshots_show_save_as_dialog),
+      scroller_([this](int step) { refresh_test_plan_pin(step); }) {
+    for (const TabName tab : {TabName::COMPARE_TAB, TabName::SETTING_TAB, TabName::TEST_PLAN_TAB,
+                              TabName::WRITE_PLAN_TAB}) {
+        tab_modes_[tab] = {current_, frequency_, voltage_};
+    }
+    connect(&board_, &BoardWrapper::path_changed, this, &MainWindow::update_plan_name);
+    next_pin_timer_.setSingleShot(true);
+    next_pin_timer_.setInterval(DELAY_TO_GO_TO_NEXT_PIN_MS);
+    connect(&next_pin_timer_, &QTimer::timeout, this, [this] { refresh_test_plan_pin(1); });
+    connect(this, &MainWindow::tab_changed, this, &MainWindow::handle_tab_change);
+    register_sounds();
+
+    version_error_template_ =
+        t("Версия библиотеки ") + QStringLiteral("%1: %2\n") + t("\nВерсия прошивки: ") +
+        QStringLiteral("%3\n\n") + t("Эта версия библиотеки не подходит для данной прошивки.") +
+        QStringLiteral("\n") + t("Версии прошивок, которые совместимы с данной библиотекой: ") +
+        QStringLiteral("%4\n") + t("За помощью обращайтесь в техническую поддержку") +
+        QStringLiteral("\n") + t("ОСТРЕЛ по email адресу ") + QStringLiteral(TARVEL_SUPPORT_EMAIL);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::register_sounds() {
+    const QString dir = core::runtime_path(QStringLiteral("app/audio"));
+    player_.add_sound(dir + QStringLiteral("/compare.wav"), QStringLiteral("compare"));
+    player_.add_sound(dir + QStringLiteral("/test.wav"), QStringLiteral("test"));
+    for (int i = 1; i <= SOUNDS_FOR_SCORES; ++i) {
+        player_.add_sound(dir + QStringLiteral("/%1.wav").arg(i), QString::number(i));
+    }
+}
+
+void MainWindow::install_viewer(viewer::Viewer* viewer) {
+    viewer::PlotCurve* reference = viewer->plot()->add_curve();
+    viewer::PlotCurve* test = viewer->plot()->add_curve();
+    test->set_curve_params(TEST_CURVE_COLOR);
+    bind_form(viewer, reference, test);
+    _update_ivc_viewer();
+    _update_labels_stylesheets();
+    forms::required_child<QFrame>(this, QStringLiteral("main_frame"))->layout()->addWidget(viewer);
+}
+
+void MainWindow::push_state_to_form() {
+    _set_score(score());
+    _set_comment(QString());
+    _set_enable_sound_support(enable_sound_support());
+    _set_enable_sound(enable_sound());
+    set_frequency_checked(frequency());
+    set_frequency_buttons_enabled(frequency_enabled());
+    set_voltage_checked(voltage());
+    set_voltage_buttons_enabled(voltage_enabled());
+    set_current_checked(current());
+    set_current_buttons_enabled(current_enabled());
+    _set_reference_curve_state(reference_curve_state());
+    _set_test_curve_state(test_curve_state());
+    _set_external_freeze_state(external_freeze_state());
+    _set_screenshots_allowed(screenshots_allowed());
+    _set_debug(debug());
+    _set_fps(fps());
+    test_plan_ui_refresh(0, 0, false, false, false);
+}
+
+void MainWindow::connect_mode_buttons() {
+    for (const auto& [current, button] : current_to_button) {
+        connect(button, &QAbstractButton::toggled, this, [this, mode = current](bool checked) {
+            handle_button_current_toggle(mode, checked);
+        });
+    }
+    for (const auto& [frequency, button] : frequency_to_button) {
+        connect(button, &QAbstractButton::toggled, this, [this, mode = frequency](bool checked) {
+            handle_button_frequency_toggle(mode, checked);
+        });
+    }
+    for (const auto& [voltage, button] : voltage_to_button) {
+        connect(button, &QAbstractButton::toggled, this, [this, mode = voltage](bool checked) {
+            handle_button_voltage_toggle(mode, checked);
+        });
+    }
+}
+
+void MainWindow::enable_plan_buttons(bool left, bool right, bool file_found) {
+    const auto button = [this](const char* name) {
+        return forms::required_child<QAbstractButton>(this, QString::fromLatin1(name));
+    };
+    for (const char* name : {"push_button_left_write_plan", "push_button_left_test_plan"}) {
+        button(name)->setEnabled(file_found && left);
+    }
+    for (const char* name : {"push_button_right_write_plan", "push_button_right_test_plan"}) {
+        button(name)->setEnabled(file_found && right);
+    }
+    for (const char* name : {"push_button_save_write_plan", "push_button_new_point_write_plan",
+                             "push_button_save_test_plan"}) {
+        button(name)->setEnabled(file_found);
+    }
+}
+
+void MainWindow::bind_form(viewer::Viewer* viewer, viewer::PlotCurve* reference_curve_plot,
+                           viewer::PlotCurve* test_curve_plot) {
+    viewer_ = viewer;
+    reference_curve_plot_ = reference_curve_plot;
+    test_curve_plot_ = test_curve_plot;
+    label_score_ = forms::required_child<QLabel>(this, QStringLiteral("label_score"));
+    label_device_status_ =
+        forms::required_child<QLabel>(this, QStringLiteral("label_DeviceStatus"));
+    label_file_not_found_ =
+        forms::required_child<QLabel>(this, QStringLiteral("label_FileNotFound"));
+    version_error_group_box_ =
+        forms::required_child<QGroupBox>(this, QStringLiteral("version_error_group_box"));
+    label_dev_not_correct_ =
+        forms::required_child<QLabel>(this, QStringLiteral("label_DevNotCorrect"));
+    threshold_minus_ = forms::required_child<QPushButton>(
+        this, QStringLiteral("push_button_score_threshold_minus"));
+    threshold_plus_ = forms::required_child<QPushButton>(
+        this, QStringLiteral("push_button_score_threshold_plus"));
+    label_threshold_value_ =
+        forms::required_child<QLabel>(this, QStringLiteral("label_score_threshold_value"));
+    label_plan_name_write_plan_ =
+        forms::required_child<QLabel>(this, QStringLiteral("label_plan_name_write_plan"));
+    label_plan_name_test_plan_ =
+        forms::required_child<QLabel>(this, QStringLiteral("label_plan_name_test_plan"));
+    tab_widget = forms::required_child<QTabWidget>(this, QStringLiteral("tab_widget"));
+}
+
+// Modes
+
+void MainWindow::start_skip() {
+    skip_ = true;
+    skip_count_ = 0;
+}
+
+void MainWindow::set_current(Current current) {
+    start_skip();
+    current_ = current;
+    set_current_checked(current);
+    Q_EMIT current_changed(current);
+}
+
+void MainWindow::set_frequency(Frequency frequency) {
+    start_skip();
+    frequency_ = frequency;
+    set_frequency_checked(frequency);
+    Q_EMIT frequency_changed(frequency);
+}
+
+void MainWindow::set_voltage(Voltage voltage) {
+    start_skip();
+    voltage_ = voltage;
+    set_voltage_checked(voltage);
+    Q_EMIT voltage_changed(voltage);
+}
+
+void MainWindow::set_current_enabled(const std::optional<std::set<Current>>& enabled) {
+    current_enabled_ = all_or(enabled, ALL_CURRENTS);
+    set_current_buttons_enabled(current_enabled_);
+    Q_EMIT current_enabled_changed(current_enabled_);
+}
+
+void MainWindow::set_frequency_enabled(const std::optional<std::set<Frequency>>& enabled) {
+    frequency_enabled_ = all_or(enabled, ALL_FREQUENCIES);
+    set_frequency_buttons_enabled(frequency_enabled_);
+    Q_EMIT frequency_enabled_changed(frequency_enabled_);
+}
+
+void MainWindow::set_voltage_enabled(const std::optional<std::set<Voltage>>& enabled) {
+    voltage_enabled_ = all_or(enabled, ALL_VOLTAGES);
+    set_voltage_buttons_enabled(voltage_enabled_);
+    Q_EMIT voltage_enabled_changed(voltage_enabled_);
+}
+
+void MainWindow::set_current_checked(Current current) {
+    check_button(current_to_button, current);
+}
+void MainWindow::set_frequency_checked(Frequency frequency) {
+    check_button(frequency_to_button, frequency);
+}
+void MainWindow::set_voltage_checked(Voltage voltage) {
+    check_button(voltage_to_button, voltage);
+}
+
+void MainWindow::set_current_buttons_enabled(const std::set<Current>& enabled) {
+    enable_buttons(current_to_button, enabled);
+}
+void MainWindow::set_frequency_buttons_enabled(const std::set<Frequency>& enabled) {
+    enable_buttons(frequency_to_button, enabled);
+}
+void MainWindow::set_voltage_buttons_enabled(const std::set<Voltage>& enabled) {
+    enable_buttons(voltage_to_button, enabled);
+}
+
+void MainWindow::handle_button_current_toggle(Current current, bool checked) {
+    if (checked) {
+        set_current(current);
+    }
+}
+void MainWindow::handle_button_frequency_toggle(Frequency frequency, bool checked) {
+    if (checked) {
+        set_frequency(frequency);
+    }
+}
+void MainWindow::handle_button_voltage_toggle(Voltage voltage, bool checked) {
+    if (checked) {
+        set_voltage(voltage);
+    }
+}
+
+// Switches
+
+void MainWindow::set_debug(bool debug) {
+    debug_ = debug;
+    _set_debug(debug);
+    Q_EMIT debug_changed(debug);
+}
+
+void MainWindow::set_enable_sound(bool enable_sound, bool notify_derived) {
+    enable_sound_ = enable_sound;
+    if (notify_derived) {
+        _set_enable_sound(enable_sound);
+    }
+    Q_EMIT enable_sound_changed(enable_sound);
+}
+
+void MainWindow::set_enable_sound_support(bool enable_sound_support) {
+    enable_sound_support_ = enable_sound_support;
+    _set_enable_sound_support(enable_sound_support);
+    Q_EMIT enable_sound_support_changed(enable_sound_support);
+}
+
+void MainWindow::set_fps(double fps) {
+    fps_ = fps;
+    _set_fps(fps);
+    Q_EMIT fps_changed(fps);
+}
+
+void MainWindow::set_score_threshold(double score_threshold) {
+    score_threshold_ = score_threshold;
+    _set_score_threshold(score_threshold);
+}
+
+void MainWindow::set_screenshots_allowed(bool allowed) {
+    screenshots_allowed_ = allowed;
+    _set_screenshots_allowed(allowed);
+    Q_EMIT screenshots_allowed_changed(allowed);
+}
+
+// Curve states
+
+void MainWindow::set_reference_curve_state(CurveState state) {
+    if (external_freeze_state_ != CurveState::NORMAL) {
+        return;
+    }
+    reference_curve_state_ = state;
+    _set_reference_curve_state(state);
+    Q_EMIT reference_curve_state_changed(state);
+}
+
+void MainWindow::set_test_curve_state(CurveState state) {
+    if (external_freeze_state_ != CurveState::NORMAL) {
+        return;
+    }
+    test_curve_state_ = state;
+    _set_test_curve_state(state);
+    Q_EMIT test_curve_state_changed(state);
+}
+
+void MainWindow::handle_freeze_curve_a_toggle(bool checked) {
+    set_reference_curve_state(checked ? CurveState::FROZEN : CurveState::NORMAL);
+}
+
+void MainWindow::handle_freeze_curve_b_toggle(bool checked) {
+    set_test_curve_state(checked ? CurveState::FROZEN : CurveState::NORMAL);
+}
+
+void MainWindow::set_external_freeze_state(CurveState state) {
+    if (state == external_freeze_state_) {
+        return;
+    }
+    external_freeze_state_ = state;
+    if (state == CurveState::NORMAL) {
+        reference_curve_state_ = reference_state_backup_;
+        test_curve_state_ = test_state_backup_;
+    } else {
+        reference_state_backup_ = reference_curve_state_;
+        test_state_backup_ = test_curve_state_;
+        reference_curve_state_ = CurveState::FROZEN;
+        test_curve_state_ = CurveState::FROZEN;
+    }
+    _set_external_freeze_state(state);
+    Q_EMIT external_freeze_state_changed(state);
+}
+
+// Curves and score
+
+void MainWindow::set_curves(const std::optional<core::IVCurve>& reference_curve,
+                            const std::optional<core::IVCurve>& test_curve, Frequency,
+                            Voltage voltage, Current current) {
+    pair_delivered_ = true;
+    last_reference_curve_ = reference_curve;
+    last_test_curve_ = test_curve;
+    const std::optional<core::IVCurve>& shown_test =
+        test_curve_override_ ? test_curve_override_ : test_curve;
+    if (skip_) {
+        if (++skip_count_ >= 2) {
+            skip_ = false;
+            skip_count_ = 0;
+        }
+        return;
+    }
+    _set_curves(reference_curve, shown_test, voltage, current);
+    if (!enable_score_) {
+        return;
+    }
+    if (is_plan_tab(tab_) && (file_not_found_ || !pin_status_.isEmpty())) {
+        _set_score(std::nullopt);
+        return;
+    }
+    score_pair(reference_curve, shown_test, voltage, current);
+    _set_score(score_);
+}
+
+void MainWindow::score_pair(const std::optional<core::IVCurve>& reference_curve,
+                            const std::optional<core::IVCurve>& test_curve, Voltage voltage,
+                            Current current) {
+    try {
+        score_ = compare_ivc(reference_curve, test_curve, voltage, current);
+        play_match_sound(*score_);
+    } catch (const std::exception& error) {
+        if (!is_plan_tab(tab_) && (!reference_curve || !test_curve)) {
+            score_ = std::nullopt;
+        } else {
+            score_ = -1.0;
+            TARVEL_LOG_WARNING(QStringLiteral("Curves cannot be compared: %1")
+                                   .arg(QString::fromStdString(error.what())));
+        }
+    }
+}
+
+void MainWindow::_set_curves(const std::optional<core::IVCurve>& reference_curve,
+                             const std::optional<core::IVCurve>& test_curve, Voltage voltage,
+                             Current current) {
+    const bool reference_live = reference_curve_state_ == CurveState::NORMAL;
+    const bool test_live = test_curve_state_ == CurveState::NORMAL;
+    if (!reference_live && !test_live) {
+        return;
+    }
+    if (reference_live) {
+        reference_curve_plot_->set_curve(plot_curve_of(reference_curve));
+    }
+    if (test_live) {
+        test_curve_plot_->set_curve(plot_curve_of(test_curve));
+    }
+    viewer::IvcViewer* plot = viewer_->plot();
+    plot->set_min_borders(VOLTAGE_TO_MIN_BORDER.at(voltage), CURRENT_TO_MIN_BORDER.at(current));
+    const PlotHalfWidths scale = ADJUST_SCALE_TABLE.at({voltage, current});
+    plot->set_scale(scale.voltage, scale.current);
+}
+
+void MainWindow::_set_score(std::optional<double> score) {
+    label_score_->setText(score_text(score, score_threshold_));
+}
+
+void MainWindow::play_match_sound(double score) {
+    if (!enable_sound_support_ || !enable_sound_) {
+        return;
+    }
+    const std::optional<QString> sound =
+        match_sound_.on_score(score, score_threshold_, get_sound_mode(), wall_clock_seconds());
+    if (sound) {
+        play_ignoring_refusal(*sound);
+    }
+}
+
+void MainWindow::play_ignoring_refusal(const QString& sound_name) {
+    try {
+        play_sound(sound_name);
+    } catch (const RuntimeError&) {
+        // The system refuses a sound while another one plays; the next pair sounds again.
+    }
+}
+
+void MainWindow::play_sound(const QString& sound_name) {
+    player_.play(sound_name);
+}
+
+void MainWindow::increase_or_decrease_score_threshold(bool add) {
+    set_score_threshold(score_threshold_step(score_threshold_, add));
+    refresh_threshold_controls();
+}
+
+void MainWindow::refresh_threshold_controls() {
+    const double clamped = std::clamp(score_threshold_, 0.0, 1.0);
+    threshold_minus_->setEnabled(clamped > 0.0);
+    threshold_plus_->setEnabled(clamped < 1.0);
+    label_threshold_value_->setText(QString::number(score_percent(score_threshold_).value_or(0)) +
+                                    QStringLiteral("%"));
+}
+
+// Devices and the main area
+
+void MainWindow::set_devices_ready(bool connected) {
+    devices_connected_ = connected;
+    refresh_main_area();
+    if (!connected) {
+        _set_score(std::nullopt);
+    }
+}
+
+void MainWindow::set_devices_correct(bool not_correct, const QString& name, const QString& version,
+                                     const QString& firmware,
+                                     const QStringList& compatible_firmwares) {
+    devices_not_correct_ = not_correct;
+    label_dev_not_correct_->setText(version_error_template_.arg(
+        name, version, firmware, compatible_firmwares.join(QStringLiteral("\n"))));
+    refresh_main_area();
+    if (not_correct) {
+        _set_score(std::nullopt);
+    }
+}
+
+void MainWindow::refresh_main_area() {
+    const MainArea area = main_area_of(devices_not_correct_, devices_connected_, file_not_found_);
+    version_error_group_box_->setVisible(area == MainArea::VERSION_ERROR);
+    label_device_status_->setVisible(area == MainArea::DEVICE_STATUS);
+    label_file_not_found_->setVisible(area == MainArea::FILE_NOT_FOUND);
+    viewer_->setVisible(area == MainArea::PLOT);
+    if (pin_status_.isEmpty() || !is_plan_tab(tab_)) {
+        viewer_->plot()->clear_center_text();
+    } else {
+        viewer_->plot()->set_center_text(pin_status_);
+    }
+}
+
+void MainWindow::_update_ivc_viewer() {
+    viewer::IvcViewer* plot = viewer_->plot();
+    plot->disable_context_menu();
+    plot->set_x_axis_title(t("Напряжение (В)"));
+    plot->set_y_axis_title(t("Ток (мА)"));
+}
+
+void MainWindow::_update_labels_stylesheets() {
+    label_dev_not_correct_->setStyleSheet(
+        QStringLiteral("color: rgb(255, 0, 0); font: bold 14px;"));
+}
+
+// Calibration, cursor, closing
+
+void MainWindow::calibrate() {
+    WithoutSound guard(*this);
+    Q_EMIT auto_calibration();
+}
+
+void MainWindow::start_ravo_force() {
+    WithoutSound guard(*this);
+    Q_EMIT force_start();
+}
+
+void MainWindow::hide_cursor() {
+    hide_cursor_ = true;
+    const QCursor blank(Qt::BlankCursor);
+    setCursor(blank);
+    if (viewer_) {
+        viewer_->setCursor(blank);
+        viewer_->plot()->setCursor(blank);
+        viewer_->plot()->canvas()->setCursor(blank);
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    Q_EMIT window_closed();
+    QMainWindow::closeEvent(event);
+}
+
+WithoutSound::WithoutSound(MainWindow& window) : window_(window), saved_(window.enable_sound_) {
+    window_.set_enable_sound(false, false);
+}
+
+WithoutSound::~WithoutSound() {
+    window_.set_enable_sound(saved_);
+}
+
+}  // namespace tarvel::app

@@ -1,0 +1,358 @@
+#pragma once
+
+// The operator's logic common to the desktop and the instrument windows: the modes and their
+// buttons, the live curves with their freeze, the score and its sounds, the device status
+// shown in the main area, and the test plans (main_window_plans.cpp). A variant loads its
+// form, creates the plot, fills the button maps, calls bind_form() and implements the display
+// hooks; the application drives it through set_curves and the device slots.
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTimer>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "app/gui/board_wrapper.h"
+#include "app/gui/main_window_rules.h"
+#include "app/gui/scroller.h"
+#include "app/product/modes.h"
+#include "core/elements/iv_curve.h"
+#include "core/elements/pin.h"
+#include "sound/wav_player.h"
+
+class QAbstractButton;
+class QGroupBox;
+class QTabWidget;
+
+namespace tarvel::viewer {
+class PlotCurve;
+class Viewer;
+}  // namespace tarvel::viewer
+
+namespace tarvel::app {
+
+class FileManager;
+
+struct MainWindowSettings {
+    bool debug = false;
+    bool enable_score = true;
+    bool enable_sound = false;
+    bool enable_sound_support = false;
+    bool screenshots_allowed = true;
+    bool screenshots_show_save_as_dialog = true;
+    double score_threshold = 0.0;
+    Current current = Current::CURRENT_250UA;
+    std::optional<std::set<Current>> current_enabled;
+    Frequency frequency = Frequency::FREQUENCY_100HZ;
+    std::optional<std::set<Frequency>> frequency_enabled;
+    Voltage voltage = Voltage::VOLTAGE_3_3V;
+    std::optional<std::set<Voltage>> voltage_enabled;
+};
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    static constexpr const char* DEFAULT_BOARD_NAME = "board.uzf";
+    static constexpr int DELAY_TO_GO_TO_NEXT_PIN_MS = 500;
+    static inline const QColor TEST_CURVE_COLOR{0, 0, 255, 200};
+
+    // Raises when a sound file is missing or unreadable.
+    MainWindow(FileManager* file_manager, QWidget* parent = nullptr,
+               const MainWindowSettings& settings = {});
+    ~MainWindow() override;
+
+    // Properties
+    Current current() const { return current_; }
+    Frequency frequency() const { return frequency_; }
+    Voltage voltage() const { return voltage_; }
+    const std::set<Current>& current_enabled() const { return current_enabled_; }
+    const std::set<Frequency>& frequency_enabled() const { return frequency_enabled_; }
+    const std::set<Voltage>& voltage_enabled() const { return voltage_enabled_; }
+    bool debug() const { return debug_; }
+    bool enable_sound() const { return enable_sound_; }
+    bool enable_sound_support() const { return enable_sound_support_; }
+    CurveState external_freeze_state() const { return external_freeze_state_; }
+    double fps() const { return fps_; }
+    CurveState reference_curve_state() const { return reference_curve_state_; }
+    CurveState test_curve_state() const { return test_curve_state_; }
+    double score_threshold() const { return score_threshold_; }
+    bool screenshots_allowed() const { return screenshots_allowed_; }
+    std::optional<double> score() const { return score_; }
+    bool show_save_as_dialog() const { return show_save_as_dialog_; }
+    TabName current_tab() const { return tab_; }
+    SoundMode get_sound_mode() const { return sound_mode_of(tab_); }
+    bool file_not_found() const { return file_not_found_; }
+    int pin_index() const { return pin_index_; }
+    const QString& comment_pin() const { return comment_pin_; }
+    void set_comment_pin(const QString& comment) { comment_pin_ = comment; }
+    const BoardWrapper& board_holder() const { return board_; }
+    const QString& board_name() const { return board_name_; }
+    // What the main area says about the current pin when it cannot be shown; empty otherwise.
+    const QString& pin_status() const { return pin_status_; }
+    viewer::Viewer* ivc_viewer() const { return viewer_; }
+    sound::WavPlayer& player() { return player_; }
+
+    void set_enable_sound(bool enable_sound, bool notify_derived = true);
+
+    // Operations on the displayed state
+    void set_current_checked(Current current);
+    void set_frequency_checked(Frequency frequency);
+    void set_voltage_checked(Voltage voltage);
+    void set_current_buttons_enabled(const std::set<Current>& enabled);
+    void set_frequency_buttons_enabled(const std::set<Frequency>& enabled);
+    void set_voltage_buttons_enabled(const std::set<Voltage>& enabled);
+    void hide_cursor();
+
+    // Tabs and plans
+    void switch_compare_tab();
+    void switch_settings_tab();
+    void switch_write_plan_tab();
+    void switch_test_plan_tab();
+    void create_pin_on_plan(bool only_if_empty);
+    void save_test_plan_to_file(bool create_new_file = false);
+    void open_test_plan_from_file();
+    void refresh_test_plan_pin(int index_diff = 0);
+    Scroller& scroller() { return scroller_; }
+
+  public Q_SLOTS:
+    void set_current(tarvel::app::Current current);
+    void set_frequency(tarvel::app::Frequency frequency);
+    void set_voltage(tarvel::app::Voltage voltage);
+    void set_current_enabled(const std::optional<std::set<Current>>& enabled);
+    void set_frequency_enabled(const std::optional<std::set<Frequency>>& enabled);
+    void set_voltage_enabled(const std::optional<std::set<Voltage>>& enabled);
+    void set_debug(bool debug);
+    void set_enable_sound_support(bool enable_sound_support);
+    void set_external_freeze_state(tarvel::app::CurveState state);
+    void set_fps(double fps);
+    void set_reference_curve_state(tarvel::app::CurveState state);
+    void set_test_curve_state(tarvel::app::CurveState state);
+    void set_score_threshold(double score_threshold);
+    void set_screenshots_allowed(bool allowed);
+
+    void set_curves(const std::optional<tarvel::core::IVCurve>& reference_curve,
+                    const std::optional<tarvel::core::IVCurve>& test_curve,
+                    tarvel::app::Frequency frequency, tarvel::app::Voltage voltage,
+                    tarvel::app::Current current);
+    void set_devices_ready(bool connected);
+    void set_devices_correct(bool not_correct, const QString& name, const QString& version,
+                             const QString& firmware, const QStringList& compatible_firmwares);
+    void handle_button_current_toggle(tarvel::app::Current current, bool checked);
+    void handle_button_frequency_toggle(tarvel::app::Frequency frequency, bool checked);
+    void handle_button_voltage_toggle(tarvel::app::Voltage voltage, bool checked);
+    void handle_freeze_curve_a_toggle(bool checked);
+    void handle_freeze_curve_b_toggle(bool checked);
+    void increase_or_decrease_score_threshold(bool add);
+    void calibrate();
+    void start_ravo_force();
+    void handle_tab_change();
+
+    void handle_pedal_change(bool high);
+    void on_flash_connected(const QStringList& boards);
+    void on_flash_disconnect();
+    void make_screenshot();
+
+  Q_SIGNALS:
+    void auto_calibration();
+    void current_changed(tarvel::app::Current current);
+    void current_enabled_changed(const std::set<tarvel::app::Current>& enabled);
+    void debug_changed(bool debug);
+    void enable_sound_changed(bool enable_sound);
+    void enable_sound_support_changed(bool enable_sound_support);
+    void external_freeze_state_changed(tarvel::app::CurveState state);
+    void force_close_dialog_signal();
+    void force_start();
+    void fps_changed(double fps);
+    void frequency_changed(tarvel::app::Frequency frequency);
+    void frequency_enabled_changed(const std::set<tarvel::app::Frequency>& enabled);
+    void reference_curve_state_changed(tarvel::app::CurveState state);
+    void screenshots_allowed_changed(bool allowed);
+    void tab_changed();
+    void test_curve_state_changed(tarvel::app::CurveState state);
+    void voltage_changed(tarvel::app::Voltage voltage);
+    void voltage_enabled_changed(const std::set<tarvel::app::Voltage>& enabled);
+    void window_closed();
+
+  protected:
+    // The widgets the logic needs, found by name in the loaded form; a missing one is an
+    // error naming it. The plot holder and its two curves come from the variant.
+    void bind_form(viewer::Viewer* viewer, viewer::PlotCurve* reference_curve_plot,
+                   viewer::PlotCurve* test_curve_plot);
+    void _update_ivc_viewer();
+    void _update_labels_stylesheets();
+    // The plot holder with the reference curve and then the test curve, bound to the form
+    // and appended to the layout of `main_frame`.
+    void install_viewer(viewer::Viewer* viewer);
+    // Both variants: the window's state pushed to the form through the hooks, before any
+    // control is connected so that none calls an operation back; then each mapped mode
+    // button connected to its toggle handler; and the arrows and plan buttons of the two
+    // plan tabs enabled as the shown plan allows.
+    void push_state_to_form();
+    void connect_mode_buttons();
+    void enable_plan_buttons(bool left, bool right, bool file_found);
+    void _set_score(std::optional<double> score);
+    void refresh_main_area();
+    void closeEvent(QCloseEvent* event) override;
+
+    // Display hooks of the variants.
+    virtual void _set_debug(bool) {}
+    virtual void _set_enable_sound(bool) {}
+    virtual void _set_enable_sound_support(bool) {}
+    virtual void _set_external_freeze_state(CurveState) {}
+    virtual void _set_fps(double) {}
+    virtual void _set_reference_curve_state(CurveState) {}
+    virtual void _set_score_threshold(double) {}
+    virtual void _set_screenshots_allowed(bool) {}
+    virtual void _set_test_curve_state(CurveState) {}
+    virtual void test_plan_ui_refresh(int, int, bool, bool, bool) {}
+    virtual void _set_comment(const std::optional<QString>&) {}
+
+    // Plays one of the registered sounds; tests listen here.
+    virtual void play_sound(const QString& sound_name);
+
+    // Dialogs, replaceable so that tests answer them.
+    virtual QString ask_save_file_name(const QString& title, const QString& start,
+                                       const QString& filter);
+    virtual QString ask_open_file_name(const QString& title, const QString& start,
+                                       const QString& filter);
+    // True when the operator agrees to replace an unreadable plan file.
+    virtual bool confirm_replace_unreadable_plan();
+    virtual void inform(const QString& message);
+    virtual std::optional<QString> _select_board_name(const QStringList& boards);
+
+    std::map<Current, QAbstractButton*> current_to_button;
+    std::map<Frequency, QAbstractButton*> frequency_to_button;
+    std::map<Voltage, QAbstractButton*> voltage_to_button;
+    QTabWidget* tab_widget = nullptr;
+
+  private:
+    friend class WithoutSound;
+
+    struct Modes {
+        Current current;
+        Frequency frequency;
+        Voltage voltage;
+    };
+    struct PlanLocation {
+        QString path;
+        std::optional<core::Element> element;
+    };
+
+    void start_skip();
+    void _set_curves(const std::optional<core::IVCurve>& reference_curve,
+                     const std::optional<core::IVCurve>& test_curve, Voltage voltage,
+                     Current current);
+    void score_pair(const std::optional<core::IVCurve>& reference_curve,
+                    const std::optional<core::IVCurve>& test_curve, Voltage voltage,
+                    Current current);
+    void play_match_sound(double score);
+    void play_ignoring_refusal(const QString& sound_name);
+    void refresh_threshold_controls();
+    void register_sounds();
+
+    void switch_tab(TabName tab);
+    // The common steps of the two compare tabs.
+    void enter_compare_tab(TabName tab);
+    void apply_tab_memory();
+    void restore_initial_enabled_sets();
+    std::optional<PlanLocation> get_path_and_element(bool create_new_file = false,
+                                                     bool open_file = false);
+    std::optional<core::Pin> make_pin(bool default_values, int index = 0) const;
+    void apply_pin_settings(const core::Measurement& measurement);
+    // Writes the plan with `element` as its first element; with `keep_rest` the other elements
+    // and the board information of the plan in memory are kept.
+    void write_plan(const QString& path, const core::Element& element, bool keep_rest);
+    // A failed write: the file on disk is as it was; the operator is told.
+    void report_save_failure(const QString& path, const std::exception& error);
+    void _create_board_with_default_pin(const QString& path);
+    std::optional<core::Measurement> _get_reference_measurement_for_pin(const core::Pin& pin) const;
+    QImage _make_screenshot();
+    void update_plan_name(const QString& file_name);
+
+    // Modes
+    Current current_;
+    Frequency frequency_;
+    Voltage voltage_;
+    std::set<Current> current_enabled_;
+    std::set<Frequency> frequency_enabled_;
+    std::set<Voltage> voltage_enabled_;
+    std::set<Current> initial_current_enabled_;
+    std::set<Frequency> initial_frequency_enabled_;
+    std::set<Voltage> initial_voltage_enabled_;
+
+    bool debug_;
+    bool devices_connected_ = true;
+    bool devices_not_correct_ = false;
+    bool enable_score_;
+    bool enable_sound_;
+    bool enable_sound_support_;
+    CurveState external_freeze_state_ = CurveState::NORMAL;
+    double fps_ = 0.0;
+    bool hide_cursor_ = false;
+    bool pair_delivered_ = false;
+    std::optional<core::IVCurve> last_reference_curve_;
+    std::optional<core::IVCurve> last_test_curve_;
+    std::optional<core::IVCurve> test_curve_override_;
+    CurveState reference_curve_state_ = CurveState::NORMAL;
+    CurveState test_curve_state_ = CurveState::NORMAL;
+    CurveState reference_state_backup_ = CurveState::NORMAL;
+    CurveState test_state_backup_ = CurveState::NORMAL;
+    std::optional<double> score_ = 0.0;
+    double score_threshold_;
+    bool screenshots_allowed_;
+    MatchSound match_sound_;
+    bool skip_ = false;
+    int skip_count_ = 0;
+    sound::WavPlayer player_{false};
+    QString version_error_template_;
+
+    // Plans
+    TabName tab_ = TabName::COMPARE_TAB;
+    QString board_name_ = QString::fromLatin1(DEFAULT_BOARD_NAME);
+    BoardWrapper board_;
+    FileManager* file_manager_;
+    bool file_not_found_ = false;
+    // While a plan is written off the GUI thread; operations that change the plan wait.
+    bool plan_writing_ = false;
+    bool show_save_as_dialog_;
+    int pin_index_ = 0;
+    QString comment_pin_;
+    QString pin_status_;
+    std::map<TabName, Modes> tab_modes_;
+    QTimer next_pin_timer_;
+    Scroller scroller_;
+
+    // Form
+    viewer::Viewer* viewer_ = nullptr;
+    viewer::PlotCurve* reference_curve_plot_ = nullptr;
+    viewer::PlotCurve* test_curve_plot_ = nullptr;
+    QLabel* label_score_ = nullptr;
+    QLabel* label_device_status_ = nullptr;
+    QLabel* label_file_not_found_ = nullptr;
+    QGroupBox* version_error_group_box_ = nullptr;
+    QLabel* label_dev_not_correct_ = nullptr;
+    QPushButton* threshold_minus_ = nullptr;
+    QPushButton* threshold_plus_ = nullptr;
+    QLabel* label_threshold_value_ = nullptr;
+    QLabel* label_plan_name_write_plan_ = nullptr;
+    QLabel* label_plan_name_test_plan_ = nullptr;
+};
+
+// While it lives, the window plays no sound; the operator's switch comes back afterwards.
+class WithoutSound {
+  public:
+    explicit WithoutSound(MainWindow& window);
+    ~WithoutSound();
+    WithoutSound(const WithoutSound&) = delete;
+    WithoutSound& operator=(const WithoutSound&) = delete;
+
+  private:
+    MainWindow& window_;
+    bool saved_;
+};
+
+}  // namespace tarvel::app

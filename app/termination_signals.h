@@ -1,0 +1,14 @@
+#pragma once
+
+// SIGINT and SIGTERM close the main window, so that a program stopped from a terminal or by
+// its service manager shuts its workers down in order instead of dying mid-save.
+
+#include <QWidget>
+
+namespace tarvel::app {
+
+// Installs the handlers once; later calls change the window that is closed. Without a
+// window the event loop is told to quit.
+void close_on_termination_signals(QWidget* window);
+
+}  // namespace tarvel::app

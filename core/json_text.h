@@ -1,0 +1,21 @@
+#pragma once
+
+// The one JSON reader of the program for text from outside (board files, measurer settings
+// files, curve files): nesting is bounded before any value is built, so no input can exhaust
+// the stack, and every failure is a ValueError.
+
+#include <cstddef>
+#include <string>
+
+#include "core/elements/json_convertible.h"
+
+namespace tarvel::core {
+
+// Board documents need about 8 levels; nothing the program reads comes near this.
+inline constexpr std::size_t MAX_JSON_DEPTH = 64;
+
+// Parses the text. Invalid JSON, a number out of range or nesting deeper than MAX_JSON_DEPTH
+// is a ValueError "<failure_prefix>: <what is wrong>". Duplicate keys keep the last value.
+Json parse_json_text(const char* begin, const char* end, const std::string& failure_prefix);
+
+}  // namespace tarvel::core

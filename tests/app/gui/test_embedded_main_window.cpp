@@ -1,0 +1,234 @@
+// The instrument's touch window on screen, driven by touch: the mode and freeze buttons, the
+// sound switch, the plan tabs that follow the flash drive, and arrows held to walk the pins.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <memory>
+
+#include "app/filemanager/file_manager.h"
+#include "app/gui/embedded/embedded_main_window.h"
+#include "app/oscilloscope/measuring_metatypes.h"
+#include "viewer/viewer.h"
+
+namespace tarvel::app {
+namespace {
+
+class ScriptedEmbeddedWindow : public EmbeddedMainWindow {
+  public:
+    using EmbeddedMainWindow::EmbeddedMainWindow;
+    using MainWindow::tab_widget;
+
+  protected:
+    void play_sound(const QString&) override {}
+    void inform(const QString&) override {}
+};
+
+core::IVCurve resistor_curve(double ohms) {
+    std::vector<double> currents, voltages;
+    for (int k = 0; k < 50; ++k) {
+        const double v = 4.0 * std::sin(2.0 * M_PI * k / 49);
+        voltages.push_back(v);
+        currents.push_back(v / ohms);
+    }
+    return core::IVCurve(std::move(currents), std::move(voltages));
+}
+
+class EmbeddedWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        register_measuring_metatypes();
+        ASSERT_TRUE(dir_.isValid());
+        make_window(settings());
+    }
+
+    static MainWindowSettings settings() {
+        MainWindowSettings s;
+        s.enable_sound = true;
+        s.enable_sound_support = true;
+        s.score_threshold = 0.15;
+        s.screenshots_show_save_as_dialog = false;
+        s.current = Current::CURRENT_2_5MA;
+        s.voltage = Voltage::VOLTAGE_5V;
+        return s;
+    }
+
+    // Plans and screenshots go to the fallback directory without dialogs.
+    void make_window(const MainWindowSettings& s) {
+        window_.reset();
+        files_ =
+            std::make_unique<FileManager>(QStringLiteral("Reference"), QStringLiteral("Tarvel K"),
+                                          std::nullopt, dir_.path(), false);
+        window_ = std::make_unique<ScriptedEmbeddedWindow>(files_.get(), nullptr, s);
+        window_->resize(800, 480);
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    }
+
+    QPushButton* button(const char* name) const {
+        auto* found = window_->findChild<QPushButton*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QString label(const char* name) const {
+        return window_->findChild<QLabel*>(QString::fromLatin1(name))->text();
+    }
+    void tap(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+
+    void deliver() {
+        for (int i = 0; i < 3; ++i) {
+            window_->set_curves(resistor_curve(1000.0), resistor_curve(1100.0),
+                                window_->frequency(), window_->voltage(), window_->current());
+        }
+    }
+    // A plan of `pins` pins, written in the write-plan tab; the window shows its last pin.
+    void write_plan(int pins) {
+        deliver();
+        window_->tab_widget->setCurrentIndex(1);
+        ASSERT_FALSE(window_->file_not_found());
+        for (int i = 1; i < pins; ++i) {
+            tap("push_button_new_point_write_plan");
+        }
+        ASSERT_EQ(window_->pin_index(), pins - 1);
+    }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<FileManager> files_;
+    std::unique_ptr<ScriptedEmbeddedWindow> window_;
+};
+
+TEST_F(EmbeddedWindow, ModeButtonsAreExclusiveAndSendTheMode) {
+    EXPECT_TRUE(button("push_button_frequency_100hz")->isChecked());
+    EXPECT_TRUE(button("push_button_voltage_5v")->isChecked());
+    EXPECT_TRUE(button("push_button_current_2_5ma")->isChecked());
+    QSignalSpy frequencies(window_.get(), &MainWindow::frequency_changed);
+    QSignalSpy voltages(window_.get(), &MainWindow::voltage_changed);
+    QSignalSpy currents(window_.get(), &MainWindow::current_changed);
+
+    tap("push_button_frequency_1khz");
+    tap("push_button_voltage_12v");
+    tap("push_button_current_250ua");
+    EXPECT_EQ(window_->frequency(), Frequency::FREQUENCY_1KHZ);
+    EXPECT_EQ(window_->voltage(), Voltage::VOLTAGE_12V);
+    EXPECT_EQ(window_->current(), Current::CURRENT_250UA);
+    EXPECT_FALSE(button("push_button_frequency_100hz")->isChecked());
+    EXPECT_FALSE(button("push_button_voltage_5v")->isChecked());
+    EXPECT_FALSE(button("push_button_current_2_5ma")->isChecked());
+    ASSERT_EQ(frequencies.size(), 1);
+    EXPECT_EQ(frequencies.at(0).at(0).value<Frequency>(), Frequency::FREQUENCY_1KHZ);
+    EXPECT_EQ(voltages.size(), 1);
+    EXPECT_EQ(currents.size(), 1);
+
+    // A second tap on the chosen mode keeps it; nothing is sent.
+    tap("push_button_frequency_1khz");
+    EXPECT_TRUE(button("push_button_frequency_1khz")->isChecked());
+    EXPECT_EQ(frequencies.size(), 1);
+}
+
+TEST_F(EmbeddedWindow, FreezeButtonsAndThePedalsFreeze) {
+    tap("push_button_freeze_curve_a");
+    EXPECT_EQ(window_->reference_curve_state(), CurveState::FROZEN);
+    EXPECT_EQ(window_->test_curve_state(), CurveState::NORMAL);
+    tap("push_button_freeze_curve_b");
+    tap("push_button_freeze_curve_b");
+    EXPECT_EQ(window_->test_curve_state(), CurveState::NORMAL);
+    EXPECT_FALSE(button("push_button_freeze_curve_b")->isChecked());
+
+    // The pedal in the compare tab freezes both and locks the buttons until it is released.
+    window_->handle_pedal_change(true);
+    for (const char* name : {"push_button_freeze_curve_a", "push_button_freeze_curve_b"}) {
+        EXPECT_FALSE(button(name)->isEnabled()) << name;
+        EXPECT_TRUE(button(name)->isChecked()) << name;
+    }
+    tap("push_button_freeze_curve_a");
+    window_->handle_pedal_change(false);
+    EXPECT_TRUE(button("push_button_freeze_curve_a")->isEnabled());
+    EXPECT_TRUE(button("push_button_freeze_curve_a")->isChecked());
+    EXPECT_FALSE(button("push_button_freeze_curve_b")->isChecked());
+    EXPECT_EQ(window_->reference_curve_state(), CurveState::FROZEN);
+    EXPECT_EQ(window_->test_curve_state(), CurveState::NORMAL);
+}
+
+TEST_F(EmbeddedWindow, TheSoundButtonShowsTheSwitchEvenWithoutSupport) {
+    tap("push_button_sound_enable");
+    EXPECT_FALSE(window_->enable_sound());
+    tap("push_button_sound_enable");
+    EXPECT_TRUE(window_->enable_sound());
+
+    MainWindowSettings s = settings();
+    s.enable_sound_support = false;
+    make_window(s);
+    EXPECT_FALSE(button("push_button_sound_enable")->isEnabled());
+    EXPECT_TRUE(button("push_button_sound_enable")->isChecked());
+}
+
+TEST_F(EmbeddedWindow, PlanTabsFollowTheDrive) {
+    write_plan(2);
+    EXPECT_EQ(label("zp_label_num"), "2<span style=\" font-size:12pt;\">/2</span>");
+    window_->set_screenshots_allowed(false);
+    EXPECT_FALSE(window_->findChild<QWidget*>("tab_write_plan")->isEnabled());
+    EXPECT_FALSE(window_->findChild<QWidget*>("tab_test_plan")->isEnabled());
+    EXPECT_FALSE(button("push_button_save_image")->isEnabled());
+    EXPECT_TRUE(label("zp_label_num").isEmpty());
+    EXPECT_TRUE(label("tp_label_num").isEmpty());
+    window_->set_screenshots_allowed(true);
+    EXPECT_TRUE(window_->findChild<QWidget*>("tab_write_plan")->isEnabled());
+    EXPECT_TRUE(window_->findChild<QWidget*>("tab_test_plan")->isEnabled());
+    EXPECT_TRUE(button("push_button_save_image")->isEnabled());
+}
+
+TEST_F(EmbeddedWindow, TheTestTabShowsThePinOfAllPins) {
+    write_plan(12);
+    window_->tab_widget->setCurrentIndex(2);
+    for (int i = 0; i < 9; ++i) {
+        tap("push_button_left_test_plan");
+    }
+    ASSERT_EQ(window_->pin_index(), 2);
+    EXPECT_EQ(label("tp_label_num"), "3<span style=\" font-size:12pt;\">/12</span>");
+    EXPECT_TRUE(button("push_button_left_test_plan")->isEnabled());
+    EXPECT_TRUE(button("push_button_right_test_plan")->isEnabled());
+    // The test tab applies each pin's modes and locks the mode buttons.
+    EXPECT_FALSE(button("push_button_frequency_1hz")->isEnabled());
+}
+
+// A tap moves one pin; a held arrow moves at once and then ever faster until released.
+TEST_F(EmbeddedWindow, HeldArrowsRepeatUntilReleased) {
+    write_plan(40);
+    window_->tab_widget->setCurrentIndex(2);
+    tap("push_button_left_test_plan");
+    EXPECT_EQ(window_->pin_index(), 38);
+    // To the first pin and hold the right arrow from there.
+    for (int i = 0; i < 38; ++i) {
+        window_->refresh_test_plan_pin(-1);
+    }
+    ASSERT_EQ(window_->pin_index(), 0);
+
+    // Pins 2, 4, 7 are shown at 0, 1 and 1.5 s of holding.
+    QPushButton* right = button("push_button_right_test_plan");
+    QTest::mousePress(right, Qt::LeftButton);
+    std::vector<int> shown = {window_->pin_index()};
+    QElapsedTimer clock;
+    clock.start();
+    while (shown.size() < 3 && clock.elapsed() < 5000) {
+        QTest::qWait(10);
+        if (window_->pin_index() != shown.back()) {
+            shown.push_back(window_->pin_index());
+        }
+    }
+    QTest::mouseRelease(right, Qt::LeftButton);
+    EXPECT_EQ(shown, std::vector<int>({1, 3, 6}));
+    const int released = window_->pin_index();
+    QTest::qWait(1200);
+    EXPECT_EQ(window_->pin_index(), released);
+}
+
+}  // namespace
+}  // namespace tarvel::app

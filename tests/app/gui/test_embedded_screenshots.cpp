@@ -1,0 +1,170 @@
+// Photographs the instrument's touch window at the two screen sizes of the instrument, in
+// each tab, and the port selection window with none, one and three measurers found; checks
+// what a finger needs: every visible button at least 40 pixels each way, and a window whose
+// layout fits the screen, so that nothing is clipped. With TARVEL_SCREENSHOT_DIR set the
+// images are kept there; otherwise they go to a temporary directory.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <memory>
+
+#include "app/filemanager/file_manager.h"
+#include "app/gui/embedded/embedded_main_window.h"
+#include "app/oscilloscope/measuring_metatypes.h"
+#include "app/port_scan_progress_window.h"
+#include "app/port_selection_window.h"
+
+namespace tarvel::app {
+namespace {
+
+constexpr int FINGER = 40;
+
+class SilentWindow : public EmbeddedMainWindow {
+  public:
+    using EmbeddedMainWindow::EmbeddedMainWindow;
+    using MainWindow::tab_widget;
+
+  protected:
+    void play_sound(const QString&) override {}
+};
+
+core::IVCurve diode_curve(double knee, double ohms) {
+    std::vector<double> currents, voltages;
+    for (int k = 0; k < 100; ++k) {
+        const double v = 4.8 * std::sin(2.0 * M_PI * k / 99);
+        voltages.push_back(v);
+        currents.push_back(v / 20000.0 + (v > knee ? (v - knee) / ohms : 0.0));
+    }
+    return core::IVCurve(std::move(currents), std::move(voltages));
+}
+
+class TouchScreens : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        register_measuring_metatypes();
+        ASSERT_TRUE(work_.isValid());
+        const QString kept = qEnvironmentVariable("TARVEL_SCREENSHOT_DIR");
+        out_dir_ = kept.isEmpty() ? work_.path() : kept;
+        ASSERT_TRUE(QDir().mkpath(out_dir_));
+    }
+
+    void shoot(QWidget* widget, const QString& name) {
+        QTest::qWait(50);
+        const QImage image = widget->grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        ASSERT_TRUE(image.save(QDir(out_dir_).filePath(name + ".png")));
+    }
+
+    // Every visible button of `widget` big enough for a finger.
+    static void expect_touch_targets(QWidget* widget, const QString& where) {
+        for (QAbstractButton* button : widget->findChildren<QAbstractButton*>()) {
+            if (!button->isVisibleTo(widget)) {
+                continue;
+            }
+            EXPECT_GE(button->height(), FINGER)
+                << where.toStdString() << ": " << button->objectName().toStdString();
+            EXPECT_GE(button->width(), FINGER)
+                << where.toStdString() << ": " << button->objectName().toStdString();
+            EXPECT_GE(button->width(), button->minimumSizeHint().width())
+                << where.toStdString() << ": text of " << button->objectName().toStdString()
+                << " clipped";
+        }
+    }
+
+    QTemporaryDir work_;
+    QString out_dir_;
+};
+
+TEST_F(TouchScreens, TheInstrumentWindowInEachTab) {
+    const QStringList tabs = {"compare", "write-plan", "test-plan", "settings"};
+    for (const QSize& screen : {QSize(800, 480), QSize(1024, 600)}) {
+        QTemporaryDir plans;
+        FileManager files("Reference", "Tarvel K", std::nullopt, plans.path(), false);
+        MainWindowSettings s;
+        s.enable_sound_support = true;
+        s.enable_sound = true;
+        s.score_threshold = 0.15;
+        s.screenshots_show_save_as_dialog = false;
+        s.current = Current::CURRENT_2_5MA;
+        s.voltage = Voltage::VOLTAGE_5V;
+        SilentWindow window(&files, nullptr, s);
+        const QSize minimum = window.minimumSizeHint();
+        EXPECT_LE(minimum.width(), screen.width()) << "clipped at " << screen.width();
+        EXPECT_LE(minimum.height(), screen.height()) << "clipped at " << screen.height();
+        window.resize(screen);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        for (int i = 0; i < 3; ++i) {
+            window.set_curves(diode_curve(0.6, 900.0), diode_curve(0.65, 1000.0),
+                              window.frequency(), window.voltage(), window.current());
+        }
+        for (int tab = 0; tab < tabs.size(); ++tab) {
+            window.tab_widget->setCurrentIndex(tab);
+            if (tab == 1 && window.board_holder().board()) {
+                for (int pin = 0; pin < 11; ++pin) {
+                    window.create_pin_on_plan(false);
+                }
+            }
+            for (int i = 0; i < 3; ++i) {
+                window.set_curves(diode_curve(0.6, 900.0), diode_curve(1.4, 2500.0),
+                                  window.frequency(), window.voltage(), window.current());
+            }
+            const QString name = QString("embedded-%1x%2-%3")
+                                     .arg(screen.width())
+                                     .arg(screen.height())
+                                     .arg(tabs[tab]);
+            EXPECT_EQ(window.size(), screen) << name.toStdString();
+            expect_touch_targets(window.tab_widget->currentWidget(), name);
+            shoot(&window, name);
+        }
+        // Every tab in full, each a finger high.
+        const QTabBar* bar = window.tab_widget->tabBar();
+        EXPECT_LE(bar->sizeHint().width(), window.tab_widget->width()) << "tabs clipped";
+        for (int tab = 0; tab < bar->count(); ++tab) {
+            EXPECT_GE(bar->tabRect(tab).height(), FINGER);
+        }
+        // The modes, always in sight.
+        expect_touch_targets(window.findChild<QWidget*>("frequency_buttons"), "frequency");
+        expect_touch_targets(window.findChild<QWidget*>("voltage_buttons"), "voltage");
+        expect_touch_targets(window.findChild<QWidget*>("current_buttons"), "current");
+    }
+}
+
+TEST_F(TouchScreens, ThePortSelectionWindow) {
+    const std::vector<QStringList> found = {
+        {},
+        {"com:///dev/ttyACM0"},
+        {"com:///dev/ttyACM0", "com:///dev/ttyACM1", "com:///dev/ttyUSB0"},
+    };
+    for (const QStringList& ports : found) {
+        PortSelectionWindow window(ports);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        if (ports.size() == 1) {
+            QTest::mouseClick(window.entries().front(), Qt::LeftButton);
+        }
+        const QString name = QString("port-selection-%1").arg(ports.size());
+        EXPECT_GE(window.height(), window.minimumSizeHint().height());
+        expect_touch_targets(&window, name);
+        shoot(&window, name);
+    }
+    // While the scan runs.
+    PortScanProgressWindow progress;
+    progress.set_progress(2, 6, "/dev/ttyACM2");
+    progress.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
+    EXPECT_EQ(progress.text(), "Проверка порта 3 из 6");
+    shoot(&progress, "port-scan-progress");
+}
+
+}  // namespace
+}  // namespace tarvel::app
