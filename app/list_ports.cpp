@@ -16,9 +16,9 @@ namespace {
 // The probes run in a thread of their own, so that the progress window is drawn and the
 // termination signals are served while a slow port is tried. Nothing else uses the device
 // library yet, and every probe's measurer is gone when the thread ends.
-QStringList scan_with_progress(const PortScanEnvironment& environment, bool& cancelled) {
+QStringList scan_with_progress(const appcore::PortScanEnvironment& environment, bool& cancelled) {
     PortScanProgressWindow progress;
-    PortScanEnvironment scan = environment;
+    appcore::PortScanEnvironment scan = environment;
     scan.progress = [&progress, outer = environment.progress](int index, int count,
                                                               const QString& port) {
         QMetaObject::invokeMethod(
@@ -33,7 +33,7 @@ QStringList scan_with_progress(const PortScanEnvironment& environment, bool& can
     std::exception_ptr error;
     std::unique_ptr<QThread> thread(QThread::create([&] {
         try {
-            found = find_ravo_ports(scan);
+            found = appcore::find_ravo_ports(scan);
         } catch (...) {
             error = std::current_exception();
         }
@@ -56,7 +56,7 @@ QStringList scan_with_progress(const PortScanEnvironment& environment, bool& can
 
 }  // namespace
 
-QStringList list_ports(const PortScanEnvironment& environment) {
+QStringList list_ports(const appcore::PortScanEnvironment& environment) {
     bool cancelled = false;
     const QStringList found = scan_with_progress(environment, cancelled);
     if (cancelled) {

@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-#include "app/port_scan.h"
+#include "appcore/port_scan.h"
 
 namespace tarvel::app {
 
@@ -13,6 +13,6 @@ namespace tarvel::app {
 // empty list when a window was closed without OK. Runs an event loop until then; SIGINT and
 // SIGTERM close the window that is open. Raises OSError "Unsupported platform" where ports
 // cannot be listed.
-QStringList list_ports(const PortScanEnvironment& environment = {});
+QStringList list_ports(const appcore::PortScanEnvironment& environment = {});
 
 }  // namespace tarvel::app

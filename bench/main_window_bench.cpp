@@ -51,8 +51,8 @@ struct BenchWindow {
         s.enable_sound = true;
         s.enable_sound_support = true;
         s.score_threshold = 0.15;
-        s.current = Current::CURRENT_2_5MA;
-        s.voltage = Voltage::VOLTAGE_5V;
+        s.current = appcore::Current::CURRENT_2_5MA;
+        s.voltage = appcore::Voltage::VOLTAGE_5V;
         return s;
     }
     void deliver(const std::optional<core::IVCurve>& reference,
@@ -89,8 +89,9 @@ QString write_plan(const QString& dir, int pins) {
     for (int i = 0; i < pins; ++i) {
         list.emplace_back(0.0, 0.0, std::string("pin"),
                           std::vector<core::Measurement>{core::Measurement(
-                              settings_from_modes(Frequency::FREQUENCY_100HZ, Voltage::VOLTAGE_5V,
-                                                  Current::CURRENT_2_5MA),
+                              appcore::settings_from_modes(appcore::Frequency::FREQUENCY_100HZ,
+                                                           appcore::Voltage::VOLTAGE_5V,
+                                                           appcore::Current::CURRENT_2_5MA),
                               probe(500.0 + i, i), std::nullopt, std::nullopt, true)});
     }
     const QString path = dir + QStringLiteral("/plan.uzf");

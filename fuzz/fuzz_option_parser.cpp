@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     try {
         tarvel::app::parse_command_line(arguments, tarvel::app::Configuration{});
-    } catch (const tarvel::app::OptionParserExit&) {
+    } catch (const tarvel::appcore::OptionParserExit&) {
     } catch (const tarvel::Error&) {
     }
     return 0;

@@ -45,7 +45,7 @@ const std::map<QString, MainWindowFactory> MAIN_WINDOW_BY_TYPE = {
      }},
 };
 
-std::optional<core::IVCurve> curve_of(const CurveSlot& slot) {
+std::optional<core::IVCurve> curve_of(const ChannelCurve& slot) {
     if (slot.is_empty()) {
         return std::nullopt;
     }
@@ -231,11 +231,12 @@ void Application::create_measurer() {
             &Application::handle_external_freeze);
     connect(window, &MainWindow::force_start, w, &OscilloscopeMeasurer::force_start_ravo);
     connect(window, &MainWindow::frequency_changed, w, &OscilloscopeMeasurer::set_frequency);
-    connect(window, &MainWindow::reference_curve_state_changed, this, [this](CurveState state) {
-        Q_EMIT freeze_reference_curve_changed(state == CurveState::FROZEN);
-    });
-    connect(window, &MainWindow::test_curve_state_changed, this, [this](CurveState state) {
-        Q_EMIT freeze_test_curve_changed(state == CurveState::FROZEN);
+    connect(window, &MainWindow::reference_curve_state_changed, this,
+            [this](appcore::CurveState state) {
+                Q_EMIT freeze_reference_curve_changed(state == appcore::CurveState::FROZEN);
+            });
+    connect(window, &MainWindow::test_curve_state_changed, this, [this](appcore::CurveState state) {
+        Q_EMIT freeze_test_curve_changed(state == appcore::CurveState::FROZEN);
     });
     connect(window, &MainWindow::voltage_changed, w, &OscilloscopeMeasurer::set_voltage);
     connect(window, &MainWindow::window_closed, this, &Application::shutdown);
@@ -280,8 +281,9 @@ int Application::start_app() {
     return status;
 }
 
-void Application::handle_curves(const CurveSlot& reference, const CurveSlot& test,
-                                Frequency frequency, Voltage voltage, Current current) {
+void Application::handle_curves(const ChannelCurve& reference, const ChannelCurve& test,
+                                appcore::Frequency frequency, appcore::Voltage voltage,
+                                appcore::Current current) {
     Q_EMIT measure_required();
     const auto now = std::chrono::steady_clock::now();
     const double seconds = std::chrono::duration<double>(now - previous_frame_).count();
@@ -295,8 +297,9 @@ void Application::handle_curves(const CurveSlot& reference, const CurveSlot& tes
 }
 
 void Application::handle_external_freeze() {
-    Q_EMIT freeze_reference_curve_changed(window_->reference_curve_state() == CurveState::FROZEN);
-    Q_EMIT freeze_test_curve_changed(window_->test_curve_state() == CurveState::FROZEN);
+    Q_EMIT freeze_reference_curve_changed(window_->reference_curve_state() ==
+                                          appcore::CurveState::FROZEN);
+    Q_EMIT freeze_test_curve_changed(window_->test_curve_state() == appcore::CurveState::FROZEN);
 }
 
 void Application::handle_media(ExternalMediaState state, const QStringList& boards) {

@@ -21,8 +21,8 @@
 #include "app/configuration.h"
 #include "app/filemanager/external_media_state.h"
 #include "app/gpio/gpio_state.h"
-#include "app/oscilloscope/curve_slot.h"
-#include "app/product/modes.h"
+#include "app/oscilloscope/channel_curve.h"
+#include "appcore/modes.h"
 
 namespace tarvel::app {
 
@@ -79,8 +79,9 @@ class Application : public QApplication {
     void create_measurer();
     void add_lightweight_worker(QObject* worker);
 
-    void handle_curves(const CurveSlot& reference, const CurveSlot& test, Frequency frequency,
-                       Voltage voltage, Current current);
+    void handle_curves(const ChannelCurve& reference, const ChannelCurve& test,
+                       appcore::Frequency frequency, appcore::Voltage voltage,
+                       appcore::Current current);
     void handle_media(ExternalMediaState state, const QStringList& boards);
     void handle_external_freeze();
     void handle_pedal(GpioState state);

@@ -9,8 +9,8 @@
 #include <QGroupBox>
 #include <QTabWidget>
 
-#include "app/oscilloscope/compare_ivc.h"
-#include "app/product/plot_scale.h"
+#include "appcore/compare_ivc.h"
+#include "appcore/plot_scale.h"
 #include "core/errors.h"
 #include "core/log.h"
 #include "core/program_dir.h"
@@ -65,9 +65,9 @@ MainWindow::MainWindow(FileManager* file_manager, QWidget* parent,
       current_(settings.current),
       frequency_(settings.frequency),
       voltage_(settings.voltage),
-      current_enabled_(all_or(settings.current_enabled, ALL_CURRENTS)),
-      frequency_enabled_(all_or(settings.frequency_enabled, ALL_FREQUENCIES)),
-      voltage_enabled_(all_or(settings.voltage_enabled, ALL_VOLTAGES)),
+      current_enabled_(all_or(settings.current_enabled, appcore::ALL_CURRENTS)),
+      frequency_enabled_(all_or(settings.frequency_enabled, appcore::ALL_FREQUENCIES)),
+      voltage_enabled_(all_or(settings.voltage_enabled, appcore::ALL_VOLTAGES)),
       initial_current_enabled_(current_enabled_),
       initial_frequency_enabled_(frequency_enabled_),
       initial_voltage_enabled_(voltage_enabled_),
@@ -208,76 +208,76 @@ void MainWindow::start_skip() {
     skip_count_ = 0;
 }
 
-void MainWindow::set_current(Current current) {
+void MainWindow::set_current(appcore::Current current) {
     start_skip();
     current_ = current;
     set_current_checked(current);
     Q_EMIT current_changed(current);
 }
 
-void MainWindow::set_frequency(Frequency frequency) {
+void MainWindow::set_frequency(appcore::Frequency frequency) {
     start_skip();
     frequency_ = frequency;
     set_frequency_checked(frequency);
     Q_EMIT frequency_changed(frequency);
 }
 
-void MainWindow::set_voltage(Voltage voltage) {
+void MainWindow::set_voltage(appcore::Voltage voltage) {
     start_skip();
     voltage_ = voltage;
     set_voltage_checked(voltage);
     Q_EMIT voltage_changed(voltage);
 }
 
-void MainWindow::set_current_enabled(const std::optional<std::set<Current>>& enabled) {
-    current_enabled_ = all_or(enabled, ALL_CURRENTS);
+void MainWindow::set_current_enabled(const std::optional<std::set<appcore::Current>>& enabled) {
+    current_enabled_ = all_or(enabled, appcore::ALL_CURRENTS);
     set_current_buttons_enabled(current_enabled_);
     Q_EMIT current_enabled_changed(current_enabled_);
 }
 
-void MainWindow::set_frequency_enabled(const std::optional<std::set<Frequency>>& enabled) {
-    frequency_enabled_ = all_or(enabled, ALL_FREQUENCIES);
+void MainWindow::set_frequency_enabled(const std::optional<std::set<appcore::Frequency>>& enabled) {
+    frequency_enabled_ = all_or(enabled, appcore::ALL_FREQUENCIES);
     set_frequency_buttons_enabled(frequency_enabled_);
     Q_EMIT frequency_enabled_changed(frequency_enabled_);
 }
 
-void MainWindow::set_voltage_enabled(const std::optional<std::set<Voltage>>& enabled) {
-    voltage_enabled_ = all_or(enabled, ALL_VOLTAGES);
+void MainWindow::set_voltage_enabled(const std::optional<std::set<appcore::Voltage>>& enabled) {
+    voltage_enabled_ = all_or(enabled, appcore::ALL_VOLTAGES);
     set_voltage_buttons_enabled(voltage_enabled_);
     Q_EMIT voltage_enabled_changed(voltage_enabled_);
 }
 
-void MainWindow::set_current_checked(Current current) {
+void MainWindow::set_current_checked(appcore::Current current) {
     check_button(current_to_button, current);
 }
-void MainWindow::set_frequency_checked(Frequency frequency) {
+void MainWindow::set_frequency_checked(appcore::Frequency frequency) {
     check_button(frequency_to_button, frequency);
 }
-void MainWindow::set_voltage_checked(Voltage voltage) {
+void MainWindow::set_voltage_checked(appcore::Voltage voltage) {
     check_button(voltage_to_button, voltage);
 }
 
-void MainWindow::set_current_buttons_enabled(const std::set<Current>& enabled) {
+void MainWindow::set_current_buttons_enabled(const std::set<appcore::Current>& enabled) {
     enable_buttons(current_to_button, enabled);
 }
-void MainWindow::set_frequency_buttons_enabled(const std::set<Frequency>& enabled) {
+void MainWindow::set_frequency_buttons_enabled(const std::set<appcore::Frequency>& enabled) {
     enable_buttons(frequency_to_button, enabled);
 }
-void MainWindow::set_voltage_buttons_enabled(const std::set<Voltage>& enabled) {
+void MainWindow::set_voltage_buttons_enabled(const std::set<appcore::Voltage>& enabled) {
     enable_buttons(voltage_to_button, enabled);
 }
 
-void MainWindow::handle_button_current_toggle(Current current, bool checked) {
+void MainWindow::handle_button_current_toggle(appcore::Current current, bool checked) {
     if (checked) {
         set_current(current);
     }
 }
-void MainWindow::handle_button_frequency_toggle(Frequency frequency, bool checked) {
+void MainWindow::handle_button_frequency_toggle(appcore::Frequency frequency, bool checked) {
     if (checked) {
         set_frequency(frequency);
     }
 }
-void MainWindow::handle_button_voltage_toggle(Voltage voltage, bool checked) {
+void MainWindow::handle_button_voltage_toggle(appcore::Voltage voltage, bool checked) {
     if (checked) {
         set_voltage(voltage);
     }
@@ -324,8 +324,8 @@ void MainWindow::set_screenshots_allowed(bool allowed) {
 
 // Curve states
 
-void MainWindow::set_reference_curve_state(CurveState state) {
-    if (external_freeze_state_ != CurveState::NORMAL) {
+void MainWindow::set_reference_curve_state(appcore::CurveState state) {
+    if (external_freeze_state_ != appcore::CurveState::NORMAL) {
         return;
     }
     reference_curve_state_ = state;
@@ -333,8 +333,8 @@ void MainWindow::set_reference_curve_state(CurveState state) {
     Q_EMIT reference_curve_state_changed(state);
 }
 
-void MainWindow::set_test_curve_state(CurveState state) {
-    if (external_freeze_state_ != CurveState::NORMAL) {
+void MainWindow::set_test_curve_state(appcore::CurveState state) {
+    if (external_freeze_state_ != appcore::CurveState::NORMAL) {
         return;
     }
     test_curve_state_ = state;
@@ -343,26 +343,26 @@ void MainWindow::set_test_curve_state(CurveState state) {
 }
 
 void MainWindow::handle_freeze_curve_a_toggle(bool checked) {
-    set_reference_curve_state(checked ? CurveState::FROZEN : CurveState::NORMAL);
+    set_reference_curve_state(checked ? appcore::CurveState::FROZEN : appcore::CurveState::NORMAL);
 }
 
 void MainWindow::handle_freeze_curve_b_toggle(bool checked) {
-    set_test_curve_state(checked ? CurveState::FROZEN : CurveState::NORMAL);
+    set_test_curve_state(checked ? appcore::CurveState::FROZEN : appcore::CurveState::NORMAL);
 }
 
-void MainWindow::set_external_freeze_state(CurveState state) {
+void MainWindow::set_external_freeze_state(appcore::CurveState state) {
     if (state == external_freeze_state_) {
         return;
     }
     external_freeze_state_ = state;
-    if (state == CurveState::NORMAL) {
+    if (state == appcore::CurveState::NORMAL) {
         reference_curve_state_ = reference_state_backup_;
         test_curve_state_ = test_state_backup_;
     } else {
         reference_state_backup_ = reference_curve_state_;
         test_state_backup_ = test_curve_state_;
-        reference_curve_state_ = CurveState::FROZEN;
-        test_curve_state_ = CurveState::FROZEN;
+        reference_curve_state_ = appcore::CurveState::FROZEN;
+        test_curve_state_ = appcore::CurveState::FROZEN;
     }
     _set_external_freeze_state(state);
     Q_EMIT external_freeze_state_changed(state);
@@ -371,8 +371,8 @@ void MainWindow::set_external_freeze_state(CurveState state) {
 // Curves and score
 
 void MainWindow::set_curves(const std::optional<core::IVCurve>& reference_curve,
-                            const std::optional<core::IVCurve>& test_curve, Frequency,
-                            Voltage voltage, Current current) {
+                            const std::optional<core::IVCurve>& test_curve, appcore::Frequency,
+                            appcore::Voltage voltage, appcore::Current current) {
     pair_delivered_ = true;
     last_reference_curve_ = reference_curve;
     last_test_curve_ = test_curve;
@@ -398,10 +398,10 @@ void MainWindow::set_curves(const std::optional<core::IVCurve>& reference_curve,
 }
 
 void MainWindow::score_pair(const std::optional<core::IVCurve>& reference_curve,
-                            const std::optional<core::IVCurve>& test_curve, Voltage voltage,
-                            Current current) {
+                            const std::optional<core::IVCurve>& test_curve,
+                            appcore::Voltage voltage, appcore::Current current) {
     try {
-        score_ = compare_ivc(reference_curve, test_curve, voltage, current);
+        score_ = appcore::compare_ivc(reference_curve, test_curve, voltage, current);
         play_match_sound(*score_);
     } catch (const std::exception& error) {
         if (!is_plan_tab(tab_) && (!reference_curve || !test_curve)) {
@@ -415,10 +415,10 @@ void MainWindow::score_pair(const std::optional<core::IVCurve>& reference_curve,
 }
 
 void MainWindow::_set_curves(const std::optional<core::IVCurve>& reference_curve,
-                             const std::optional<core::IVCurve>& test_curve, Voltage voltage,
-                             Current current) {
-    const bool reference_live = reference_curve_state_ == CurveState::NORMAL;
-    const bool test_live = test_curve_state_ == CurveState::NORMAL;
+                             const std::optional<core::IVCurve>& test_curve,
+                             appcore::Voltage voltage, appcore::Current current) {
+    const bool reference_live = reference_curve_state_ == appcore::CurveState::NORMAL;
+    const bool test_live = test_curve_state_ == appcore::CurveState::NORMAL;
     if (!reference_live && !test_live) {
         return;
     }
@@ -429,8 +429,9 @@ void MainWindow::_set_curves(const std::optional<core::IVCurve>& reference_curve
         test_curve_plot_->set_curve(plot_curve_of(test_curve));
     }
     viewer::IvcViewer* plot = viewer_->plot();
-    plot->set_min_borders(VOLTAGE_TO_MIN_BORDER.at(voltage), CURRENT_TO_MIN_BORDER.at(current));
-    const PlotHalfWidths scale = ADJUST_SCALE_TABLE.at({voltage, current});
+    plot->set_min_borders(appcore::VOLTAGE_TO_MIN_BORDER.at(voltage),
+                          appcore::CURRENT_TO_MIN_BORDER.at(current));
+    const appcore::PlotHalfWidths scale = appcore::ADJUST_SCALE_TABLE.at({voltage, current});
     plot->set_scale(scale.voltage, scale.current);
 }
 
@@ -470,8 +471,9 @@ void MainWindow::refresh_threshold_controls() {
     const double clamped = std::clamp(score_threshold_, 0.0, 1.0);
     threshold_minus_->setEnabled(clamped > 0.0);
     threshold_plus_->setEnabled(clamped < 1.0);
-    label_threshold_value_->setText(QString::number(score_percent(score_threshold_).value_or(0)) +
-                                    QStringLiteral("%"));
+    label_threshold_value_->setText(
+        QString::number(appcore::score_percent(score_threshold_).value_or(0)) +
+        QStringLiteral("%"));
 }
 
 // Devices and the main area

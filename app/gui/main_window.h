@@ -18,7 +18,7 @@
 #include "app/gui/board_wrapper.h"
 #include "app/gui/main_window_rules.h"
 #include "app/gui/scroller.h"
-#include "app/product/modes.h"
+#include "appcore/modes.h"
 #include "core/elements/iv_curve.h"
 #include "core/elements/pin.h"
 #include "sound/wav_player.h"
@@ -44,12 +44,12 @@ struct MainWindowSettings {
     bool screenshots_allowed = true;
     bool screenshots_show_save_as_dialog = true;
     double score_threshold = 0.0;
-    Current current = Current::CURRENT_250UA;
-    std::optional<std::set<Current>> current_enabled;
-    Frequency frequency = Frequency::FREQUENCY_100HZ;
-    std::optional<std::set<Frequency>> frequency_enabled;
-    Voltage voltage = Voltage::VOLTAGE_3_3V;
-    std::optional<std::set<Voltage>> voltage_enabled;
+    appcore::Current current = appcore::Current::CURRENT_250UA;
+    std::optional<std::set<appcore::Current>> current_enabled;
+    appcore::Frequency frequency = appcore::Frequency::FREQUENCY_100HZ;
+    std::optional<std::set<appcore::Frequency>> frequency_enabled;
+    appcore::Voltage voltage = appcore::Voltage::VOLTAGE_3_3V;
+    std::optional<std::set<appcore::Voltage>> voltage_enabled;
 };
 
 class MainWindow : public QMainWindow {
@@ -66,19 +66,19 @@ class MainWindow : public QMainWindow {
     ~MainWindow() override;
 
     // Properties
-    Current current() const { return current_; }
-    Frequency frequency() const { return frequency_; }
-    Voltage voltage() const { return voltage_; }
-    const std::set<Current>& current_enabled() const { return current_enabled_; }
-    const std::set<Frequency>& frequency_enabled() const { return frequency_enabled_; }
-    const std::set<Voltage>& voltage_enabled() const { return voltage_enabled_; }
+    appcore::Current current() const { return current_; }
+    appcore::Frequency frequency() const { return frequency_; }
+    appcore::Voltage voltage() const { return voltage_; }
+    const std::set<appcore::Current>& current_enabled() const { return current_enabled_; }
+    const std::set<appcore::Frequency>& frequency_enabled() const { return frequency_enabled_; }
+    const std::set<appcore::Voltage>& voltage_enabled() const { return voltage_enabled_; }
     bool debug() const { return debug_; }
     bool enable_sound() const { return enable_sound_; }
     bool enable_sound_support() const { return enable_sound_support_; }
-    CurveState external_freeze_state() const { return external_freeze_state_; }
+    appcore::CurveState external_freeze_state() const { return external_freeze_state_; }
     double fps() const { return fps_; }
-    CurveState reference_curve_state() const { return reference_curve_state_; }
-    CurveState test_curve_state() const { return test_curve_state_; }
+    appcore::CurveState reference_curve_state() const { return reference_curve_state_; }
+    appcore::CurveState test_curve_state() const { return test_curve_state_; }
     double score_threshold() const { return score_threshold_; }
     bool screenshots_allowed() const { return screenshots_allowed_; }
     std::optional<double> score() const { return score_; }
@@ -99,12 +99,12 @@ class MainWindow : public QMainWindow {
     void set_enable_sound(bool enable_sound, bool notify_derived = true);
 
     // Operations on the displayed state
-    void set_current_checked(Current current);
-    void set_frequency_checked(Frequency frequency);
-    void set_voltage_checked(Voltage voltage);
-    void set_current_buttons_enabled(const std::set<Current>& enabled);
-    void set_frequency_buttons_enabled(const std::set<Frequency>& enabled);
-    void set_voltage_buttons_enabled(const std::set<Voltage>& enabled);
+    void set_current_checked(appcore::Current current);
+    void set_frequency_checked(appcore::Frequency frequency);
+    void set_voltage_checked(appcore::Voltage voltage);
+    void set_current_buttons_enabled(const std::set<appcore::Current>& enabled);
+    void set_frequency_buttons_enabled(const std::set<appcore::Frequency>& enabled);
+    void set_voltage_buttons_enabled(const std::set<appcore::Voltage>& enabled);
     void hide_cursor();
 
     // Tabs and plans
@@ -119,31 +119,31 @@ class MainWindow : public QMainWindow {
     Scroller& scroller() { return scroller_; }
 
   public Q_SLOTS:
-    void set_current(tarvel::app::Current current);
-    void set_frequency(tarvel::app::Frequency frequency);
-    void set_voltage(tarvel::app::Voltage voltage);
-    void set_current_enabled(const std::optional<std::set<Current>>& enabled);
-    void set_frequency_enabled(const std::optional<std::set<Frequency>>& enabled);
-    void set_voltage_enabled(const std::optional<std::set<Voltage>>& enabled);
+    void set_current(tarvel::appcore::Current current);
+    void set_frequency(tarvel::appcore::Frequency frequency);
+    void set_voltage(tarvel::appcore::Voltage voltage);
+    void set_current_enabled(const std::optional<std::set<appcore::Current>>& enabled);
+    void set_frequency_enabled(const std::optional<std::set<appcore::Frequency>>& enabled);
+    void set_voltage_enabled(const std::optional<std::set<appcore::Voltage>>& enabled);
     void set_debug(bool debug);
     void set_enable_sound_support(bool enable_sound_support);
-    void set_external_freeze_state(tarvel::app::CurveState state);
+    void set_external_freeze_state(tarvel::appcore::CurveState state);
     void set_fps(double fps);
-    void set_reference_curve_state(tarvel::app::CurveState state);
-    void set_test_curve_state(tarvel::app::CurveState state);
+    void set_reference_curve_state(tarvel::appcore::CurveState state);
+    void set_test_curve_state(tarvel::appcore::CurveState state);
     void set_score_threshold(double score_threshold);
     void set_screenshots_allowed(bool allowed);
 
     void set_curves(const std::optional<tarvel::core::IVCurve>& reference_curve,
                     const std::optional<tarvel::core::IVCurve>& test_curve,
-                    tarvel::app::Frequency frequency, tarvel::app::Voltage voltage,
-                    tarvel::app::Current current);
+                    tarvel::appcore::Frequency frequency, tarvel::appcore::Voltage voltage,
+                    tarvel::appcore::Current current);
     void set_devices_ready(bool connected);
     void set_devices_correct(bool not_correct, const QString& name, const QString& version,
                              const QString& firmware, const QStringList& compatible_firmwares);
-    void handle_button_current_toggle(tarvel::app::Current current, bool checked);
-    void handle_button_frequency_toggle(tarvel::app::Frequency frequency, bool checked);
-    void handle_button_voltage_toggle(tarvel::app::Voltage voltage, bool checked);
+    void handle_button_current_toggle(tarvel::appcore::Current current, bool checked);
+    void handle_button_frequency_toggle(tarvel::appcore::Frequency frequency, bool checked);
+    void handle_button_voltage_toggle(tarvel::appcore::Voltage voltage, bool checked);
     void handle_freeze_curve_a_toggle(bool checked);
     void handle_freeze_curve_b_toggle(bool checked);
     void increase_or_decrease_score_threshold(bool add);
@@ -158,23 +158,23 @@ class MainWindow : public QMainWindow {
 
   Q_SIGNALS:
     void auto_calibration();
-    void current_changed(tarvel::app::Current current);
-    void current_enabled_changed(const std::set<tarvel::app::Current>& enabled);
+    void current_changed(tarvel::appcore::Current current);
+    void current_enabled_changed(const std::set<tarvel::appcore::Current>& enabled);
     void debug_changed(bool debug);
     void enable_sound_changed(bool enable_sound);
     void enable_sound_support_changed(bool enable_sound_support);
-    void external_freeze_state_changed(tarvel::app::CurveState state);
+    void external_freeze_state_changed(tarvel::appcore::CurveState state);
     void force_close_dialog_signal();
     void force_start();
     void fps_changed(double fps);
-    void frequency_changed(tarvel::app::Frequency frequency);
-    void frequency_enabled_changed(const std::set<tarvel::app::Frequency>& enabled);
-    void reference_curve_state_changed(tarvel::app::CurveState state);
+    void frequency_changed(tarvel::appcore::Frequency frequency);
+    void frequency_enabled_changed(const std::set<tarvel::appcore::Frequency>& enabled);
+    void reference_curve_state_changed(tarvel::appcore::CurveState state);
     void screenshots_allowed_changed(bool allowed);
     void tab_changed();
-    void test_curve_state_changed(tarvel::app::CurveState state);
-    void voltage_changed(tarvel::app::Voltage voltage);
-    void voltage_enabled_changed(const std::set<tarvel::app::Voltage>& enabled);
+    void test_curve_state_changed(tarvel::appcore::CurveState state);
+    void voltage_changed(tarvel::appcore::Voltage voltage);
+    void voltage_enabled_changed(const std::set<tarvel::appcore::Voltage>& enabled);
     void window_closed();
 
   protected:
@@ -202,12 +202,12 @@ class MainWindow : public QMainWindow {
     virtual void _set_debug(bool) {}
     virtual void _set_enable_sound(bool) {}
     virtual void _set_enable_sound_support(bool) {}
-    virtual void _set_external_freeze_state(CurveState) {}
+    virtual void _set_external_freeze_state(appcore::CurveState) {}
     virtual void _set_fps(double) {}
-    virtual void _set_reference_curve_state(CurveState) {}
+    virtual void _set_reference_curve_state(appcore::CurveState) {}
     virtual void _set_score_threshold(double) {}
     virtual void _set_screenshots_allowed(bool) {}
-    virtual void _set_test_curve_state(CurveState) {}
+    virtual void _set_test_curve_state(appcore::CurveState) {}
     virtual void test_plan_ui_refresh(int, int, bool, bool, bool) {}
     virtual void _set_comment(const std::optional<QString>&) {}
 
@@ -224,18 +224,18 @@ class MainWindow : public QMainWindow {
     virtual void inform(const QString& message);
     virtual std::optional<QString> _select_board_name(const QStringList& boards);
 
-    std::map<Current, QAbstractButton*> current_to_button;
-    std::map<Frequency, QAbstractButton*> frequency_to_button;
-    std::map<Voltage, QAbstractButton*> voltage_to_button;
+    std::map<appcore::Current, QAbstractButton*> current_to_button;
+    std::map<appcore::Frequency, QAbstractButton*> frequency_to_button;
+    std::map<appcore::Voltage, QAbstractButton*> voltage_to_button;
     QTabWidget* tab_widget = nullptr;
 
   private:
     friend class WithoutSound;
 
     struct Modes {
-        Current current;
-        Frequency frequency;
-        Voltage voltage;
+        appcore::Current current;
+        appcore::Frequency frequency;
+        appcore::Voltage voltage;
     };
     struct PlanLocation {
         QString path;
@@ -244,11 +244,11 @@ class MainWindow : public QMainWindow {
 
     void start_skip();
     void _set_curves(const std::optional<core::IVCurve>& reference_curve,
-                     const std::optional<core::IVCurve>& test_curve, Voltage voltage,
-                     Current current);
+                     const std::optional<core::IVCurve>& test_curve, appcore::Voltage voltage,
+                     appcore::Current current);
     void score_pair(const std::optional<core::IVCurve>& reference_curve,
-                    const std::optional<core::IVCurve>& test_curve, Voltage voltage,
-                    Current current);
+                    const std::optional<core::IVCurve>& test_curve, appcore::Voltage voltage,
+                    appcore::Current current);
     void play_match_sound(double score);
     void play_ignoring_refusal(const QString& sound_name);
     void refresh_threshold_controls();
@@ -274,15 +274,15 @@ class MainWindow : public QMainWindow {
     void update_plan_name(const QString& file_name);
 
     // Modes
-    Current current_;
-    Frequency frequency_;
-    Voltage voltage_;
-    std::set<Current> current_enabled_;
-    std::set<Frequency> frequency_enabled_;
-    std::set<Voltage> voltage_enabled_;
-    std::set<Current> initial_current_enabled_;
-    std::set<Frequency> initial_frequency_enabled_;
-    std::set<Voltage> initial_voltage_enabled_;
+    appcore::Current current_;
+    appcore::Frequency frequency_;
+    appcore::Voltage voltage_;
+    std::set<appcore::Current> current_enabled_;
+    std::set<appcore::Frequency> frequency_enabled_;
+    std::set<appcore::Voltage> voltage_enabled_;
+    std::set<appcore::Current> initial_current_enabled_;
+    std::set<appcore::Frequency> initial_frequency_enabled_;
+    std::set<appcore::Voltage> initial_voltage_enabled_;
 
     bool debug_;
     bool devices_connected_ = true;
@@ -290,17 +290,17 @@ class MainWindow : public QMainWindow {
     bool enable_score_;
     bool enable_sound_;
     bool enable_sound_support_;
-    CurveState external_freeze_state_ = CurveState::NORMAL;
+    appcore::CurveState external_freeze_state_ = appcore::CurveState::NORMAL;
     double fps_ = 0.0;
     bool hide_cursor_ = false;
     bool pair_delivered_ = false;
     std::optional<core::IVCurve> last_reference_curve_;
     std::optional<core::IVCurve> last_test_curve_;
     std::optional<core::IVCurve> test_curve_override_;
-    CurveState reference_curve_state_ = CurveState::NORMAL;
-    CurveState test_curve_state_ = CurveState::NORMAL;
-    CurveState reference_state_backup_ = CurveState::NORMAL;
-    CurveState test_state_backup_ = CurveState::NORMAL;
+    appcore::CurveState reference_curve_state_ = appcore::CurveState::NORMAL;
+    appcore::CurveState test_curve_state_ = appcore::CurveState::NORMAL;
+    appcore::CurveState reference_state_backup_ = appcore::CurveState::NORMAL;
+    appcore::CurveState test_state_backup_ = appcore::CurveState::NORMAL;
     std::optional<double> score_ = 0.0;
     double score_threshold_;
     bool screenshots_allowed_;

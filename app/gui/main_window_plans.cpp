@@ -91,8 +91,8 @@ void MainWindow::switch_settings_tab() {
 
 void MainWindow::switch_write_plan_tab() {
     switch_tab(TabName::WRITE_PLAN_TAB);
-    set_reference_curve_state(CurveState::NORMAL);
-    set_test_curve_state(CurveState::NORMAL);
+    set_reference_curve_state(appcore::CurveState::NORMAL);
+    set_test_curve_state(appcore::CurveState::NORMAL);
     restore_initial_enabled_sets();
     apply_tab_memory();
     create_pin_on_plan(true);
@@ -101,12 +101,12 @@ void MainWindow::switch_write_plan_tab() {
 void MainWindow::switch_test_plan_tab() {
     WithoutSound guard(*this);
     switch_tab(TabName::TEST_PLAN_TAB);
-    set_reference_curve_state(CurveState::NORMAL);
-    set_test_curve_state(CurveState::NORMAL);
+    set_reference_curve_state(appcore::CurveState::NORMAL);
+    set_test_curve_state(appcore::CurveState::NORMAL);
     refresh_test_plan_pin();
-    set_current_enabled(std::set<Current>{});
-    set_frequency_enabled(std::set<Frequency>{});
-    set_voltage_enabled(std::set<Voltage>{});
+    set_current_enabled(std::set<appcore::Current>{});
+    set_frequency_enabled(std::set<appcore::Frequency>{});
+    set_voltage_enabled(std::set<appcore::Voltage>{});
     create_pin_on_plan(true);
 }
 
@@ -210,15 +210,15 @@ std::optional<core::Pin> MainWindow::make_pin(bool default_values, int index) co
     core::IVCurve curve = default_values
                               ? placeholder_curve(last_reference_curve_->currents.size(), index)
                               : *last_reference_curve_;
-    core::Measurement measurement(settings_from_modes(frequency_, voltage_, current_),
+    core::Measurement measurement(appcore::settings_from_modes(frequency_, voltage_, current_),
                                   std::move(curve), std::nullopt, std::nullopt, true);
     return core::Pin(0.0, 0.0, comment_pin_.toStdString(), {std::move(measurement)});
 }
 
 void MainWindow::apply_pin_settings(const core::Measurement& measurement) {
-    set_current(current_from_resistance(measurement.settings.internal_resistance));
-    set_frequency(frequency_from_value(measurement.settings.probe_signal_frequency));
-    set_voltage(voltage_from_value(measurement.settings.max_voltage));
+    set_current(appcore::current_from_resistance(measurement.settings.internal_resistance));
+    set_frequency(appcore::frequency_from_value(measurement.settings.probe_signal_frequency));
+    set_voltage(appcore::voltage_from_value(measurement.settings.max_voltage));
 }
 
 std::optional<core::Measurement> MainWindow::_get_reference_measurement_for_pin(
@@ -410,7 +410,8 @@ void MainWindow::handle_pedal_change(bool high) {
     WithoutSound guard(*this);
     switch (tab_widget->currentIndex()) {
         case 0:
-            set_external_freeze_state(high ? CurveState::FROZEN : CurveState::NORMAL);
+            set_external_freeze_state(high ? appcore::CurveState::FROZEN
+                                           : appcore::CurveState::NORMAL);
             break;
         case 1:
             // A press while the last save is still being written is not a second save.

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/oscilloscope/compare_ivc.h"
+#include "appcore/compare_ivc.h"
 
 namespace tarvel::app {
 
@@ -32,7 +32,7 @@ const char* const SCORE_EMPTY =
     "</body></html>";
 
 QString score_text(std::optional<double> score, double threshold) {
-    const std::optional<int> percent = score ? score_percent(*score) : std::nullopt;
+    const std::optional<int> percent = score ? appcore::score_percent(*score) : std::nullopt;
     if (!percent) {
         return QString::fromUtf8(SCORE_EMPTY);
     }

@@ -7,7 +7,7 @@
 #include <QString>
 #include <optional>
 
-#include "app/product/modes.h"
+#include "appcore/modes.h"
 
 namespace tarvel::app {
 

@@ -137,7 +137,7 @@ class ListPorts : public ::testing::Test {
     }
 
     QStringList run(const QStringList& tick, bool close = false) {
-        PortScanEnvironment environment;
+        appcore::PortScanEnvironment environment;
         environment.print_line = [this](const QString& line) { lines_ << line; };
         // Slow enough for the progress window to be seen between two probes.
         environment.progress = [](int, int, const QString&) { QThread::msleep(30); };

@@ -38,23 +38,23 @@ EmbeddedMainWindow::EmbeddedMainWindow(FileManager* file_manager, QWidget* paren
 
 void EmbeddedMainWindow::map_mode_buttons() {
     current_to_button = {
-        {Current::CURRENT_250UA, child<QPushButton>("push_button_current_250ua")},
-        {Current::CURRENT_2_5MA, child<QPushButton>("push_button_current_2_5ma")},
-        {Current::CURRENT_25MA, child<QPushButton>("push_button_current_25ma")},
+        {appcore::Current::CURRENT_250UA, child<QPushButton>("push_button_current_250ua")},
+        {appcore::Current::CURRENT_2_5MA, child<QPushButton>("push_button_current_2_5ma")},
+        {appcore::Current::CURRENT_25MA, child<QPushButton>("push_button_current_25ma")},
     };
     frequency_to_button = {
-        {Frequency::FREQUENCY_1HZ, child<QPushButton>("push_button_frequency_1hz")},
-        {Frequency::FREQUENCY_10HZ, child<QPushButton>("push_button_frequency_10hz")},
-        {Frequency::FREQUENCY_100HZ, child<QPushButton>("push_button_frequency_100hz")},
-        {Frequency::FREQUENCY_1KHZ, child<QPushButton>("push_button_frequency_1khz")},
-        {Frequency::FREQUENCY_10KHZ, child<QPushButton>("push_button_frequency_10khz")},
-        {Frequency::FREQUENCY_100KHZ, child<QPushButton>("push_button_frequency_100khz")},
+        {appcore::Frequency::FREQUENCY_1HZ, child<QPushButton>("push_button_frequency_1hz")},
+        {appcore::Frequency::FREQUENCY_10HZ, child<QPushButton>("push_button_frequency_10hz")},
+        {appcore::Frequency::FREQUENCY_100HZ, child<QPushButton>("push_button_frequency_100hz")},
+        {appcore::Frequency::FREQUENCY_1KHZ, child<QPushButton>("push_button_frequency_1khz")},
+        {appcore::Frequency::FREQUENCY_10KHZ, child<QPushButton>("push_button_frequency_10khz")},
+        {appcore::Frequency::FREQUENCY_100KHZ, child<QPushButton>("push_button_frequency_100khz")},
     };
     voltage_to_button = {
-        {Voltage::VOLTAGE_1_2V, child<QPushButton>("push_button_voltage_1_2v")},
-        {Voltage::VOLTAGE_3_3V, child<QPushButton>("push_button_voltage_3_3v")},
-        {Voltage::VOLTAGE_5V, child<QPushButton>("push_button_voltage_5v")},
-        {Voltage::VOLTAGE_12V, child<QPushButton>("push_button_voltage_12v")},
+        {appcore::Voltage::VOLTAGE_1_2V, child<QPushButton>("push_button_voltage_1_2v")},
+        {appcore::Voltage::VOLTAGE_3_3V, child<QPushButton>("push_button_voltage_3_3v")},
+        {appcore::Voltage::VOLTAGE_5V, child<QPushButton>("push_button_voltage_5v")},
+        {appcore::Voltage::VOLTAGE_12V, child<QPushButton>("push_button_voltage_12v")},
     };
 }
 
@@ -126,20 +126,20 @@ void EmbeddedMainWindow::_set_enable_sound_support(bool enable_sound_support) {
     push_button_sound_enable_->setEnabled(enable_sound_support);
 }
 
-void EmbeddedMainWindow::_set_reference_curve_state(CurveState state) {
-    push_button_freeze_curve_a_->setChecked(state == CurveState::FROZEN);
+void EmbeddedMainWindow::_set_reference_curve_state(appcore::CurveState state) {
+    push_button_freeze_curve_a_->setChecked(state == appcore::CurveState::FROZEN);
 }
 
-void EmbeddedMainWindow::_set_test_curve_state(CurveState state) {
-    push_button_freeze_curve_b_->setChecked(state == CurveState::FROZEN);
+void EmbeddedMainWindow::_set_test_curve_state(appcore::CurveState state) {
+    push_button_freeze_curve_b_->setChecked(state == appcore::CurveState::FROZEN);
 }
 
-void EmbeddedMainWindow::_set_external_freeze_state(CurveState state) {
-    const bool normal = state == CurveState::NORMAL;
+void EmbeddedMainWindow::_set_external_freeze_state(appcore::CurveState state) {
+    const bool normal = state == appcore::CurveState::NORMAL;
     push_button_freeze_curve_a_->setEnabled(normal);
-    push_button_freeze_curve_a_->setChecked(reference_curve_state() == CurveState::FROZEN);
+    push_button_freeze_curve_a_->setChecked(reference_curve_state() == appcore::CurveState::FROZEN);
     push_button_freeze_curve_b_->setEnabled(normal);
-    push_button_freeze_curve_b_->setChecked(test_curve_state() == CurveState::FROZEN);
+    push_button_freeze_curve_b_->setChecked(test_curve_state() == appcore::CurveState::FROZEN);
 }
 
 void EmbeddedMainWindow::_set_screenshots_allowed(bool allowed) {

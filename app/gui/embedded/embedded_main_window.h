@@ -33,9 +33,9 @@ class EmbeddedMainWindow : public MainWindow {
   protected:
     void _set_enable_sound(bool enable_sound) override;
     void _set_enable_sound_support(bool enable_sound_support) override;
-    void _set_reference_curve_state(CurveState state) override;
-    void _set_test_curve_state(CurveState state) override;
-    void _set_external_freeze_state(CurveState state) override;
+    void _set_reference_curve_state(appcore::CurveState state) override;
+    void _set_test_curve_state(appcore::CurveState state) override;
+    void _set_external_freeze_state(appcore::CurveState state) override;
     void _set_screenshots_allowed(bool allowed) override;
     void _set_comment(const std::optional<QString>& comment) override;
     void test_plan_ui_refresh(int index, int max_num, bool left, bool right,

@@ -41,23 +41,24 @@ PcMainWindow::PcMainWindow(FileManager* file_manager, QWidget* parent,
 
 void PcMainWindow::map_mode_buttons() {
     current_to_button = {
-        {Current::CURRENT_250UA, child<QRadioButton>("radio_button_current_250ua")},
-        {Current::CURRENT_2_5MA, child<QRadioButton>("radio_button_current_2_5ma")},
-        {Current::CURRENT_25MA, child<QRadioButton>("radio_button_current_25ma")},
+        {appcore::Current::CURRENT_250UA, child<QRadioButton>("radio_button_current_250ua")},
+        {appcore::Current::CURRENT_2_5MA, child<QRadioButton>("radio_button_current_2_5ma")},
+        {appcore::Current::CURRENT_25MA, child<QRadioButton>("radio_button_current_25ma")},
     };
     frequency_to_button = {
-        {Frequency::FREQUENCY_1HZ, child<QRadioButton>("radio_button_frequency_1hz")},
-        {Frequency::FREQUENCY_10HZ, child<QRadioButton>("radio_button_frequency_10hz")},
-        {Frequency::FREQUENCY_100HZ, child<QRadioButton>("radio_button_frequency_100hz")},
-        {Frequency::FREQUENCY_1KHZ, child<QRadioButton>("radio_button_frequency_1khz")},
-        {Frequency::FREQUENCY_10KHZ, child<QRadioButton>("radio_button_frequency_10khz")},
-        {Frequency::FREQUENCY_100KHZ, child<QRadioButton>("radio_button_frequency_100khz")},
+        {appcore::Frequency::FREQUENCY_1HZ, child<QRadioButton>("radio_button_frequency_1hz")},
+        {appcore::Frequency::FREQUENCY_10HZ, child<QRadioButton>("radio_button_frequency_10hz")},
+        {appcore::Frequency::FREQUENCY_100HZ, child<QRadioButton>("radio_button_frequency_100hz")},
+        {appcore::Frequency::FREQUENCY_1KHZ, child<QRadioButton>("radio_button_frequency_1khz")},
+        {appcore::Frequency::FREQUENCY_10KHZ, child<QRadioButton>("radio_button_frequency_10khz")},
+        {appcore::Frequency::FREQUENCY_100KHZ,
+         child<QRadioButton>("radio_button_frequency_100khz")},
     };
     voltage_to_button = {
-        {Voltage::VOLTAGE_1_2V, child<QRadioButton>("radio_button_voltage_1_2v")},
-        {Voltage::VOLTAGE_3_3V, child<QRadioButton>("radio_button_voltage_3_3v")},
-        {Voltage::VOLTAGE_5V, child<QRadioButton>("radio_button_voltage_5v")},
-        {Voltage::VOLTAGE_12V, child<QRadioButton>("radio_button_voltage_12v")},
+        {appcore::Voltage::VOLTAGE_1_2V, child<QRadioButton>("radio_button_voltage_1_2v")},
+        {appcore::Voltage::VOLTAGE_3_3V, child<QRadioButton>("radio_button_voltage_3_3v")},
+        {appcore::Voltage::VOLTAGE_5V, child<QRadioButton>("radio_button_voltage_5v")},
+        {appcore::Voltage::VOLTAGE_12V, child<QRadioButton>("radio_button_voltage_12v")},
     };
 }
 
@@ -143,20 +144,20 @@ void PcMainWindow::_set_enable_sound_support(bool enable_sound_support) {
     group_box_sound_->setEnabled(enable_sound_support);
 }
 
-void PcMainWindow::_set_reference_curve_state(CurveState state) {
-    check_box_freeze_curve_a_->setChecked(state == CurveState::FROZEN);
+void PcMainWindow::_set_reference_curve_state(appcore::CurveState state) {
+    check_box_freeze_curve_a_->setChecked(state == appcore::CurveState::FROZEN);
 }
 
-void PcMainWindow::_set_test_curve_state(CurveState state) {
-    check_box_freeze_curve_b_->setChecked(state == CurveState::FROZEN);
+void PcMainWindow::_set_test_curve_state(appcore::CurveState state) {
+    check_box_freeze_curve_b_->setChecked(state == appcore::CurveState::FROZEN);
 }
 
-void PcMainWindow::_set_external_freeze_state(CurveState state) {
-    const bool normal = state == CurveState::NORMAL;
+void PcMainWindow::_set_external_freeze_state(appcore::CurveState state) {
+    const bool normal = state == appcore::CurveState::NORMAL;
     check_box_freeze_curve_a_->setEnabled(normal);
     check_box_freeze_curve_b_->setEnabled(normal);
-    check_box_freeze_curve_a_->setChecked(reference_curve_state() == CurveState::FROZEN);
-    check_box_freeze_curve_b_->setChecked(test_curve_state() == CurveState::FROZEN);
+    check_box_freeze_curve_a_->setChecked(reference_curve_state() == appcore::CurveState::FROZEN);
+    check_box_freeze_curve_b_->setChecked(test_curve_state() == appcore::CurveState::FROZEN);
 }
 
 void PcMainWindow::_set_screenshots_allowed(bool allowed) {

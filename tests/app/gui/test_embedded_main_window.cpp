@@ -56,8 +56,8 @@ class EmbeddedWindow : public ::testing::Test {
         s.enable_sound_support = true;
         s.score_threshold = 0.15;
         s.screenshots_show_save_as_dialog = false;
-        s.current = Current::CURRENT_2_5MA;
-        s.voltage = Voltage::VOLTAGE_5V;
+        s.current = appcore::Current::CURRENT_2_5MA;
+        s.voltage = appcore::Voltage::VOLTAGE_5V;
         return s;
     }
 
@@ -116,14 +116,15 @@ TEST_F(EmbeddedWindow, ModeButtonsAreExclusiveAndSendTheMode) {
     tap("push_button_frequency_1khz");
     tap("push_button_voltage_12v");
     tap("push_button_current_250ua");
-    EXPECT_EQ(window_->frequency(), Frequency::FREQUENCY_1KHZ);
-    EXPECT_EQ(window_->voltage(), Voltage::VOLTAGE_12V);
-    EXPECT_EQ(window_->current(), Current::CURRENT_250UA);
+    EXPECT_EQ(window_->frequency(), appcore::Frequency::FREQUENCY_1KHZ);
+    EXPECT_EQ(window_->voltage(), appcore::Voltage::VOLTAGE_12V);
+    EXPECT_EQ(window_->current(), appcore::Current::CURRENT_250UA);
     EXPECT_FALSE(button("push_button_frequency_100hz")->isChecked());
     EXPECT_FALSE(button("push_button_voltage_5v")->isChecked());
     EXPECT_FALSE(button("push_button_current_2_5ma")->isChecked());
     ASSERT_EQ(frequencies.size(), 1);
-    EXPECT_EQ(frequencies.at(0).at(0).value<Frequency>(), Frequency::FREQUENCY_1KHZ);
+    EXPECT_EQ(frequencies.at(0).at(0).value<appcore::Frequency>(),
+              appcore::Frequency::FREQUENCY_1KHZ);
     EXPECT_EQ(voltages.size(), 1);
     EXPECT_EQ(currents.size(), 1);
 
@@ -135,11 +136,11 @@ TEST_F(EmbeddedWindow, ModeButtonsAreExclusiveAndSendTheMode) {
 
 TEST_F(EmbeddedWindow, FreezeButtonsAndThePedalsFreeze) {
     tap("push_button_freeze_curve_a");
-    EXPECT_EQ(window_->reference_curve_state(), CurveState::FROZEN);
-    EXPECT_EQ(window_->test_curve_state(), CurveState::NORMAL);
+    EXPECT_EQ(window_->reference_curve_state(), appcore::CurveState::FROZEN);
+    EXPECT_EQ(window_->test_curve_state(), appcore::CurveState::NORMAL);
     tap("push_button_freeze_curve_b");
     tap("push_button_freeze_curve_b");
-    EXPECT_EQ(window_->test_curve_state(), CurveState::NORMAL);
+    EXPECT_EQ(window_->test_curve_state(), appcore::CurveState::NORMAL);
     EXPECT_FALSE(button("push_button_freeze_curve_b")->isChecked());
 
     // The pedal in the compare tab freezes both and locks the buttons until it is released.
@@ -153,8 +154,8 @@ TEST_F(EmbeddedWindow, FreezeButtonsAndThePedalsFreeze) {
     EXPECT_TRUE(button("push_button_freeze_curve_a")->isEnabled());
     EXPECT_TRUE(button("push_button_freeze_curve_a")->isChecked());
     EXPECT_FALSE(button("push_button_freeze_curve_b")->isChecked());
-    EXPECT_EQ(window_->reference_curve_state(), CurveState::FROZEN);
-    EXPECT_EQ(window_->test_curve_state(), CurveState::NORMAL);
+    EXPECT_EQ(window_->reference_curve_state(), appcore::CurveState::FROZEN);
+    EXPECT_EQ(window_->test_curve_state(), appcore::CurveState::NORMAL);
 }
 
 TEST_F(EmbeddedWindow, TheSoundButtonShowsTheSwitchEvenWithoutSupport) {

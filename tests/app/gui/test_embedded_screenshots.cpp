@@ -94,8 +94,8 @@ TEST_F(TouchScreens, TheInstrumentWindowInEachTab) {
         s.enable_sound = true;
         s.score_threshold = 0.15;
         s.screenshots_show_save_as_dialog = false;
-        s.current = Current::CURRENT_2_5MA;
-        s.voltage = Voltage::VOLTAGE_5V;
+        s.current = appcore::Current::CURRENT_2_5MA;
+        s.voltage = appcore::Voltage::VOLTAGE_5V;
         SilentWindow window(&files, nullptr, s);
         const QSize minimum = window.minimumSizeHint();
         EXPECT_LE(minimum.width(), screen.width()) << "clipped at " << screen.width();

@@ -64,7 +64,7 @@ TEST_F(LiveCompare, AModeChangeSkipsTheNextTwoPairs) {
     QSignalSpy voltage_changes(window.get(), &MainWindow::voltage_changed);
     QTest::mouseClick(widget<QRadioButton>("radio_button_voltage_12v"), Qt::LeftButton);
     ASSERT_EQ(voltage_changes.size(), 1);
-    EXPECT_EQ(window->voltage(), Voltage::VOLTAGE_12V);
+    EXPECT_EQ(window->voltage(), appcore::Voltage::VOLTAGE_12V);
 
     const core::IVCurve second = resistor_curve(1000.0, 50, 11.0);
     deliver(second, second);
@@ -84,7 +84,7 @@ TEST_F(LiveCompare, FreezingKeepsACurveAndTheExternalFreezeLocksTheControls) {
     auto* box_b = widget<QCheckBox>("check_box_freeze_curve_b");
     QSignalSpy reference_states(window.get(), &MainWindow::reference_curve_state_changed);
     box_a->click();
-    EXPECT_EQ(window->reference_curve_state(), CurveState::FROZEN);
+    EXPECT_EQ(window->reference_curve_state(), appcore::CurveState::FROZEN);
     ASSERT_EQ(reference_states.size(), 1);
     deliver(other, other);
     EXPECT_EQ(plot_curve(0)->length(), 100);  // frozen
@@ -94,17 +94,17 @@ TEST_F(LiveCompare, FreezingKeepsACurveAndTheExternalFreezeLocksTheControls) {
     QSignalSpy external(window.get(), &MainWindow::external_freeze_state_changed);
     window->handle_pedal_change(true);
     EXPECT_EQ(external.size(), 1);
-    EXPECT_EQ(window->test_curve_state(), CurveState::FROZEN);
+    EXPECT_EQ(window->test_curve_state(), appcore::CurveState::FROZEN);
     EXPECT_FALSE(box_a->isEnabled());
     EXPECT_TRUE(box_b->isChecked());
     deliver(first, first);
     EXPECT_EQ(plot_curve(1)->length(), 60);
     window->handle_freeze_curve_a_toggle(false);  // ignored during the freeze
-    EXPECT_EQ(window->reference_curve_state(), CurveState::FROZEN);
+    EXPECT_EQ(window->reference_curve_state(), appcore::CurveState::FROZEN);
 
     window->handle_pedal_change(false);
-    EXPECT_EQ(window->reference_curve_state(), CurveState::FROZEN);
-    EXPECT_EQ(window->test_curve_state(), CurveState::NORMAL);
+    EXPECT_EQ(window->reference_curve_state(), appcore::CurveState::FROZEN);
+    EXPECT_EQ(window->test_curve_state(), appcore::CurveState::NORMAL);
     EXPECT_TRUE(box_a->isEnabled());
     EXPECT_TRUE(box_a->isChecked());
     EXPECT_FALSE(box_b->isChecked());

@@ -140,8 +140,9 @@ TEST_F(Plans, OtherElementsAndTheBoardInformationSurviveASave) {
     const QString plan = path("foreign.uzf");
     core::Element first({core::Pin(
         1.0, 2.0, std::string("old"),
-        {core::Measurement(settings_from_modes(Frequency::FREQUENCY_100HZ, Voltage::VOLTAGE_5V,
-                                               Current::CURRENT_2_5MA),
+        {core::Measurement(appcore::settings_from_modes(appcore::Frequency::FREQUENCY_100HZ,
+                                                        appcore::Voltage::VOLTAGE_5V,
+                                                        appcore::Current::CURRENT_2_5MA),
                            resistor_curve(100.0), std::nullopt, std::nullopt, true)})});
     core::Element second({core::Pin(3.0, 4.0)}, std::string("U2"));
     core::Board board({first, second}, std::nullopt, core::PCBInfo(std::string("Board 7")));
@@ -168,15 +169,15 @@ TEST_F(Plans, OtherElementsAndTheBoardInformationSurviveASave) {
 TEST_F(Plans, PinsThatCannotBeShownSayWhyAndCanBeWalkedPastAndSavedOver) {
     const QString plan = path("odd.uzf");
     core::MeasurementSettings odd_settings(1234, 1.0, 7.7, 33);
-    core::Element element(
-        {core::Pin(0.0, 0.0),
-         core::Pin(0.0, 0.0, std::nullopt,
-                   {core::Measurement(odd_settings, resistor_curve(100.0))}),
-         core::Pin(
-             0.0, 0.0, std::nullopt,
-             {core::Measurement(settings_from_modes(Frequency::FREQUENCY_100HZ, Voltage::VOLTAGE_5V,
-                                                    Current::CURRENT_2_5MA),
-                                resistor_curve(100.0))})});
+    core::Element element({core::Pin(0.0, 0.0),
+                           core::Pin(0.0, 0.0, std::nullopt,
+                                     {core::Measurement(odd_settings, resistor_curve(100.0))}),
+                           core::Pin(0.0, 0.0, std::nullopt,
+                                     {core::Measurement(appcore::settings_from_modes(
+                                                            appcore::Frequency::FREQUENCY_100HZ,
+                                                            appcore::Voltage::VOLTAGE_5V,
+                                                            appcore::Current::CURRENT_2_5MA),
+                                                        resistor_curve(100.0))})});
     core::save_board_to_duza(plan.toStdString(), core::Board({element}));
     files->set_last_reference_path(plan);
     deliver(resistor_curve(1000.0), std::nullopt);
@@ -295,8 +296,9 @@ TEST_F(Plans, TheWindowGoesOnWhileALargePlanIsWritten) {
     for (int i = 0; i < 1000; ++i) {
         pins.emplace_back(0.0, 0.0, std::nullopt,
                           std::vector<core::Measurement>{core::Measurement(
-                              settings_from_modes(Frequency::FREQUENCY_100HZ, Voltage::VOLTAGE_5V,
-                                                  Current::CURRENT_2_5MA),
+                              appcore::settings_from_modes(appcore::Frequency::FREQUENCY_100HZ,
+                                                           appcore::Voltage::VOLTAGE_5V,
+                                                           appcore::Current::CURRENT_2_5MA),
                               resistor_curve(500.0 + i), std::nullopt, std::nullopt, true)});
     }
     const QString plan = path("large.uzf");

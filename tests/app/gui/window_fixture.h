@@ -100,8 +100,8 @@ class WindowFixture : public ::testing::Test {
         s.enable_sound = true;
         s.enable_sound_support = true;
         s.score_threshold = 0.15;
-        s.current = Current::CURRENT_2_5MA;
-        s.voltage = Voltage::VOLTAGE_5V;
+        s.current = appcore::Current::CURRENT_2_5MA;
+        s.voltage = appcore::Voltage::VOLTAGE_5V;
         return s;
     }
 
