@@ -143,25 +143,4 @@ Json parse_json_text(const char* begin, const char* end, const std::string& fail
     return builder.take();
 }
 
-void free_json(Json& value) {
-    // Leaves first, then each container emptied in place: what it holds is then scalars or
-    // empty containers, which die without the library's stack.
-    if (auto* array = value.get_ptr<Json::array_t*>()) {
-        for (Json& item : *array) {
-            if (item.is_structured()) {
-                free_json(item);
-            }
-        }
-        array->clear();
-    } else if (auto* object = value.get_ptr<Json::object_t*>()) {
-        for (auto& member : *object) {
-            if (member.second.is_structured()) {
-                free_json(member.second);
-            }
-        }
-        object->clear();
-    }
-    value = nullptr;
-}
-
 }  // namespace tarvel::core

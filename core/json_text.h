@@ -18,8 +18,4 @@ inline constexpr std::size_t MAX_JSON_DEPTH = 64;
 // is a ValueError "<failure_prefix>: <what is wrong>". Duplicate keys keep the last value.
 Json parse_json_text(const char* begin, const char* end, const std::string& failure_prefix);
 
-// Frees a document, leaving null. Much faster than letting it go out of scope: the library
-// tears a value down by moving every one of its items onto a stack first.
-void free_json(Json& value);
-
 }  // namespace tarvel::core

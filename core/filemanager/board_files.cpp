@@ -13,7 +13,6 @@
 #include "core/filemanager/json_schema.h"
 #include "core/filemanager/plan_archive.h"
 #include "core/filemanager/work_directory.h"
-#include "core/json_text.h"
 #include "core/log.h"
 #include "core/program_dir.h"
 
@@ -127,7 +126,6 @@ Board load_board(const std::string& path, bool validate_input, bool auto_convert
         source->check_image_name(image_name);
     }
     Board board = Board::create_from_json(document, false, source->document_path());
-    free_json(document);
     // The image found by name is read only when the document names none: a stray unreadable
     // file must not block a plan that has its own image.
     if (!board.image && image_name.empty() && !source->image_path().empty() &&
@@ -174,7 +172,7 @@ std::string save_board_to_duza(const std::string& path, const Board& board) {
     }
     check_finite(document);
     const std::string text = document.dump(1, ' ', true);
-    free_json(document);
+    document = Json();
 
     std::vector<ArchiveMember> members{{document_name, text}};
     if (board.image) {
