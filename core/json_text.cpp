@@ -13,8 +13,6 @@ namespace {
 // Builds the document bottom-up: an object's members are collected and moved into it once
 // complete. (The library's own builder inserts each key first and fills it in place, which
 // makes the ordered object type copy every earlier value, recursively, as it grows.)
-// The items and members of all open values share two stacks, so that each finished array or
-// object is allocated once at its final size instead of growing item by item.
 class DocumentBuilder : public nlohmann::json_sax<Json> {
   public:
     explicit DocumentBuilder(const std::string& failure_prefix) : prefix_(failure_prefix) {}
@@ -31,24 +29,13 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
 
     bool start_object(std::size_t) override { return open(true); }
     bool key(string_t& value) override {
-        key_ = std::move(value);
+        frames_.back().key = std::move(value);
         return true;
     }
-    bool end_object() override {
-        const auto first = members_.begin() + static_cast<std::ptrdiff_t>(frames_.back().first);
-        Json object = object_of(first, members_.end());
-        members_.erase(first, members_.end());
-        return close(std::move(object));
-    }
+    bool end_object() override { return close(object_of(std::move(frames_.back().members))); }
 
     bool start_array(std::size_t) override { return open(false); }
-    bool end_array() override {
-        const auto first = items_.begin() + static_cast<std::ptrdiff_t>(frames_.back().first);
-        Json array(
-            Json::array_t(std::make_move_iterator(first), std::make_move_iterator(items_.end())));
-        items_.erase(first, items_.end());
-        return close(std::move(array));
-    }
+    bool end_array() override { return close(Json(std::move(frames_.back().items))); }
 
     bool parse_error(std::size_t, const std::string&,
                      const nlohmann::detail::exception& error) override {
@@ -56,12 +43,11 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
     }
 
   private:
-    using Member = std::pair<std::string, Json>;
-    using Members = std::vector<Member>;
-
     struct Frame {
         bool is_object;
-        std::size_t first;  // where the value's items or members start on their stack
+        std::string key;
+        std::vector<std::pair<std::string, Json>> members;
+        Json::array_t items;
     };
 
     bool open(bool is_object) {
@@ -69,30 +55,22 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
             throw ValueError(prefix_ + ": nested deeper than " + std::to_string(MAX_JSON_DEPTH) +
                              " levels");
         }
-        // The key of an object member is kept on the stack while its value is built.
-        if (!frames_.empty() && frames_.back().is_object) {
-            members_.emplace_back(std::move(key_), Json());
-        }
-        frames_.push_back(Frame{is_object, is_object ? members_.size() : items_.size()});
+        frames_.push_back(Frame{is_object, {}, {}, {}});
         return true;
     }
 
     bool close(Json value) {
         frames_.pop_back();
-        if (!frames_.empty() && frames_.back().is_object) {
-            members_.back().second = std::move(value);
-            return true;
-        }
         return add(std::move(value));
     }
 
     bool add(Json value) {
         if (frames_.empty()) {
             result_ = std::move(value);
-        } else if (frames_.back().is_object) {
-            members_.emplace_back(std::move(key_), std::move(value));
+        } else if (Frame& frame = frames_.back(); frame.is_object) {
+            frame.members.emplace_back(std::move(frame.key), std::move(value));
         } else {
-            items_.push_back(std::move(value));
+            frame.items.push_back(std::move(value));
         }
         return true;
     }
@@ -100,26 +78,25 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
     // Members in first-seen order; a repeated key keeps its first place and its last value.
     // Small objects are searched in place; large ones through an index, so that no object can
     // cost time by the square of its size.
-    static Json object_of(Members::iterator first, Members::iterator last) {
-        constexpr std::ptrdiff_t SMALL = 16;
-        const std::ptrdiff_t count = last - first;
+    static Json object_of(std::vector<std::pair<std::string, Json>> members) {
+        constexpr std::size_t SMALL = 16;
         Json object = Json::object();
         auto& map = *object.get_ptr<Json::object_t*>();
-        map.reserve(static_cast<std::size_t>(count));
+        map.reserve(members.size());
         std::unordered_map<std::string, std::size_t> index;
-        for (auto member = first; member != last; ++member) {
-            const std::string& key = member->first;
+        for (auto& member : members) {
+            const std::string& key = member.first;
             auto found = map.end();
-            if (count <= SMALL) {
+            if (members.size() <= SMALL) {
                 found = std::find_if(map.begin(), map.end(),
                                      [&](const auto& kept) { return kept.first == key; });
             } else if (const auto [at, fresh] = index.emplace(key, map.size()); !fresh) {
                 found = map.begin() + static_cast<std::ptrdiff_t>(at->second);
             }
             if (found == map.end()) {
-                map.emplace_back(std::move(member->first), std::move(member->second));
+                map.emplace_back(std::move(member.first), std::move(member.second));
             } else {
-                found->second = std::move(member->second);
+                found->second = std::move(member.second);
             }
         }
         return object;
@@ -127,9 +104,6 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
 
     const std::string& prefix_;
     std::vector<Frame> frames_;
-    std::string key_;
-    Json::array_t items_;
-    Members members_;
     Json result_;
 };
 

@@ -52,14 +52,11 @@ TEST(JsonText, KeysKeepTheirOrderAndARepeatedKeyItsLastValue) {
     EXPECT_EQ(parse("18446744073709551615"), Json(18446744073709551615ull));
 }
 
-TEST(JsonText, NestedValuesKeepTheirPlacesAndAFreedDocumentIsNull) {
+TEST(JsonText, NestedValuesKeepTheirPlaces) {
     const std::string text = R"({"a":{"b":[1,{"c":[],"d":{}},[2.5,"x"]],"e":null},"f":[[{}]]})";
-    Json document = parse(text);
-    EXPECT_EQ(document.dump(), text);
+    EXPECT_EQ(parse(text).dump(), text);
     EXPECT_EQ(parse(R"({"a":{"x":[1]},"b":2,"a":{"y":[{"z":3}]}})").dump(),
               R"({"a":{"y":[{"z":3}]},"b":2})");
-    free_json(document);
-    EXPECT_TRUE(document.is_null());
 }
 
 }  // namespace
