@@ -94,7 +94,8 @@ Json Element::to_json() const {
     json_set_optional(object, "rotation", rotation);
     json_set_optional(object, "width", width);
     json_set_optional(object, "height", height);
-    return JsonConvertible::remove_unused(object);
+    JsonConvertible::remove_unused(object);
+    return object;
 }
 
 std::optional<ZonePoint> Element::center() const {

@@ -16,6 +16,8 @@ using Json = nlohmann::ordered_json;
 class JsonConvertible {
   public:
     // Deletes, in place, every key whose value is null (absent) and returns the same object.
+    // A to_json returns its local object by name after this call: returning the call's result
+    // would copy the whole object.
     static Json& remove_unused(Json& object);
 };
 

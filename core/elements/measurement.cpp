@@ -39,7 +39,8 @@ Json Measurement::to_json() const {
     json_set_optional(object, "comment", comment);
     json_set_optional(object, "is_dynamic", is_dynamic);
     json_set_optional(object, "is_reference", is_reference);
-    return JsonConvertible::remove_unused(object);
+    JsonConvertible::remove_unused(object);
+    return object;
 }
 
 bool Measurement::operator==(const Measurement& other) const {

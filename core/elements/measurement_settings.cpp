@@ -50,7 +50,8 @@ Json MeasurementSettings::to_json() const {
     object["max_voltage"] = max_voltage;
     object["probe_signal_frequency"] = probe_signal_frequency;
     json_set_optional(object, "precharge_delay", precharge_delay);
-    return JsonConvertible::remove_unused(object);
+    JsonConvertible::remove_unused(object);
+    return object;
 }
 
 bool MeasurementSettings::operator==(const MeasurementSettings& other) const {

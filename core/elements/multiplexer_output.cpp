@@ -49,7 +49,8 @@ Json MultiplexerOutput::to_json() const {
     Json object = json_object_for(2);
     json_set_optional(object, "channel_number", channel_number);
     json_set_optional(object, "module_number", module_number);
-    return JsonConvertible::remove_unused(object);
+    JsonConvertible::remove_unused(object);
+    return object;
 }
 
 bool MultiplexerOutput::operator==(const MultiplexerOutput& other) const {

@@ -27,7 +27,8 @@ Json PCBInfo::to_json() const {
     json_set_optional(object, "pcb_name", pcb_name);
     json_set_optional(object, "image_resolution_ppcm", image_resolution_ppcm);
     json_set_optional(object, "comment", comment);
-    return JsonConvertible::remove_unused(object);
+    JsonConvertible::remove_unused(object);
+    return object;
 }
 
 bool PCBInfo::operator==(const PCBInfo& other) const {

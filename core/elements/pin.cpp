@@ -61,7 +61,8 @@ Json Pin::to_json() const {
             object["multiplexer_output"] = std::move(output);
         }
     }
-    return JsonConvertible::remove_unused(object);
+    JsonConvertible::remove_unused(object);
+    return object;
 }
 
 std::optional<Measurement> Pin::get_reference_measurement() const {

@@ -182,7 +182,6 @@ std::string save_board_to_duza(const std::string& path, const Board& board) {
     write_stored_archive(new_archive, members);
     flush_file_to_device(new_archive);
     replace_file(new_archive, target);
-    flush_file_systems();
     return archive_path;
 }
 

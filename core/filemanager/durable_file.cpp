@@ -54,18 +54,17 @@ void replace_file(const std::string& source, const std::string& target) {
     if (std::rename(source.c_str(), target.c_str()) != 0) {
         throw OSError("Cannot replace '" + target + "': " + system_error_text());
     }
-    // A directory that cannot be flushed (some file systems refuse) is no error: the rename
-    // is done and the system-wide flush follows every save.
+    // The directory entry must reach the device too. Some file systems refuse to flush a
+    // directory; there the system-wide flush stands in, slower but as durable.
     const std::string dir = QFileInfo(QString::fromStdString(target)).absolutePath().toStdString();
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool flushed = fd >= 0 && ::fsync(fd) == 0;
     if (fd >= 0) {
-        ::fsync(fd);
         ::close(fd);
     }
-}
-
-void flush_file_systems() {
-    ::sync();
+    if (!flushed) {
+        ::sync();
+    }
 }
 
 }  // namespace tarvel::core

@@ -14,12 +14,9 @@ std::string link_target(const std::string& path);
 // Flushes the file's data to its device. An OSError on failure.
 void flush_file_to_device(const std::string& path);
 
-// Renames source over target (both in the same directory) and flushes the directory entry;
-// an existing target's permission bits pass to the new file. The target is untouched when
-// this fails with an OSError.
+// Renames source over target (both in the same directory) and flushes the directory entry to
+// the device; an existing target's permission bits pass to the new file. The target is
+// untouched when this fails with an OSError.
 void replace_file(const std::string& source, const std::string& target);
-
-// The system-wide file-system flush.
-void flush_file_systems();
 
 }  // namespace tarvel::core

@@ -52,5 +52,12 @@ TEST(JsonText, KeysKeepTheirOrderAndARepeatedKeyItsLastValue) {
     EXPECT_EQ(parse("18446744073709551615"), Json(18446744073709551615ull));
 }
 
+TEST(JsonText, NestedValuesKeepTheirPlaces) {
+    const std::string text = R"({"a":{"b":[1,{"c":[],"d":{}},[2.5,"x"]],"e":null},"f":[[{}]]})";
+    EXPECT_EQ(parse(text).dump(), text);
+    EXPECT_EQ(parse(R"({"a":{"x":[1]},"b":2,"a":{"y":[{"z":3}]}})").dump(),
+              R"({"a":{"y":[{"z":3}]},"b":2})");
+}
+
 }  // namespace
 }  // namespace tarvel::core
