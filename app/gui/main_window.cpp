@@ -140,7 +140,32 @@ void MainWindow::push_state_to_form() {
     test_plan_ui_refresh(0, 0, false, false, false);
 }
 
-void MainWindow::connect_mode_buttons() {
+void MainWindow::map_mode_buttons(const QString& prefix) {
+    const auto button = [this, &prefix](const char* name) {
+        return forms::required_child<QAbstractButton>(this, prefix + QLatin1String(name));
+    };
+    current_to_button = {
+        {appcore::Current::CURRENT_250UA, button("current_250ua")},
+        {appcore::Current::CURRENT_2_5MA, button("current_2_5ma")},
+        {appcore::Current::CURRENT_25MA, button("current_25ma")},
+    };
+    frequency_to_button = {
+        {appcore::Frequency::FREQUENCY_1HZ, button("frequency_1hz")},
+        {appcore::Frequency::FREQUENCY_10HZ, button("frequency_10hz")},
+        {appcore::Frequency::FREQUENCY_100HZ, button("frequency_100hz")},
+        {appcore::Frequency::FREQUENCY_1KHZ, button("frequency_1khz")},
+        {appcore::Frequency::FREQUENCY_10KHZ, button("frequency_10khz")},
+        {appcore::Frequency::FREQUENCY_100KHZ, button("frequency_100khz")},
+    };
+    voltage_to_button = {
+        {appcore::Voltage::VOLTAGE_1_2V, button("voltage_1_2v")},
+        {appcore::Voltage::VOLTAGE_3_3V, button("voltage_3_3v")},
+        {appcore::Voltage::VOLTAGE_5V, button("voltage_5v")},
+        {appcore::Voltage::VOLTAGE_12V, button("voltage_12v")},
+    };
+}
+
+void MainWindow::connect_common_controls() {
     for (const auto& [current, button] : current_to_button) {
         connect(button, &QAbstractButton::toggled, this, [this, mode = current](bool checked) {
             handle_button_current_toggle(mode, checked);
@@ -155,6 +180,35 @@ void MainWindow::connect_mode_buttons() {
         connect(button, &QAbstractButton::toggled, this, [this, mode = voltage](bool checked) {
             handle_button_voltage_toggle(mode, checked);
         });
+    }
+    const auto on_click = [this](const char* name, auto action) {
+        connect(forms::required_child<QAbstractButton>(this, QString::fromLatin1(name)),
+                &QAbstractButton::clicked, this, action);
+    };
+    on_click("push_button_force_start", [this] { start_ravo_force(); });
+    on_click("push_button_calibrate", [this] { calibrate(); });
+    on_click("push_button_score_threshold_minus",
+             [this] { increase_or_decrease_score_threshold(false); });
+    on_click("push_button_score_threshold_plus",
+             [this] { increase_or_decrease_score_threshold(true); });
+}
+
+void MainWindow::switch_to_tab(int index) {
+    switch (index) {
+        case 0:
+            switch_compare_tab();
+            break;
+        case 1:
+            switch_write_plan_tab();
+            break;
+        case 2:
+            switch_test_plan_tab();
+            break;
+        case 3:
+            switch_settings_tab();
+            break;
+        default:
+            break;
     }
 }
 

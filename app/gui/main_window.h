@@ -192,7 +192,13 @@ class MainWindow : public QMainWindow {
     // button connected to its toggle handler; and the arrows and plan buttons of the two
     // plan tabs enabled as the shown plan allows.
     void push_state_to_form();
-    void connect_mode_buttons();
+    // The mode buttons of a form, named `prefix` + "current_250ua", "frequency_1hz", … .
+    void map_mode_buttons(const QString& prefix);
+    // What both forms wire alike: the mode buttons, forced start, calibration and the
+    // threshold steps.
+    void connect_common_controls();
+    // The operations of the tab at `index`: compare, write plan, test plan, settings.
+    void switch_to_tab(int index);
     void enable_plan_buttons(bool left, bool right, bool file_found);
     void _set_score(std::optional<double> score);
     void refresh_main_area();

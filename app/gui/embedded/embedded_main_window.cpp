@@ -30,36 +30,14 @@ EmbeddedMainWindow::EmbeddedMainWindow(FileManager* file_manager, QWidget* paren
     zp_label_num_ = child<QLabel>("zp_label_num");
     tp_label_num_ = child<QLabel>("tp_label_num");
 
-    map_mode_buttons();
+    map_mode_buttons(QStringLiteral("push_button_"));
     push_state_to_form();
     connect_controls();
     refresh_main_area();
 }
 
-void EmbeddedMainWindow::map_mode_buttons() {
-    current_to_button = {
-        {appcore::Current::CURRENT_250UA, child<QPushButton>("push_button_current_250ua")},
-        {appcore::Current::CURRENT_2_5MA, child<QPushButton>("push_button_current_2_5ma")},
-        {appcore::Current::CURRENT_25MA, child<QPushButton>("push_button_current_25ma")},
-    };
-    frequency_to_button = {
-        {appcore::Frequency::FREQUENCY_1HZ, child<QPushButton>("push_button_frequency_1hz")},
-        {appcore::Frequency::FREQUENCY_10HZ, child<QPushButton>("push_button_frequency_10hz")},
-        {appcore::Frequency::FREQUENCY_100HZ, child<QPushButton>("push_button_frequency_100hz")},
-        {appcore::Frequency::FREQUENCY_1KHZ, child<QPushButton>("push_button_frequency_1khz")},
-        {appcore::Frequency::FREQUENCY_10KHZ, child<QPushButton>("push_button_frequency_10khz")},
-        {appcore::Frequency::FREQUENCY_100KHZ, child<QPushButton>("push_button_frequency_100khz")},
-    };
-    voltage_to_button = {
-        {appcore::Voltage::VOLTAGE_1_2V, child<QPushButton>("push_button_voltage_1_2v")},
-        {appcore::Voltage::VOLTAGE_3_3V, child<QPushButton>("push_button_voltage_3_3v")},
-        {appcore::Voltage::VOLTAGE_5V, child<QPushButton>("push_button_voltage_5v")},
-        {appcore::Voltage::VOLTAGE_12V, child<QPushButton>("push_button_voltage_12v")},
-    };
-}
-
 void EmbeddedMainWindow::connect_controls() {
-    connect_mode_buttons();
+    connect_common_controls();
     connect(push_button_freeze_curve_a_, &QPushButton::toggled, this,
             &EmbeddedMainWindow::handle_freeze_curve_a_toggle);
     connect(push_button_freeze_curve_b_, &QPushButton::toggled, this,
@@ -68,7 +46,7 @@ void EmbeddedMainWindow::connect_controls() {
             &EmbeddedMainWindow::handle_button_sound_enable_toggle);
     connect(push_button_save_image_, &QPushButton::clicked, this,
             &EmbeddedMainWindow::make_screenshot);
-    connect(tab_widget, &QTabWidget::currentChanged, this, &EmbeddedMainWindow::handle_tab_changed);
+    connect(tab_widget, &QTabWidget::currentChanged, this, &EmbeddedMainWindow::switch_to_tab);
 
     // Held arrows walk the pins through the scroller: one pin at once, faster while held.
     Scroller* walker = &scroller();
@@ -87,35 +65,10 @@ void EmbeddedMainWindow::connect_controls() {
     on_click("push_button_save_write_plan", [this] { save_test_plan_to_file(); });
     on_click("push_button_new_point_write_plan", [this] { create_pin_on_plan(false); });
     on_click("push_button_save_test_plan", [this] { make_screenshot(); });
-    on_click("push_button_force_start", [this] { start_ravo_force(); });
-    on_click("push_button_calibrate", [this] { calibrate(); });
-    on_click("push_button_score_threshold_minus",
-             [this] { increase_or_decrease_score_threshold(false); });
-    on_click("push_button_score_threshold_plus",
-             [this] { increase_or_decrease_score_threshold(true); });
 }
 
 void EmbeddedMainWindow::handle_button_sound_enable_toggle(bool checked) {
     set_enable_sound(checked);
-}
-
-void EmbeddedMainWindow::handle_tab_changed(int index) {
-    switch (index) {
-        case 0:
-            switch_compare_tab();
-            break;
-        case 1:
-            switch_write_plan_tab();
-            break;
-        case 2:
-            switch_test_plan_tab();
-            break;
-        case 3:
-            switch_settings_tab();
-            break;
-        default:
-            break;
-    }
 }
 
 void EmbeddedMainWindow::_set_enable_sound(bool enable_sound) {

@@ -28,7 +28,6 @@ class EmbeddedMainWindow : public MainWindow {
 
   public Q_SLOTS:
     void handle_button_sound_enable_toggle(bool checked);
-    void handle_tab_changed(int index);
 
   protected:
     void _set_enable_sound(bool enable_sound) override;
@@ -44,7 +43,6 @@ class EmbeddedMainWindow : public MainWindow {
   private:
     template <typename T>
     T* child(const char* name) const;
-    void map_mode_buttons();
     void connect_controls();
 
     QPushButton* push_button_freeze_curve_a_;

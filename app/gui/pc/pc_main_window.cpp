@@ -33,33 +33,10 @@ PcMainWindow::PcMainWindow(FileManager* file_manager, QWidget* parent,
     zp_label_num_ = child<QLabel>("zp_label_num");
     tp_label_num_ = child<QLabel>("tp_label_num");
 
-    map_mode_buttons();
+    map_mode_buttons(QStringLiteral("radio_button_"));
     push_initial_state();
     connect_controls();
     refresh_main_area();
-}
-
-void PcMainWindow::map_mode_buttons() {
-    current_to_button = {
-        {appcore::Current::CURRENT_250UA, child<QRadioButton>("radio_button_current_250ua")},
-        {appcore::Current::CURRENT_2_5MA, child<QRadioButton>("radio_button_current_2_5ma")},
-        {appcore::Current::CURRENT_25MA, child<QRadioButton>("radio_button_current_25ma")},
-    };
-    frequency_to_button = {
-        {appcore::Frequency::FREQUENCY_1HZ, child<QRadioButton>("radio_button_frequency_1hz")},
-        {appcore::Frequency::FREQUENCY_10HZ, child<QRadioButton>("radio_button_frequency_10hz")},
-        {appcore::Frequency::FREQUENCY_100HZ, child<QRadioButton>("radio_button_frequency_100hz")},
-        {appcore::Frequency::FREQUENCY_1KHZ, child<QRadioButton>("radio_button_frequency_1khz")},
-        {appcore::Frequency::FREQUENCY_10KHZ, child<QRadioButton>("radio_button_frequency_10khz")},
-        {appcore::Frequency::FREQUENCY_100KHZ,
-         child<QRadioButton>("radio_button_frequency_100khz")},
-    };
-    voltage_to_button = {
-        {appcore::Voltage::VOLTAGE_1_2V, child<QRadioButton>("radio_button_voltage_1_2v")},
-        {appcore::Voltage::VOLTAGE_3_3V, child<QRadioButton>("radio_button_voltage_3_3v")},
-        {appcore::Voltage::VOLTAGE_5V, child<QRadioButton>("radio_button_voltage_5v")},
-        {appcore::Voltage::VOLTAGE_12V, child<QRadioButton>("radio_button_voltage_12v")},
-    };
 }
 
 void PcMainWindow::push_initial_state() {
@@ -68,7 +45,7 @@ void PcMainWindow::push_initial_state() {
 }
 
 void PcMainWindow::connect_controls() {
-    connect_mode_buttons();
+    connect_common_controls();
     connect(check_box_freeze_curve_a_, &QCheckBox::toggled, this,
             &PcMainWindow::handle_freeze_curve_a_toggle);
     connect(check_box_freeze_curve_b_, &QCheckBox::toggled, this,
@@ -91,12 +68,6 @@ void PcMainWindow::connect_controls() {
     on_click("push_button_left_test_plan", [this] { refresh_test_plan_pin(-1); });
     on_click("push_button_right_test_plan", [this] { refresh_test_plan_pin(1); });
     on_click("push_button_save_test_plan", [this] { make_screenshot(); });
-    on_click("push_button_force_start", [this] { start_ravo_force(); });
-    on_click("push_button_calibrate", [this] { calibrate(); });
-    on_click("push_button_score_threshold_minus",
-             [this] { increase_or_decrease_score_threshold(false); });
-    on_click("push_button_score_threshold_plus",
-             [this] { increase_or_decrease_score_threshold(true); });
 }
 
 void PcMainWindow::handle_check_box_sound_enable_changed(int state) {
@@ -104,24 +75,11 @@ void PcMainWindow::handle_check_box_sound_enable_changed(int state) {
 }
 
 void PcMainWindow::handle_tab_changed(int index) {
-    switch (index) {
-        case 0:
-            switch_compare_tab();
-            line_edit_comment_pin_->clear();
-            break;
-        case 1:
-            switch_write_plan_tab();
-            break;
-        case 2:
-            switch_test_plan_tab();
-            break;
-        case 3:
-            line_edit_comment_pin_->clear();
-            switch_settings_tab();
-            break;
-        default:
-            break;
+    // The comment belongs to the plan tabs: leaving for the others forgets it.
+    if (index == 0 || index == 3) {
+        line_edit_comment_pin_->clear();
     }
+    switch_to_tab(index);
 }
 
 void PcMainWindow::set_text_comment() {

@@ -47,7 +47,6 @@ class PcMainWindow : public MainWindow {
   private:
     template <typename T>
     T* child(const char* name) const;
-    void map_mode_buttons();
     void push_initial_state();
     void connect_controls();
 
