@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <optional>
 
@@ -118,22 +119,30 @@ TEST_F(GpioFixture, PollsOnItsTimerInTheLightWorkersThread) {
     auto* reader = new GpioReader(PIN, 50.0, root_.path());
     reader->moveToThread(&thread);
     QObject::connect(&thread, &QThread::finished, reader, &QObject::deleteLater);
+    // Collected in this thread: a level may arrive at any moment after the start.
+    std::vector<GpioState> states;
+    QObject receiver;
+    QObject::connect(reader, &GpioReader::state_changed, &receiver,
+                     [&states](GpioState state) { states.push_back(state); });
+    const auto reported = [&states](std::size_t count) {
+        return QTest::qWaitFor([&] { return states.size() >= count; }, 5000);
+    };
     thread.start();
-    QSignalSpy states(reader, &GpioReader::state_changed);
     QMetaObject::invokeMethod(reader, &GpioReader::start);
-    ASSERT_TRUE(states.wait(2000));
-    EXPECT_EQ(states.takeFirst().at(0).value<GpioState>(), GpioState::LOW);
+    ASSERT_TRUE(reported(1));
+    EXPECT_EQ(states.back(), GpioState::LOW);
 
     set_value("1\n");
-    ASSERT_TRUE(states.wait(2000));
-    EXPECT_EQ(states.takeFirst().at(0).value<GpioState>(), GpioState::HIGH);
+    ASSERT_TRUE(reported(2));
+    EXPECT_EQ(states.back(), GpioState::HIGH);
 
     QMetaObject::invokeMethod(reader, &GpioReader::stop, Qt::BlockingQueuedConnection);
     EXPECT_FALSE(reader->is_polling());
     set_value("0\n");
     set_value("1\n");
     QMetaObject::invokeMethod(reader, &GpioReader::start);
-    EXPECT_FALSE(states.wait(300));
+    QTest::qWait(300);  // several ticks
+    EXPECT_EQ(states.size(), 2U);
     thread.quit();
     thread.wait();
 }
