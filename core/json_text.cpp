@@ -1,10 +1,9 @@
 #include "core/json_text.h"
 
-#include <algorithm>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "core/elements/json_document.h"
 #include "core/errors.h"
 
 namespace tarvel::core {
@@ -32,7 +31,7 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
         frames_.back().key = std::move(value);
         return true;
     }
-    bool end_object() override { return close(object_of(std::move(frames_.back().members))); }
+    bool end_object() override { return close(json_object_of(std::move(frames_.back().members))); }
 
     bool start_array(std::size_t) override { return open(false); }
     bool end_array() override { return close(Json(std::move(frames_.back().items))); }
@@ -75,33 +74,6 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
         return true;
     }
 
-    // Members in first-seen order; a repeated key keeps its first place and its last value.
-    // Small objects are searched in place; large ones through an index, so that no object can
-    // cost time by the square of its size.
-    static Json object_of(std::vector<std::pair<std::string, Json>> members) {
-        constexpr std::size_t SMALL = 16;
-        Json object = Json::object();
-        auto& map = *object.get_ptr<Json::object_t*>();
-        map.reserve(members.size());
-        std::unordered_map<std::string, std::size_t> index;
-        for (auto& member : members) {
-            const std::string& key = member.first;
-            auto found = map.end();
-            if (members.size() <= SMALL) {
-                found = std::find_if(map.begin(), map.end(),
-                                     [&](const auto& kept) { return kept.first == key; });
-            } else if (const auto [at, fresh] = index.emplace(key, map.size()); !fresh) {
-                found = map.begin() + static_cast<std::ptrdiff_t>(at->second);
-            }
-            if (found == map.end()) {
-                map.emplace_back(std::move(member.first), std::move(member.second));
-            } else {
-                found->second = std::move(member.second);
-            }
-        }
-        return object;
-    }
-
     const std::string& prefix_;
     std::vector<Frame> frames_;
     Json result_;
@@ -110,6 +82,11 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
 }  // namespace
 
 Json parse_json_text(const char* begin, const char* end, const std::string& failure_prefix) {
+    // Parsed whole first, which is fast; what that refuses is read again here for the exact
+    // failure.
+    if (const auto document = JsonDocument::parse(std::string(begin, end))) {
+        return document->root().to_json();
+    }
     DocumentBuilder builder(failure_prefix);
     if (!Json::sax_parse(begin, end, &builder)) {
         throw ValueError(failure_prefix + ": not a JSON document");

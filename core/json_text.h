@@ -8,11 +8,9 @@
 #include <string>
 
 #include "core/elements/json_convertible.h"
+#include "core/elements/json_document.h"
 
 namespace tarvel::core {
-
-// Board documents need about 8 levels; nothing the program reads comes near this.
-inline constexpr std::size_t MAX_JSON_DEPTH = 64;
 
 // Parses the text. Invalid JSON, a number out of range or nesting deeper than MAX_JSON_DEPTH
 // is a ValueError "<failure_prefix>: <what is wrong>". Duplicate keys keep the last value.

@@ -12,9 +12,9 @@ namespace {
 // Warnings of the record library reach standard error as bare text.
 Q_LOGGING_CATEGORY(records_log, "tarvel.records")
 
-void check_version(const Json& object) {
-    const Json& value = json_required(object, "version");
-    const std::string file_version = value.is_string() ? value.get<std::string>() : value.dump();
+void check_version(const JsonView& object) {
+    const JsonView value = json_required(object, "version");
+    const std::string file_version = value.is_string() ? value.string() : value.to_json().dump();
     if (file_version != version) {
         qCWarning(records_log).noquote()
             << QString::fromStdString(std::string("Module version ") + version +
@@ -32,28 +32,25 @@ Board::Board(std::vector<Element> elements_, std::optional<QImage> image_,
              std::optional<PCBInfo> pcb_)
     : elements(std::move(elements_)), image(std::move(image_)), pcb(std::move(pcb_)) {}
 
-Board Board::create_from_json(const Json& object, bool ignore_absent_image,
+Board Board::create_from_json(const JsonView& object, bool ignore_absent_image,
                               const std::optional<std::string>& board_path) {
     check_version(object);
     static const Json empty = Json::object();
-    const Json* pcb_object = json_optional(object, "PCB");
-    if (pcb_object == nullptr) {
-        pcb_object = &empty;
-    }
-    Board board({}, std::nullopt, PCBInfo::create_from_json(*pcb_object));
+    const JsonView pcb_object = json_optional(object, "PCB").value_or(JsonView(empty));
+    Board board({}, std::nullopt, PCBInfo::create_from_json(pcb_object));
 
-    const Json& element_objects = json_required(object, "elements");
+    const JsonView element_objects = json_required(object, "elements");
     if (!element_objects.is_array()) {
         throw TypeError("Value of 'elements' should be an array");
     }
     board.elements.reserve(element_objects.size());
-    for (const Json& element : element_objects) {
+    for (const JsonView& element : element_objects.items()) {
         board.elements.push_back(Element::create_from_json(element));
     }
 
-    const Json* image_value = json_optional(*pcb_object, "pcb_image_path");
+    const auto image_value = json_optional(pcb_object, "pcb_image_path");
     const std::string image_name =
-        image_value != nullptr ? json_string(*image_value, "pcb_image_path") : std::string();
+        image_value ? json_string(*image_value, "pcb_image_path") : std::string();
     if (!image_name.empty()) {
         QString image_path = QString::fromStdString(image_name);
         if (board_path) {

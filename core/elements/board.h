@@ -28,7 +28,7 @@ class Board {
     // board_path is the JSON file that held the object; a relative "pcb_image_path" is
     // resolved beside it. A named image that is missing is an ImageNotFoundError unless
     // ignore_absent_image is set.
-    static Board create_from_json(const Json& object, bool ignore_absent_image = false,
+    static Board create_from_json(const JsonView& object, bool ignore_absent_image = false,
                                   const std::optional<std::string>& board_path = std::nullopt);
     // With save_image_if_needed_to, the image is written there and named in "PCB" relative to
     // the directory of board_path.

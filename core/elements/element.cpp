@@ -5,23 +5,23 @@
 namespace tarvel::core {
 namespace {
 
-std::optional<std::string> optional_string(const Json& object, const char* key) {
-    const Json* value = json_optional(object, key);
-    return value != nullptr ? std::optional<std::string>(json_string(*value, key)) : std::nullopt;
+std::optional<std::string> optional_string(const JsonView& object, const char* key) {
+    const auto value = json_optional(object, key);
+    return value ? std::optional<std::string>(json_string(*value, key)) : std::nullopt;
 }
 
-std::optional<double> optional_number(const Json& object, const char* key) {
-    const Json* value = json_optional(object, key);
-    return value != nullptr ? std::optional<double>(json_number(*value, key)) : std::nullopt;
+std::optional<double> optional_number(const JsonView& object, const char* key) {
+    const auto value = json_optional(object, key);
+    return value ? std::optional<double>(json_number(*value, key)) : std::nullopt;
 }
 
-std::vector<ZonePoint> read_zone(const Json& value) {
+std::vector<ZonePoint> read_zone(const JsonView& value) {
     if (!value.is_array()) {
         throw TypeError("Value of 'bounding_zone' should be an array of points");
     }
     std::vector<ZonePoint> zone;
     zone.reserve(value.size());
-    for (const Json& point : value) {
+    for (const JsonView& point : value.items()) {
         const std::vector<double> xy = json_number_array(point, "bounding_zone");
         if (xy.size() != 2) {
             throw ValueError("A point of 'bounding_zone' should hold two coordinates");
@@ -47,22 +47,22 @@ Element::Element(std::vector<Pin> pins_, std::optional<std::string> name_,
       height(height_),
       set_automatically(set_automatically_) {}
 
-Element Element::create_from_json(const Json& object) {
-    const Json& pin_objects = json_required(object, "pins");
+Element Element::create_from_json(const JsonView& object) {
+    const JsonView pin_objects = json_required(object, "pins");
     if (!pin_objects.is_array()) {
         throw TypeError("Value of 'pins' should be an array");
     }
     std::vector<Pin> pins;
     pins.reserve(pin_objects.size());
-    for (const Json& pin : pin_objects) {
+    for (const JsonView& pin : pin_objects.items()) {
         pins.push_back(Pin::create_from_json(pin));
     }
     std::optional<std::vector<ZonePoint>> zone;
-    if (const Json* value = json_optional(object, "bounding_zone")) {
+    if (const auto value = json_optional(object, "bounding_zone")) {
         zone = read_zone(*value);
     }
     std::optional<bool> automatic;
-    if (const Json* value = json_optional(object, "set_automatically")) {
+    if (const auto value = json_optional(object, "set_automatically")) {
         automatic = json_bool(*value, "set_automatically");
     }
     return Element(std::move(pins), optional_string(object, "name"),

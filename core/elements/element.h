@@ -26,7 +26,7 @@ class Element {
                      std::optional<bool> set_automatically = std::nullopt);
 
     // A missing "bounding_zone" leaves the zone absent, not empty.
-    static Element create_from_json(const Json& object);
+    static Element create_from_json(const JsonView& object);
     Json to_json() const;
 
     // The mean of the zone's points, else the mean of the pins, else absent.

@@ -26,7 +26,7 @@ void IVCurve::validate() const {
     }
 }
 
-IVCurve IVCurve::create_from_json(const Json& object) {
+IVCurve IVCurve::create_from_json(const JsonView& object) {
     std::vector<double> c = json_number_array(json_required(object, "currents"), "currents");
     std::vector<double> v = json_number_array(json_required(object, "voltages"), "voltages");
     return IVCurve(std::move(c), std::move(v));

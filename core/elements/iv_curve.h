@@ -16,7 +16,7 @@ class IVCurve {
     IVCurve();
     IVCurve(std::vector<double> currents, std::vector<double> voltages);
 
-    static IVCurve create_from_json(const Json& object);
+    static IVCurve create_from_json(const JsonView& object);
     Json to_json() const;
 
     // Checks the invariant: equal lengths, at least 2 points; ValueError otherwise. Arrays

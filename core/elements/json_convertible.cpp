@@ -21,60 +21,59 @@ Json json_object_for(std::size_t keys) {
     return object;
 }
 
-const Json& json_required(const Json& object, const char* key) {
+JsonView json_required(const JsonView& object, const char* key) {
     if (!object.is_object()) {
         throw TypeError(std::string("Expected a JSON object holding '") + key + "'");
     }
-    const auto it = object.find(key);
-    if (it == object.end()) {
+    std::optional<JsonView> value = object.find(key);
+    if (!value) {
         throw KeyError(key);
     }
-    return *it;
+    return *value;
+}
+
+const Json& json_required(const Json& object, const char* key) {
+    return *json_required(JsonView(object), key).tree();
+}
+
+std::optional<JsonView> json_optional(const JsonView& object, const char* key) {
+    if (!object.is_object()) {
+        throw TypeError(std::string("Expected a JSON object holding '") + key + "'");
+    }
+    std::optional<JsonView> value = object.find(key);
+    return value && !value->is_null() ? value : std::nullopt;
 }
 
 const Json* json_optional(const Json& object, const char* key) {
-    if (!object.is_object()) {
-        throw TypeError(std::string("Expected a JSON object holding '") + key + "'");
-    }
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) {
-        return nullptr;
-    }
-    return &*it;
+    const std::optional<JsonView> value = json_optional(JsonView(object), key);
+    return value ? value->tree() : nullptr;
 }
 
-double json_number(const Json& value, const char* key) {
+double json_number(const JsonView& value, const char* key) {
     if (!value.is_number()) {
         throw TypeError(std::string("Value of '") + key + "' should be a number");
     }
-    return value.get<double>();
+    return value.number();
 }
 
-bool json_bool(const Json& value, const char* key) {
+bool json_bool(const JsonView& value, const char* key) {
     if (!value.is_boolean()) {
         throw TypeError(std::string("Value of '") + key + "' should be a boolean");
     }
-    return value.get<bool>();
+    return value.boolean();
 }
 
-std::string json_string(const Json& value, const char* key) {
+std::string json_string(const JsonView& value, const char* key) {
     if (!value.is_string()) {
         throw TypeError(std::string("Value of '") + key + "' should be a string");
     }
-    return value.get<std::string>();
+    return value.string();
 }
 
-std::vector<double> json_number_array(const Json& value, const char* key) {
-    if (!value.is_array()) {
-        throw TypeError(std::string("Value of '") + key + "' should be an array of numbers");
-    }
+std::vector<double> json_number_array(const JsonView& value, const char* key) {
     std::vector<double> numbers;
-    numbers.reserve(value.size());
-    for (const Json& item : value) {
-        if (!item.is_number()) {
-            throw TypeError(std::string("Value of '") + key + "' should be an array of numbers");
-        }
-        numbers.push_back(item.get<double>());
+    if (!value.is_array() || !value.numbers(numbers)) {
+        throw TypeError(std::string("Value of '") + key + "' should be an array of numbers");
     }
     return numbers;
 }

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/elements/json_view.h"
+
 namespace tarvel::core {
 
-using Json = nlohmann::ordered_json;
 
 class JsonConvertible {
   public:
@@ -23,13 +24,15 @@ class JsonConvertible {
 
 // Reading helpers shared by the records. A missing required key is a KeyError naming the key;
 // a value of the wrong JSON type is a TypeError naming the key.
+JsonView json_required(const JsonView& object, const char* key);
 const Json& json_required(const Json& object, const char* key);
-// Null when the key is missing or its value is null.
+// Empty (null) when the key is missing or its value is null.
+std::optional<JsonView> json_optional(const JsonView& object, const char* key);
 const Json* json_optional(const Json& object, const char* key);
-double json_number(const Json& value, const char* key);
-bool json_bool(const Json& value, const char* key);
-std::string json_string(const Json& value, const char* key);
-std::vector<double> json_number_array(const Json& value, const char* key);
+double json_number(const JsonView& value, const char* key);
+bool json_bool(const JsonView& value, const char* key);
+std::string json_string(const JsonView& value, const char* key);
+std::vector<double> json_number_array(const JsonView& value, const char* key);
 
 // An empty object with room for that many keys: the ordered object type copies its values
 // (it cannot move them) each time it grows, which made writing a plan copy every curve.

@@ -11,20 +11,20 @@ Measurement::Measurement(MeasurementSettings settings_, IVCurve ivc_,
       is_dynamic(is_dynamic_),
       is_reference(is_reference_) {}
 
-Measurement Measurement::create_from_json(const Json& object) {
+Measurement Measurement::create_from_json(const JsonView& object) {
     MeasurementSettings settings =
         MeasurementSettings::create_from_json(json_required(object, "measurement_settings"));
     IVCurve ivc = IVCurve::create_from_json(object);
     std::optional<std::string> comment;
-    if (const Json* value = json_optional(object, "comment")) {
+    if (const auto value = json_optional(object, "comment")) {
         comment = json_string(*value, "comment");
     }
     std::optional<bool> is_dynamic;
-    if (const Json* value = json_optional(object, "is_dynamic")) {
+    if (const auto value = json_optional(object, "is_dynamic")) {
         is_dynamic = json_bool(*value, "is_dynamic");
     }
     std::optional<bool> is_reference;
-    if (const Json* value = json_optional(object, "is_reference")) {
+    if (const auto value = json_optional(object, "is_reference")) {
         is_reference = json_bool(*value, "is_reference");
     }
     return Measurement(std::move(settings), std::move(ivc), std::move(comment), is_dynamic,

@@ -18,7 +18,7 @@ class Measurement {
                 std::optional<bool> is_reference = std::nullopt);
 
     // The curve's arrays sit directly in the measurement object.
-    static Measurement create_from_json(const Json& object);
+    static Measurement create_from_json(const JsonView& object);
     Json to_json() const;
 
     bool operator==(const Measurement& other) const;

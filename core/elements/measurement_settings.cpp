@@ -29,7 +29,7 @@ MeasurementSettings::MeasurementSettings(double sampling_rate_, double internal_
       probe_signal_frequency(truncate_whole(probe_signal_frequency_, "probe_signal_frequency")),
       precharge_delay(precharge_delay_) {}
 
-MeasurementSettings MeasurementSettings::create_from_json(const Json& object) {
+MeasurementSettings MeasurementSettings::create_from_json(const JsonView& object) {
     const double rate = json_number(json_required(object, "sampling_rate"), "sampling_rate");
     const double resistance =
         json_number(json_required(object, "internal_resistance"), "internal_resistance");
@@ -37,7 +37,7 @@ MeasurementSettings MeasurementSettings::create_from_json(const Json& object) {
     const double frequency =
         json_number(json_required(object, "probe_signal_frequency"), "probe_signal_frequency");
     std::optional<double> precharge;
-    if (const Json* value = json_optional(object, "precharge_delay")) {
+    if (const auto value = json_optional(object, "precharge_delay")) {
         precharge = json_number(*value, "precharge_delay");
     }
     return MeasurementSettings(rate, resistance, voltage, frequency, precharge);

@@ -16,7 +16,7 @@ class MeasurementSettings {
                         double probe_signal_frequency,
                         std::optional<double> precharge_delay = std::nullopt);
 
-    static MeasurementSettings create_from_json(const Json& object);
+    static MeasurementSettings create_from_json(const JsonView& object);
     Json to_json() const;
 
     bool operator==(const MeasurementSettings& other) const;

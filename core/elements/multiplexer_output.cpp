@@ -9,25 +9,22 @@
 namespace tarvel::core {
 namespace {
 
-std::optional<int> read_number(const Json& object, const char* key) {
-    const Json* value = json_optional(object, key);
-    if (value == nullptr) {
+std::optional<int> read_number(const JsonView& object, const char* key) {
+    const auto value = json_optional(object, key);
+    if (!value) {
         return std::nullopt;
     }
-    if (!value->is_number_integer()) {
+    if (!value->is_integer()) {
         throw TypeError(std::string("Value of '") + key + "' should be an integer");
     }
-    // Checked in the type the value was read as: an unsigned above the signed range would
-    // wrap to a negative number.
-    const bool in_range =
-        value->is_number_unsigned()
-            ? value->get<std::uint64_t>() <= std::uint64_t{std::numeric_limits<int>::max()}
-            : value->get<std::int64_t>() >= std::numeric_limits<int>::min() &&
-                  value->get<std::int64_t>() <= std::numeric_limits<int>::max();
-    if (!in_range) {
+    // Checked before converting: an unsigned above the signed range would wrap to a negative
+    // number.
+    std::int64_t number = 0;
+    if (!value->integer(number) || number < std::numeric_limits<int>::min() ||
+        number > std::numeric_limits<int>::max()) {
         throw ValueError(std::string("Value of '") + key + "' is out of range");
     }
-    return value->get<int>();
+    return static_cast<int>(number);
 }
 
 }  // namespace
@@ -36,7 +33,7 @@ MultiplexerOutput::MultiplexerOutput(std::optional<int> channel_number_,
                                      std::optional<int> module_number_)
     : channel_number(channel_number_), module_number(module_number_) {}
 
-std::optional<MultiplexerOutput> MultiplexerOutput::create_from_json(const Json& object) {
+std::optional<MultiplexerOutput> MultiplexerOutput::create_from_json(const JsonView& object) {
     const std::optional<int> channel = read_number(object, "channel_number");
     const std::optional<int> module = read_number(object, "module_number");
     if (!channel || !module || *channel == 0 || *module == 0) {

@@ -15,7 +15,7 @@ class MultiplexerOutput {
                       std::optional<int> module_number = std::nullopt);
 
     // Absent unless both numbers are present and neither is 0.
-    static std::optional<MultiplexerOutput> create_from_json(const Json& object);
+    static std::optional<MultiplexerOutput> create_from_json(const JsonView& object);
     Json to_json() const;
 
     bool operator==(const MultiplexerOutput& other) const;

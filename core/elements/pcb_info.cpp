@@ -8,15 +8,15 @@ PCBInfo::PCBInfo(std::optional<std::string> pcb_name_, std::optional<double> ima
       image_resolution_ppcm(image_resolution_ppcm_),
       comment(std::move(comment_)) {}
 
-PCBInfo PCBInfo::create_from_json(const Json& object) {
+PCBInfo PCBInfo::create_from_json(const JsonView& object) {
     PCBInfo info;
-    if (const Json* value = json_optional(object, "pcb_name")) {
+    if (const auto value = json_optional(object, "pcb_name")) {
         info.pcb_name = json_string(*value, "pcb_name");
     }
-    if (const Json* value = json_optional(object, "image_resolution_ppcm")) {
+    if (const auto value = json_optional(object, "image_resolution_ppcm")) {
         info.image_resolution_ppcm = json_number(*value, "image_resolution_ppcm");
     }
-    if (const Json* value = json_optional(object, "comment")) {
+    if (const auto value = json_optional(object, "comment")) {
         info.comment = json_string(*value, "comment");
     }
     return info;

@@ -15,7 +15,7 @@ class PCBInfo {
             std::optional<double> image_resolution_ppcm = std::nullopt,
             std::optional<std::string> comment = std::nullopt);
 
-    static PCBInfo create_from_json(const Json& object);
+    static PCBInfo create_from_json(const JsonView& object);
     Json to_json() const;
 
     bool operator==(const PCBInfo& other) const;

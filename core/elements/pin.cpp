@@ -22,24 +22,24 @@ Pin::Pin(double x_, double y_, std::optional<std::string> comment_,
       measurements(std::move(measurements_)),
       multiplexer_output(std::move(multiplexer_output_)) {}
 
-Pin Pin::create_from_json(const Json& object) {
+Pin Pin::create_from_json(const JsonView& object) {
     const double x = json_number(json_required(object, "x"), "x");
     const double y = json_number(json_required(object, "y"), "y");
     std::optional<std::string> comment;
-    if (const Json* value = json_optional(object, "comment")) {
+    if (const auto value = json_optional(object, "comment")) {
         comment = json_string(*value, "comment");
     }
-    const Json& curves = json_required(object, "iv_curves");
+    const JsonView curves = json_required(object, "iv_curves");
     if (!curves.is_array()) {
         throw TypeError("Value of 'iv_curves' should be an array");
     }
     std::vector<Measurement> measurements;
     measurements.reserve(curves.size());
-    for (const Json& curve : curves) {
+    for (const JsonView& curve : curves.items()) {
         measurements.push_back(Measurement::create_from_json(curve));
     }
     std::optional<MultiplexerOutput> output;
-    if (const Json* value = json_optional(object, "multiplexer_output")) {
+    if (const auto value = json_optional(object, "multiplexer_output")) {
         output = MultiplexerOutput::create_from_json(*value);
     }
     return Pin(x, y, std::move(comment), std::move(measurements), output);

@@ -21,7 +21,7 @@ class Pin {
         std::vector<Measurement> measurements = {},
         std::optional<MultiplexerOutput> multiplexer_output = std::nullopt);
 
-    static Pin create_from_json(const Json& object);
+    static Pin create_from_json(const JsonView& object);
     Json to_json() const;
 
     // The first reference measurement; a ValueError when there are more than two.

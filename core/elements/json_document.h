@@ -1,0 +1,40 @@
+#pragma once
+
+// A JSON document parsed whole, fast, for reading large board plans straight into records.
+// It refuses what it cannot read exactly as the tree reader (parse_json_text) would: invalid
+// text, numbers out of range or beyond 64-bit integers, nesting deeper than MAX_JSON_DEPTH.
+// The tree reader then reads the text again and gives the exact failure.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "core/elements/json_view.h"
+
+namespace tarvel::core {
+
+// Board documents need about 8 levels; nothing the program reads comes near this.
+inline constexpr std::size_t MAX_JSON_DEPTH = 64;
+
+class JsonDocument {
+  public:
+    // Bytes the parser may read past the end of the text.
+    static constexpr std::size_t PADDING = 64;
+
+    // Null when refused. The text is kept; it is padded in place where its capacity allows.
+    static std::unique_ptr<JsonDocument> parse(std::string text);
+
+    ~JsonDocument();
+    JsonDocument(const JsonDocument&) = delete;
+    JsonDocument& operator=(const JsonDocument&) = delete;
+
+    JsonView root() const;
+
+  private:
+    struct Parsed;
+    explicit JsonDocument(std::unique_ptr<Parsed> parsed);
+
+    std::unique_ptr<Parsed> parsed_;
+};
+
+}  // namespace tarvel::core
