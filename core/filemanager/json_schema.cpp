@@ -11,6 +11,7 @@
 
 #include "core/filemanager/json_file.h"
 #include "core/filemanager/ordered_json_adapter.h"
+#include "core/filemanager/schema_check.h"
 
 namespace tarvel::core {
 namespace {
@@ -172,7 +173,7 @@ std::string schema_violations(const Json& document, const Json& schema) {
     return report.empty() ? std::string("<root>: Value is rejected by the schema.") : report;
 }
 
-void validate_json(const Json& document, const std::string& schema_path) {
+void validate_json(const JsonView& document, const std::string& schema_path) {
     // A schema that is missing or broken is a fault of the installation, not of the board
     // file: it must not read as a missing plan.
     Json schema;
@@ -181,7 +182,13 @@ void validate_json(const Json& document, const std::string& schema_path) {
     } catch (const Error& e) {
         throw RuntimeError("Cannot read the JSON schema: " + e.message());
     }
-    const std::string report = schema_violations(document, schema);
+    if (const auto check = SchemaCheck::compile(schema); check && check->accepts(document)) {
+        return;
+    }
+    // The general validator reads trees; a parsed document is converted only on this path.
+    const Json converted = document.tree() != nullptr ? Json() : document.to_json();
+    const std::string report =
+        schema_violations(document.tree() != nullptr ? *document.tree() : converted, schema);
     if (!report.empty()) {
         throw SchemaValidationError("The input file has invalid format: " +
                                     report.substr(0, MAX_ERR_MSG_LEN));

@@ -22,6 +22,6 @@ std::string schema_violations(const Json& document, const Json& schema);
 // Validates against the schema file at schema_path (read at each call). A failure is a
 // SchemaValidationError "The input file has invalid format: " with the validator's message
 // cut to MAX_ERR_MSG_LEN characters. A schema file that cannot be read is a RuntimeError.
-void validate_json(const Json& document, const std::string& schema_path);
+void validate_json(const JsonView& document, const std::string& schema_path);
 
 }  // namespace tarvel::core
