@@ -84,7 +84,8 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
 Json parse_json_text(const char* begin, const char* end, const std::string& failure_prefix) {
     // Parsed whole first, which is fast; what that refuses is read again here for the exact
     // failure.
-    if (const auto document = JsonDocument::parse(std::string(begin, end))) {
+    if (const auto document = JsonDocument::parse(std::string(begin, end));
+        document->is_parsed()) {
         return document->root().to_json();
     }
     DocumentBuilder builder(failure_prefix);

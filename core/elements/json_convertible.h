@@ -13,7 +13,6 @@
 
 namespace tarvel::core {
 
-
 class JsonConvertible {
   public:
     // Deletes, in place, every key whose value is null (absent) and returns the same object.

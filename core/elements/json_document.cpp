@@ -9,7 +9,9 @@ namespace tarvel::core {
 static_assert(JsonDocument::PADDING >= simdjson::SIMDJSON_PADDING);
 
 struct JsonDocument::Parsed {
-    std::string text;
+    std::string text;  // padded
+    std::size_t size = 0;
+    bool is_parsed = false;
     simdjson::dom::parser parser;
     simdjson::dom::element root;
 };
@@ -20,15 +22,26 @@ JsonDocument::~JsonDocument() = default;
 
 std::unique_ptr<JsonDocument> JsonDocument::parse(std::string text) {
     auto parsed = std::make_unique<Parsed>();
-    const std::size_t size = text.size();
-    text.resize(size + PADDING, '\0');
+    parsed->size = text.size();
+    text.resize(parsed->size + PADDING, '\0');
     parsed->text = std::move(text);
-    if (parsed->parser.allocate(size, MAX_JSON_DEPTH) != simdjson::SUCCESS ||
-        parsed->parser.parse(parsed->text.data(), size, false).get(parsed->root) !=
-            simdjson::SUCCESS) {
-        return nullptr;
-    }
+    parsed->is_parsed =
+        parsed->parser.allocate(parsed->size, MAX_JSON_DEPTH) == simdjson::SUCCESS &&
+        parsed->parser.parse(parsed->text.data(), parsed->size, false).get(parsed->root) ==
+            simdjson::SUCCESS;
     return std::unique_ptr<JsonDocument>(new JsonDocument(std::move(parsed)));
+}
+
+bool JsonDocument::is_parsed() const {
+    return parsed_->is_parsed;
+}
+
+const char* JsonDocument::text_begin() const {
+    return parsed_->text.data();
+}
+
+const char* JsonDocument::text_end() const {
+    return parsed_->text.data() + parsed_->size;
 }
 
 JsonView JsonDocument::root() const {

@@ -21,14 +21,18 @@ class JsonDocument {
     // Bytes the parser may read past the end of the text.
     static constexpr std::size_t PADDING = 64;
 
-    // Null when refused. The text is kept; it is padded in place where its capacity allows.
+    // The text is kept with the document, parsed or refused.
     static std::unique_ptr<JsonDocument> parse(std::string text);
 
     ~JsonDocument();
     JsonDocument(const JsonDocument&) = delete;
     JsonDocument& operator=(const JsonDocument&) = delete;
 
+    bool is_parsed() const;
+    // The root value; only of a parsed document.
     JsonView root() const;
+    const char* text_begin() const;
+    const char* text_end() const;
 
   private:
     struct Parsed;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/elements/board_image.h"
+#include "core/elements/json_document.h"
 #include "core/errors.h"
 #include "core/filemanager/board_sources.h"
 #include "core/filemanager/durable_file.h"
@@ -13,6 +14,7 @@
 #include "core/filemanager/json_schema.h"
 #include "core/filemanager/plan_archive.h"
 #include "core/filemanager/work_directory.h"
+#include "core/json_text.h"
 #include "core/log.h"
 #include "core/program_dir.h"
 
@@ -32,29 +34,50 @@ bool is_archive_name(const std::string& path) {
     return QString::fromStdString(path).endsWith(QLatin1String(".uzf"), Qt::CaseInsensitive);
 }
 
+// A document file read whole. Large plans are read straight from the parsed text into their
+// records; a tree is built only for what the fast parser refuses (for the exact failure, or a
+// value only the tree reads) and for conversion.
+struct Document {
+    std::unique_ptr<JsonDocument> parsed;
+    Json tree;
+
+    JsonView view() const { return parsed->is_parsed() ? parsed->root() : JsonView(tree); }
+};
+
+Document read_document(const std::string& path, const std::string& shown_as = {}) {
+    Document document{JsonDocument::parse(read_document_text(path, shown_as)), Json()};
+    if (!document.parsed->is_parsed()) {
+        document.tree = parse_json_text(
+            document.parsed->text_begin(), document.parsed->text_end(),
+            "File '" + (shown_as.empty() ? path : shown_as) + "' is not valid JSON");
+    }
+    return document;
+}
+
 struct Detected {
     Formats kind;
-    std::optional<Json> document;  // the parsed file, for the kinds read as JSON
+    std::optional<Document> document;  // the read file, for the kinds read as JSON
 };
 
 Detected detect(const std::string& path) {
     if (is_archive_name(path)) {
         return {Formats::DUZA_ARCHIVED, std::nullopt};
     }
-    Json document = read_json_file(path);
-    if (document.is_object() && document.contains("version")) {
+    Document document = read_document(path);
+    const JsonView view = document.view();
+    if (view.is_object() && view.find("version")) {
         return {Formats::DUZA, std::move(document)};
     }
     TARVEL_LOG_INFO(
         QStringLiteral("Key 'version' not found, try to convert board from Q30 format..."));
     TARVEL_LOG_INFO(QStringLiteral("Check normal Q30 format."));
     try {
-        validate_json(document, schema_path("q30_elements.schema.json"));
+        validate_json(view, schema_path("q30_elements.schema.json"));
         return {Formats::NORMAL_Q30, std::move(document)};
     } catch (const SchemaValidationError&) {
     }
     TARVEL_LOG_INFO(QStringLiteral("Check alternative Q30 format."));
-    validate_json(document, schema_path("q30_elements_2.schema.json"));
+    validate_json(view, schema_path("q30_elements_2.schema.json"));
     return {Formats::NEW_Q30, std::move(document)};
 }
 
@@ -95,11 +118,15 @@ void check_curves(const Board& board) {
 }
 
 // The document's pcb_image_path, empty when it names none.
-std::string named_image(const Json& document) {
-    const Json* pcb = document.is_object() ? json_optional(document, "PCB") : nullptr;
-    const Json* name =
-        pcb != nullptr && pcb->is_object() ? json_optional(*pcb, "pcb_image_path") : nullptr;
-    return name != nullptr && name->is_string() ? name->get<std::string>() : std::string();
+std::string named_image(const JsonView& document) {
+    const auto pcb = document.is_object() ? json_optional(document, "PCB") : std::nullopt;
+    const auto name =
+        pcb && pcb->is_object() ? json_optional(*pcb, "pcb_image_path") : std::nullopt;
+    return name && name->is_string() ? name->string() : std::string();
+}
+
+bool is_q30(Formats kind) {
+    return kind == Formats::NORMAL_Q30 || kind == Formats::NEW_Q30;
 }
 
 }  // namespace
@@ -113,11 +140,14 @@ namespace {
 Board load_board(const std::string& path, bool validate_input, bool auto_convert_q30) {
     Detected detected = detect(path);
     const std::unique_ptr<FileDUZAFormat> source = make_board_source(detected.kind, path);
-    Json document = detected.document ? std::move(*detected.document)
-                                      : read_json_file(source->document_path(), path);
-    if (auto_convert_q30) {
-        document = source->convert(std::move(document), version, true);
+    const Document read = detected.document ? std::move(*detected.document)
+                                            : read_document(source->document_path(), path);
+    // A board document is read as it stands; only the older formats become trees to convert.
+    Json converted;
+    if (auto_convert_q30 && is_q30(detected.kind)) {
+        converted = source->convert(read.view().to_json(), version, true);
     }
+    const JsonView document = converted.is_null() ? read.view() : JsonView(converted);
     if (validate_input) {
         validate_json(document, schema_path("duza.schema.json"));
     }

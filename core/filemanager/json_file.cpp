@@ -3,12 +3,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "core/elements/json_document.h"
 #include "core/errors.h"
 #include "core/json_text.h"
 
 namespace tarvel::core {
 
-Json read_json_file(const std::string& path, const std::string& shown_as) {
+std::string read_document_text(const std::string& path, const std::string& shown_as) {
     const std::string& name = shown_as.empty() ? path : shown_as;
     QFile file(QString::fromStdString(path));
     if (!QFileInfo(file).isFile()) {
@@ -20,12 +21,23 @@ Json read_json_file(const std::string& path, const std::string& shown_as) {
     if (!file.open(QIODevice::ReadOnly)) {
         throw OSError("Cannot read file '" + path + "': " + file.errorString().toStdString());
     }
-    const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    // Read in place, with room for the parser's padding, so the text is never copied.
+    const auto size = static_cast<std::size_t>(file.size());
+    std::string text;
+    text.reserve(size + JsonDocument::PADDING);
+    text.resize(size);
+    const qint64 read = file.read(text.data(), static_cast<qint64>(size));
+    if (read < 0 || file.error() != QFileDevice::NoError) {
         throw OSError("Cannot read file '" + path + "': " + file.errorString().toStdString());
     }
-    return parse_json_text(text.constData(), text.constData() + text.size(),
-                           "File '" + name + "' is not valid JSON");
+    text.resize(static_cast<std::size_t>(read));
+    return text;
+}
+
+Json read_json_file(const std::string& path, const std::string& shown_as) {
+    const std::string text = read_document_text(path, shown_as);
+    return parse_json_text(text.data(), text.data() + text.size(),
+                           "File '" + (shown_as.empty() ? path : shown_as) + "' is not valid JSON");
 }
 
 }  // namespace tarvel::core

@@ -13,6 +13,11 @@ namespace tarvel::core {
 // is written in about 60 MiB, with a test curve as well in twice that.
 inline constexpr std::int64_t MAX_PLAN_DOCUMENT_SIZE = std::int64_t{128} << 20;
 
+// The text of a document file. A missing file is a FileNotFoundError, a file above
+// MAX_PLAN_DOCUMENT_SIZE a ValueError naming the file (as shown_as, when given), a read failure
+// an OSError.
+std::string read_document_text(const std::string& path, const std::string& shown_as = {});
+
 // A missing file is a FileNotFoundError, a file above MAX_PLAN_DOCUMENT_SIZE or invalid JSON
 // (nesting too deep included) a ValueError naming the file (as shown_as, when given: the
 // archive a document came from), a read failure an OSError.
