@@ -31,8 +31,10 @@ const char* format_name(core::Formats kind) {
 // conversion of an older document gives it.
 core::Json document_version(core::Formats kind, const std::string& path) {
     const std::unique_ptr<core::FileDUZAFormat> source = core::make_board_source(kind, path);
+    const std::string text = source->take_document_text(path);
     const core::Json document =
-        source->convert(core::read_json_file(source->document_path()), core::version, true);
+        source->convert(core::parse_document_text(text.data(), text.data() + text.size(), path),
+                        core::version, true);
     const core::Json* version = core::json_optional(document, "version");
     return version != nullptr ? *version : core::Json(nullptr);
 }

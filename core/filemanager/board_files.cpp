@@ -14,7 +14,6 @@
 #include "core/filemanager/json_schema.h"
 #include "core/filemanager/plan_archive.h"
 #include "core/filemanager/work_directory.h"
-#include "core/json_text.h"
 #include "core/log.h"
 #include "core/program_dir.h"
 
@@ -44,12 +43,11 @@ struct Document {
     JsonView view() const { return parsed->is_parsed() ? parsed->root() : JsonView(tree); }
 };
 
-Document read_document(const std::string& path, const std::string& shown_as = {}) {
-    Document document{JsonDocument::parse(read_document_text(path, shown_as)), Json()};
+Document read_document(std::string text, const std::string& shown_as) {
+    Document document{JsonDocument::parse(std::move(text)), Json()};
     if (!document.parsed->is_parsed()) {
-        document.tree = parse_json_text(
-            document.parsed->text_begin(), document.parsed->text_end(),
-            "File '" + (shown_as.empty() ? path : shown_as) + "' is not valid JSON");
+        document.tree = parse_document_text(document.parsed->text_begin(),
+                                            document.parsed->text_end(), shown_as);
     }
     return document;
 }
@@ -63,7 +61,7 @@ Detected detect(const std::string& path) {
     if (is_archive_name(path)) {
         return {Formats::DUZA_ARCHIVED, std::nullopt};
     }
-    Document document = read_document(path);
+    Document document = read_document(read_document_text(path), path);
     const JsonView view = document.view();
     if (view.is_object() && view.find("version")) {
         return {Formats::DUZA, std::move(document)};
@@ -141,7 +139,7 @@ Board load_board(const std::string& path, bool validate_input, bool auto_convert
     Detected detected = detect(path);
     const std::unique_ptr<FileDUZAFormat> source = make_board_source(detected.kind, path);
     const Document read = detected.document ? std::move(*detected.document)
-                                            : read_document(source->document_path(), path);
+                                            : read_document(source->take_document_text(path), path);
     // A board document is read as it stands; only the older formats become trees to convert.
     Json converted;
     if (auto_convert_q30 && is_q30(detected.kind)) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/errors.h"
+#include "core/filemanager/json_file.h"
 #include "core/filemanager/plan_archive.h"
 #include "core/filemanager/work_directory.h"
 #include "core/utils/q30_conversion.h"
@@ -56,14 +57,23 @@ Json FileDUZAFormat::convert(Json document, const std::string&, bool) const {
 
 void FileDUZAFormat::check_image_name(const std::string&) const {}
 
+std::string FileDUZAFormat::take_document_text(const std::string& shown_as) {
+    return read_document_text(document_path_, shown_as);
+}
+
 FileArchivedDUZAFormat::FileArchivedDUZAFormat(const std::string& path)
     : FileArchivedDUZAFormat(extract(path)) {}
 
 FileArchivedDUZAFormat::FileArchivedDUZAFormat(Extracted extracted)
     : FileDUZAFormat(extracted.document_path, duza_image_candidate(extracted.document_path)),
-      directory_(std::move(extracted.directory)) {}
+      directory_(std::move(extracted.directory)),
+      document_text_(std::move(extracted.document_text)) {}
 
 FileArchivedDUZAFormat::~FileArchivedDUZAFormat() = default;
+
+std::string FileArchivedDUZAFormat::take_document_text(const std::string&) {
+    return std::move(document_text_);
+}
 
 void FileArchivedDUZAFormat::check_image_name(const std::string& name) const {
     const QString text = QString::fromStdString(name);
@@ -76,11 +86,11 @@ void FileArchivedDUZAFormat::check_image_name(const std::string& name) const {
 
 FileArchivedDUZAFormat::Extracted FileArchivedDUZAFormat::extract(const std::string& path) {
     auto directory = make_work_directory(QDir::tempPath(), QStringLiteral("tarvel-load-"));
-    std::string document = extract_archive(path, directory->path().toStdString());
-    if (document.empty()) {
+    ExtractedPlan plan = extract_archive(path, directory->path().toStdString());
+    if (plan.document_path.empty()) {
         throw FileNotFoundError("No board document (.json) in archive '" + path + "'");
     }
-    return {std::move(directory), std::move(document)};
+    return {std::move(directory), std::move(plan.document_path), std::move(plan.document_text)};
 }
 
 FileQ30NormalFormat::FileQ30NormalFormat(const std::string& path)

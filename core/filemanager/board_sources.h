@@ -21,6 +21,9 @@ class FileDUZAFormat {
 
     // Empty when there is none.
     const std::string& document_path() const { return document_path_; }
+    // The document's text, to be taken once. Read from the file, failing as
+    // read_document_text does (naming shown_as).
+    virtual std::string take_document_text(const std::string& shown_as);
     // Empty when no candidate was found.
     const std::string& image_path() const { return image_path_; }
 
@@ -48,15 +51,20 @@ class FileArchivedDUZAFormat : public FileDUZAFormat {
     // make the program read, and the next save pack, any other file of the computer.
     void check_image_name(const std::string& name) const override;
 
+    // Read from the archive into memory at extraction; never written to the drive.
+    std::string take_document_text(const std::string& shown_as) override;
+
   private:
     struct Extracted {
         std::unique_ptr<QTemporaryDir> directory;
         std::string document_path;
+        std::string document_text;
     };
     static Extracted extract(const std::string& path);
     explicit FileArchivedDUZAFormat(Extracted extracted);
 
     std::unique_ptr<QTemporaryDir> directory_;
+    std::string document_text_;
 };
 
 // The normal Q30 format; the image is "image.png" beside the document.

@@ -34,10 +34,14 @@ std::string read_document_text(const std::string& path, const std::string& shown
     return text;
 }
 
+Json parse_document_text(const char* begin, const char* end, const std::string& shown_as) {
+    return parse_json_text(begin, end, "File '" + shown_as + "' is not valid JSON");
+}
+
 Json read_json_file(const std::string& path, const std::string& shown_as) {
     const std::string text = read_document_text(path, shown_as);
-    return parse_json_text(text.data(), text.data() + text.size(),
-                           "File '" + (shown_as.empty() ? path : shown_as) + "' is not valid JSON");
+    return parse_document_text(text.data(), text.data() + text.size(),
+                               shown_as.empty() ? path : shown_as);
 }
 
 }  // namespace tarvel::core

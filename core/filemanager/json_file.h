@@ -18,6 +18,9 @@ inline constexpr std::int64_t MAX_PLAN_DOCUMENT_SIZE = std::int64_t{128} << 20;
 // an OSError.
 std::string read_document_text(const std::string& path, const std::string& shown_as = {});
 
+// The text of a document file as a tree; invalid JSON is a ValueError naming the file.
+Json parse_document_text(const char* begin, const char* end, const std::string& shown_as);
+
 // A missing file is a FileNotFoundError, a file above MAX_PLAN_DOCUMENT_SIZE or invalid JSON
 // (nesting too deep included) a ValueError naming the file (as shown_as, when given: the
 // archive a document came from), a read failure an OSError.

@@ -6,10 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <vector>
 
+#include "core/elements/json_document.h"
 #include "core/errors.h"
 
 namespace tarvel::core {
@@ -56,38 +58,56 @@ ArchivePtr open_for_reading(const std::string& path) {
     return ArchivePtr(archive);
 }
 
-void extract_member(zip_t* archive, zip_uint64_t index, const std::string& name,
-                    const QString& target, std::int64_t& budget) {
+// The member's content, with room for a parser's padding after it.
+std::string read_member(zip_t* archive, zip_uint64_t index, const std::string& name,
+                        zip_uint64_t declared_size, std::int64_t& budget) {
     std::unique_ptr<zip_file_t, MemberCloser> member(zip_fopen_index(archive, index, 0));
     if (!member) {
         throw ValueError("Cannot read archive member '" + name + "': " + zip_strerror(archive));
     }
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        throw OSError("Cannot write '" + target.toStdString() +
-                      "': " + out.errorString().toStdString());
-    }
-    std::vector<char> buffer(1 << 16);
+    constexpr std::size_t CHUNK = 1 << 20;
+    std::string content;
+    // The declared size is only a hint (it may lie), within what the budget allows; read to
+    // it, the content is never moved.
+    const auto hint = std::min<zip_uint64_t>(
+        declared_size, static_cast<zip_uint64_t>(std::max<std::int64_t>(budget, 0)));
+    content.reserve(static_cast<std::size_t>(hint) + JsonDocument::PADDING);
     for (;;) {
-        const zip_int64_t n = zip_fread(member.get(), buffer.data(), buffer.size());
+        const std::size_t at = content.size();
+        const std::size_t usable = content.capacity() - JsonDocument::PADDING;
+        const std::size_t room = usable > at ? usable - at : 0;
+        zip_int64_t n = 0;
+        if (room > 0) {
+            const std::size_t chunk = std::min(room, CHUNK);
+            content.resize(at + chunk);
+            n = zip_fread(member.get(), content.data() + at, chunk);
+            content.resize(at + static_cast<std::size_t>(std::max<zip_int64_t>(n, 0)));
+        } else {
+            char more[4096];
+            n = zip_fread(member.get(), more, sizeof more);
+            content.append(more, static_cast<std::size_t>(std::max<zip_int64_t>(n, 0)));
+        }
         if (n < 0) {
             throw ValueError("Cannot read archive member '" + name +
                              "': " + zip_file_strerror(member.get()));
         }
         if (n == 0) {
-            break;
+            return content;
         }
         // The declared sizes may lie: count what is really unpacked.
         budget -= n;
         if (budget < 0) {
             throw ValueError("Archive content is too large to be a board plan");
         }
-        if (out.write(buffer.data(), n) != n) {
-            throw OSError("Cannot write '" + target.toStdString() +
-                          "': " + out.errorString().toStdString());
-        }
     }
-    if (!out.flush()) {
+}
+
+void write_file(const QString& target, const std::string& content) {
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        out.write(content.data(), static_cast<qint64>(content.size())) !=
+            static_cast<qint64>(content.size()) ||
+        !out.flush()) {
         throw OSError("Cannot write '" + target.toStdString() +
                       "': " + out.errorString().toStdString());
     }
@@ -107,6 +127,7 @@ struct Wanted {
     zip_uint64_t index;
     std::string name;
     std::string reduced;
+    zip_uint64_t size;
     bool is_document;
 };
 
@@ -127,8 +148,8 @@ std::string reduce_member_name(const std::string& name) {
     return kept.join(QLatin1Char('/')).toStdString();
 }
 
-std::string extract_archive(const std::string& archive_path, const std::string& directory,
-                            std::int64_t max_size) {
+ExtractedPlan extract_archive(const std::string& archive_path, const std::string& directory,
+                              std::int64_t max_size) {
     ArchivePtr archive = open_for_reading(archive_path);
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     if (count > MAX_ARCHIVE_MEMBERS) {
@@ -169,24 +190,30 @@ std::string extract_archive(const std::string& archive_path, const std::string& 
             }
             declared += static_cast<std::int64_t>(stat.size);
         }
-        wanted.push_back({index, name, reduced, is_document});
+        wanted.push_back({index, name, reduced,
+                          (stat.valid & ZIP_STAT_SIZE) != 0 ? stat.size : zip_uint64_t{0},
+                          is_document});
     }
 
     const QDir root(QString::fromStdString(directory));
     std::int64_t budget = max_size;
-    std::string document;
+    ExtractedPlan plan;
     for (const Wanted& member : wanted) {
         const QString target = root.filePath(QString::fromStdString(member.reduced));
         const QString parent = QFileInfo(target).path();
         if (!QDir().mkpath(parent)) {
             throw OSError("Cannot create directory '" + parent.toStdString() + "'");
         }
-        extract_member(archive.get(), member.index, member.name, target, budget);
+        std::string content =
+            read_member(archive.get(), member.index, member.name, member.size, budget);
         if (member.is_document) {
-            document = target.toStdString();
+            plan.document_path = target.toStdString();
+            plan.document_text = std::move(content);
+        } else {
+            write_file(target, content);
         }
     }
-    return document;
+    return plan;
 }
 
 void write_stored_archive(const std::string& archive_path,

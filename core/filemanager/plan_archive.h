@@ -24,14 +24,21 @@ inline constexpr std::int64_t MAX_ARCHIVE_MEMBERS = 1000;
 inline constexpr std::int64_t MAX_ARCHIVE_CONTENT =
     MAX_PLAN_DOCUMENT_SIZE + MAX_BOARD_IMAGE_FILE_SIZE;
 
+// The document of an archive, read into memory, and where it lies among the extracted images
+// (its directory is created; the document itself is not written).
+struct ExtractedPlan {
+    std::string document_path;  // empty when the archive holds no document
+    std::string document_text;
+};
+
 // Extracts what loading needs below directory (which must exist): the first member whose name
-// ends in ".json" and the members named as images (".png", ".jpg", ".jpeg", ".bmp" in any
-// letter case), and returns the extracted path of that first ".json" member, or an empty text
-// when there is none. A missing archive is a FileNotFoundError; not a zip archive, a broken
-// member, more than MAX_ARCHIVE_MEMBERS members, two members whose reduced names are the same,
-// or extracted content above max_size bytes a ValueError; a failure to write an OSError.
-std::string extract_archive(const std::string& archive_path, const std::string& directory,
-                            std::int64_t max_size = MAX_ARCHIVE_CONTENT);
+// ends in ".json", into memory, and the members named as images (".png", ".jpg", ".jpeg",
+// ".bmp" in any letter case), as files. A missing archive is a FileNotFoundError; not a zip
+// archive, a broken member, more than MAX_ARCHIVE_MEMBERS members, two members whose reduced names
+// are the same, or extracted content above max_size bytes a ValueError; a failure to write an
+// OSError.
+ExtractedPlan extract_archive(const std::string& archive_path, const std::string& directory,
+                              std::int64_t max_size = MAX_ARCHIVE_CONTENT);
 
 // (member name, its content)
 using ArchiveMember = std::pair<std::string, std::string_view>;

@@ -38,8 +38,9 @@ TEST(PlanArchive, ExtractsTheDocumentAndTheImagesBelowTheDirectory) {
                                                         {"BOARD.JPG", "jpg"}}));
     const QString out = root.filePath(QStringLiteral("deep/out"));
     ASSERT_TRUE(QDir().mkpath(out));
-    EXPECT_EQ(extract_archive(archive.toStdString(), out.toStdString()),
-              (out + QStringLiteral("/x/first.json")).toStdString());
+    const ExtractedPlan plan = extract_archive(archive.toStdString(), out.toStdString());
+    EXPECT_EQ(plan.document_path, (out + QStringLiteral("/x/first.json")).toStdString());
+    EXPECT_EQ(plan.document_text, "{}");
     QStringList found;
     for (QDirIterator it(root.path(), QDir::AllEntries | QDir::NoDotAndDotDot,
                          QDirIterator::Subdirectories);
@@ -48,7 +49,7 @@ TEST(PlanArchive, ExtractsTheDocumentAndTheImagesBelowTheDirectory) {
     }
     found.sort();
     EXPECT_EQ(found, (QStringList{"a.uzf", "deep", "deep/out", "deep/out/BOARD.JPG", "deep/out/img",
-                                  "deep/out/img/pcb.png", "deep/out/x", "deep/out/x/first.json"}));
+                                  "deep/out/img/pcb.png", "deep/out/x"}));
 }
 
 TEST(PlanArchive, RefusesBrokenOrOversizedArchives) {
@@ -68,7 +69,7 @@ TEST(PlanArchive, RefusesBrokenOrOversizedArchives) {
         test::write_zip(big, {{"a.json", QByteArray(600, ' ')}, {"b.png", QByteArray(600, 'x')}}));
     EXPECT_THROW(extract_archive(big, out, 1000), ValueError);
     EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("a.json"))));
-    EXPECT_EQ(extract_archive(big, out, 1200),
+    EXPECT_EQ(extract_archive(big, out, 1200).document_path,
               root.filePath(QStringLiteral("a.json")).toStdString());
 }
 
