@@ -82,12 +82,13 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
 }  // namespace
 
 Json parse_json_text(const char* begin, const char* end, const std::string& failure_prefix) {
-    // Parsed whole first, which is fast; what that refuses is read again here for the exact
-    // failure.
-    if (const auto document = JsonDocument::parse(std::string(begin, end));
-        document->is_parsed()) {
+    if (const auto document = JsonDocument::parse(std::string(begin, end)); document->is_parsed()) {
         return document->root().to_json();
     }
+    return parse_json_tree(begin, end, failure_prefix);
+}
+
+Json parse_json_tree(const char* begin, const char* end, const std::string& failure_prefix) {
     DocumentBuilder builder(failure_prefix);
     if (!Json::sax_parse(begin, end, &builder)) {
         throw ValueError(failure_prefix + ": not a JSON document");
