@@ -2,6 +2,9 @@
 
 #include <simdjson.h>
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstring>
 
 namespace tarvel::core {
@@ -15,6 +18,20 @@ struct JsonDocument::Parsed {
     simdjson::dom::parser parser;
     simdjson::dom::element root;
 };
+
+std::string JsonDocument::text_buffer(std::size_t size) {
+    std::string text;
+    text.reserve(size + PADDING);
+    constexpr std::uintptr_t HUGE_PAGE = std::uintptr_t{2} << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
+    const std::uintptr_t first = (begin + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+    const std::uintptr_t last = (begin + size) & ~(HUGE_PAGE - 1);
+    if (first < last) {
+        // Only advice: where huge pages are not to be had, the text lies in small ones.
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+    return text;
+}
 
 JsonDocument::JsonDocument(std::unique_ptr<Parsed> parsed) : parsed_(std::move(parsed)) {}
 

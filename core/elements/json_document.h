@@ -21,6 +21,11 @@ class JsonDocument {
     // Bytes the parser may read past the end of the text.
     static constexpr std::size_t PADDING = 64;
 
+    // An empty text with room for size bytes and the padding. A large one is backed by huge
+    // pages where the system allows: a large plan's text would otherwise cost tens of
+    // thousands of page faults, a fair part of reading it.
+    static std::string text_buffer(std::size_t size);
+
     // The text is kept with the document, parsed or refused.
     static std::unique_ptr<JsonDocument> parse(std::string text);
 

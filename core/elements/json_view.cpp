@@ -27,6 +27,27 @@ Type type_in(const unsigned char* storage) {
     return element_in(storage).type();
 }
 
+JsonKind kind_of(Type type) {
+    switch (type) {
+        case Type::NULL_VALUE:
+            return JsonKind::NULL_VALUE;
+        case Type::BOOL:
+            return JsonKind::BOOLEAN;
+        case Type::INT64:
+        case Type::UINT64:
+            return JsonKind::INTEGER;
+        case Type::DOUBLE:
+            return JsonKind::FLOAT;
+        case Type::STRING:
+            return JsonKind::STRING;
+        case Type::ARRAY:
+            return JsonKind::ARRAY;
+        case Type::OBJECT:
+            break;
+    }
+    return JsonKind::OBJECT;
+}
+
 bool is_number_type(Type type) {
     return type == Type::INT64 || type == Type::UINT64 || type == Type::DOUBLE;
 }
@@ -72,30 +93,31 @@ Json json_object_of(std::vector<std::pair<std::string, Json>> members) {
 
 JsonView::JsonView(const Json& value) : tree_(&value) {}
 
-bool JsonView::is_null() const {
-    return tree_ != nullptr ? tree_->is_null() : type_in(element_) == Type::NULL_VALUE;
-}
-bool JsonView::is_boolean() const {
-    return tree_ != nullptr ? tree_->is_boolean() : type_in(element_) == Type::BOOL;
-}
-bool JsonView::is_number() const {
-    return tree_ != nullptr ? tree_->is_number() : is_number_type(type_in(element_));
-}
-bool JsonView::is_integer() const {
+JsonKind JsonView::kind() const {
     if (tree_ != nullptr) {
-        return tree_->is_number_integer();
+        switch (tree_->type()) {
+            case Json::value_t::null:
+                return JsonKind::NULL_VALUE;
+            case Json::value_t::boolean:
+                return JsonKind::BOOLEAN;
+            case Json::value_t::number_integer:
+            case Json::value_t::number_unsigned:
+                return JsonKind::INTEGER;
+            case Json::value_t::number_float:
+                return JsonKind::FLOAT;
+            case Json::value_t::string:
+                return JsonKind::STRING;
+            case Json::value_t::array:
+                return JsonKind::ARRAY;
+            case Json::value_t::object:
+                return JsonKind::OBJECT;
+            case Json::value_t::binary:
+            case Json::value_t::discarded:
+                break;
+        }
+        return JsonKind::OTHER;
     }
-    const Type type = type_in(element_);
-    return type == Type::INT64 || type == Type::UINT64;
-}
-bool JsonView::is_string() const {
-    return tree_ != nullptr ? tree_->is_string() : type_in(element_) == Type::STRING;
-}
-bool JsonView::is_array() const {
-    return tree_ != nullptr ? tree_->is_array() : type_in(element_) == Type::ARRAY;
-}
-bool JsonView::is_object() const {
-    return tree_ != nullptr ? tree_->is_object() : type_in(element_) == Type::OBJECT;
+    return kind_of(type_in(element_));
 }
 
 std::size_t JsonView::size() const {
@@ -125,6 +147,21 @@ std::vector<JsonView> JsonView::items() const {
         std::memcpy(view.element_, static_cast<const void*>(&item), sizeof item);
     }
     return views;
+}
+
+unsigned JsonView::item_kinds() const {
+    unsigned kinds = 0;
+    if (tree_ != nullptr) {
+        for (const Json& item : *tree_) {
+            kinds |= 1u << static_cast<unsigned>(JsonView(item).kind());
+        }
+        return kinds;
+    }
+    const simdjson::dom::array array = element_in(element_).get_array().value_unsafe();
+    for (const Element item : array) {
+        kinds |= 1u << static_cast<unsigned>(kind_of(item.type()));
+    }
+    return kinds;
 }
 
 std::vector<std::pair<std::string, JsonView>> JsonView::members() const {

@@ -15,22 +15,36 @@ namespace tarvel::core {
 
 using Json = nlohmann::ordered_json;
 
+enum class JsonKind {
+    NULL_VALUE,
+    BOOLEAN,
+    INTEGER,  // a number written without fraction or exponent
+    FLOAT,
+    STRING,
+    ARRAY,
+    OBJECT,
+    OTHER,  // of the tree only: binary or discarded values, which no reader makes
+};
+
 class JsonView {
   public:
     // Implicit: every record reader takes a tree where it takes a view.
     JsonView(const Json& value);  // NOLINT(google-explicit-constructor)
 
-    bool is_null() const;
-    bool is_boolean() const;
-    bool is_number() const;
-    bool is_integer() const;  // a number written without fraction or exponent
-    bool is_string() const;
-    bool is_array() const;
-    bool is_object() const;
+    JsonKind kind() const;
+    bool is_null() const { return kind() == JsonKind::NULL_VALUE; }
+    bool is_boolean() const { return kind() == JsonKind::BOOLEAN; }
+    bool is_number() const { return kind() == JsonKind::INTEGER || kind() == JsonKind::FLOAT; }
+    bool is_integer() const { return kind() == JsonKind::INTEGER; }
+    bool is_string() const { return kind() == JsonKind::STRING; }
+    bool is_array() const { return kind() == JsonKind::ARRAY; }
+    bool is_object() const { return kind() == JsonKind::OBJECT; }
 
     // Items of an array, members of an object.
     std::size_t size() const;
     std::vector<JsonView> items() const;
+    // The kinds of the items, as bits 1 << JsonKind.
+    unsigned item_kinds() const;
     // Members in document order, a repeated key as often as it is written.
     std::vector<std::pair<std::string, JsonView>> members() const;
     // The member's value; of a repeated key the last, as the tree keeps it.

@@ -37,10 +37,18 @@ bool is_archive_name(const std::string& path) {
 // records; a tree is built only for what the fast parser refuses (for the exact failure, or a
 // value only the tree reads) and for conversion.
 struct Document {
-    std::unique_ptr<JsonDocument> parsed;
+    std::unique_ptr<JsonDocument> parsed;  // null when the tree holds the document
     Json tree;
 
-    JsonView view() const { return parsed->is_parsed() ? parsed->root() : JsonView(tree); }
+    JsonView view() const { return parsed ? parsed->root() : JsonView(tree); }
+
+    // The parsed text and its parse give way to a tree.
+    void become_tree() {
+        if (parsed) {
+            tree = parsed->root().to_json();
+            parsed.reset();
+        }
+    }
 };
 
 Document read_document(std::string text, const std::string& shown_as) {
@@ -48,6 +56,7 @@ Document read_document(std::string text, const std::string& shown_as) {
     if (!document.parsed->is_parsed()) {
         document.tree = parse_document_text(document.parsed->text_begin(),
                                             document.parsed->text_end(), shown_as);
+        document.parsed.reset();
     }
     return document;
 }
@@ -138,16 +147,23 @@ namespace {
 Board load_board(const std::string& path, bool validate_input, bool auto_convert_q30) {
     Detected detected = detect(path);
     const std::unique_ptr<FileDUZAFormat> source = make_board_source(detected.kind, path);
-    const Document read = detected.document ? std::move(*detected.document)
-                                            : read_document(source->take_document_text(path), path);
+    Document read = detected.document ? std::move(*detected.document)
+                                      : read_document(source->take_document_text(path), path);
     // A board document is read as it stands; only the older formats become trees to convert.
     Json converted;
     if (auto_convert_q30 && is_q30(detected.kind)) {
         converted = source->convert(read.view().to_json(), version, true);
     }
+    const std::string schema = schema_path("duza.schema.json");
+    const bool accepted =
+        validate_input && converted.is_null() && schema_surely_accepts(read.view(), schema);
+    if (validate_input && !accepted) {
+        // The validator's report needs a tree; the parse is freed before it is made.
+        read.become_tree();
+    }
     const JsonView document = converted.is_null() ? read.view() : JsonView(converted);
-    if (validate_input) {
-        validate_json(document, schema_path("duza.schema.json"));
+    if (validate_input && !accepted) {
+        validate_json(document, schema);
     }
     const std::string image_name = named_image(document);
     if (!image_name.empty()) {

@@ -23,8 +23,7 @@ std::string read_document_text(const std::string& path, const std::string& shown
     }
     // Read in place, with room for the parser's padding, so the text is never copied.
     const auto size = static_cast<std::size_t>(file.size());
-    std::string text;
-    text.reserve(size + JsonDocument::PADDING);
+    std::string text = JsonDocument::text_buffer(size);
     text.resize(size);
     const qint64 read = file.read(text.data(), static_cast<qint64>(size));
     if (read < 0 || file.error() != QFileDevice::NoError) {

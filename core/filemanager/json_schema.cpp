@@ -173,16 +173,32 @@ std::string schema_violations(const Json& document, const Json& schema) {
     return report.empty() ? std::string("<root>: Value is rejected by the schema.") : report;
 }
 
-void validate_json(const JsonView& document, const std::string& schema_path) {
+namespace {
+
+Json read_schema(const std::string& schema_path) {
     // A schema that is missing or broken is a fault of the installation, not of the board
     // file: it must not read as a missing plan.
-    Json schema;
     try {
-        schema = read_json_file(schema_path);
+        return read_json_file(schema_path);
     } catch (const Error& e) {
         throw RuntimeError("Cannot read the JSON schema: " + e.message());
     }
-    if (const auto check = SchemaCheck::compile(schema); check && check->accepts(document)) {
+}
+
+bool check_accepts(const JsonView& document, const Json& schema) {
+    const auto check = SchemaCheck::compile(schema);
+    return check && check->accepts(document);
+}
+
+}  // namespace
+
+bool schema_surely_accepts(const JsonView& document, const std::string& schema_path) {
+    return check_accepts(document, read_schema(schema_path));
+}
+
+void validate_json(const JsonView& document, const std::string& schema_path) {
+    const Json schema = read_schema(schema_path);
+    if (check_accepts(document, schema)) {
         return;
     }
     // The general validator reads trees; a parsed document is converted only on this path.

@@ -66,12 +66,11 @@ std::string read_member(zip_t* archive, zip_uint64_t index, const std::string& n
         throw ValueError("Cannot read archive member '" + name + "': " + zip_strerror(archive));
     }
     constexpr std::size_t CHUNK = 1 << 20;
-    std::string content;
     // The declared size is only a hint (it may lie), within what the budget allows; read to
     // it, the content is never moved.
     const auto hint = std::min<zip_uint64_t>(
         declared_size, static_cast<zip_uint64_t>(std::max<std::int64_t>(budget, 0)));
-    content.reserve(static_cast<std::size_t>(hint) + JsonDocument::PADDING);
+    std::string content = JsonDocument::text_buffer(static_cast<std::size_t>(hint));
     for (;;) {
         const std::size_t at = content.size();
         const std::size_t usable = content.capacity() - JsonDocument::PADDING;

@@ -27,14 +27,27 @@ std::optional<unsigned> type_bit(const Json& name) {
     return found == bits.end() ? std::nullopt : std::optional<unsigned>(found->second);
 }
 
-bool has_type(const JsonView& value, unsigned types) {
-    return ((types & NULL_TYPE) != 0 && value.is_null()) ||
-           ((types & BOOLEAN) != 0 && value.is_boolean()) ||
-           ((types & OBJECT) != 0 && value.is_object()) ||
-           ((types & ARRAY) != 0 && value.is_array()) ||
-           ((types & NUMBER) != 0 && value.is_number()) ||
-           ((types & INTEGER) != 0 && value.is_integer()) ||
-           ((types & STRING) != 0 && value.is_string());
+// The type bits a value of the kind has: an integer is a number too.
+unsigned type_bits(JsonKind kind) {
+    switch (kind) {
+        case JsonKind::NULL_VALUE:
+            return NULL_TYPE;
+        case JsonKind::BOOLEAN:
+            return BOOLEAN;
+        case JsonKind::INTEGER:
+            return INTEGER | NUMBER;
+        case JsonKind::FLOAT:
+            return NUMBER;
+        case JsonKind::STRING:
+            return STRING;
+        case JsonKind::ARRAY:
+            return ARRAY;
+        case JsonKind::OBJECT:
+            return OBJECT;
+        case JsonKind::OTHER:
+            break;
+    }
+    return 0;
 }
 
 std::optional<std::size_t> count_of(const Json& value) {
@@ -209,6 +222,15 @@ std::optional<SchemaCheck> SchemaCheck::compile(const Json& schema) {
     return check;
 }
 
+bool SchemaCheck::is_type_only(const Node& node) {
+    return !node.ref && node.properties.empty() && node.required.empty() && !node.items &&
+           !node.min_items && !node.max_items && node.any_of.empty();
+}
+
+bool SchemaCheck::accepts_kind(const Node& node, JsonKind kind) {
+    return !node.rejects_all && (node.types == 0 || (type_bits(kind) & node.types) != 0);
+}
+
 bool SchemaCheck::accepts(const JsonView& value) const {
     return accepts(0, value, 0);
 }
@@ -218,16 +240,24 @@ bool SchemaCheck::accepts(std::size_t index, const JsonView& value, std::size_t 
     if (node.ref) {
         return hops < MAX_REFERENCE_HOPS && accepts(*node.ref, value, hops + 1);
     }
-    if (node.rejects_all || (node.types != 0 && !has_type(value, node.types))) {
+    const JsonKind kind = value.kind();
+    if (!accepts_kind(node, kind)) {
         return false;
     }
-    if (value.is_array()) {
+    if (kind == JsonKind::ARRAY) {
         const std::size_t size = value.size();
         if ((node.min_items && size < *node.min_items) ||
             (node.max_items && size > *node.max_items)) {
             return false;
         }
-        if (node.items) {
+        if (node.items && is_type_only(nodes_[*node.items])) {
+            // Long arrays of numbers are most of a plan: their items are judged by kind alone.
+            for (unsigned kinds = value.item_kinds(), k = 0; kinds != 0; kinds >>= 1, ++k) {
+                if ((kinds & 1u) != 0 && !accepts_kind(nodes_[*node.items], JsonKind(k))) {
+                    return false;
+                }
+            }
+        } else if (node.items) {
             for (const JsonView& item : value.items()) {
                 if (!accepts(*node.items, item, 0)) {
                     return false;
@@ -235,7 +265,7 @@ bool SchemaCheck::accepts(std::size_t index, const JsonView& value, std::size_t 
             }
         }
     }
-    if (value.is_object()) {
+    if (kind == JsonKind::OBJECT) {
         for (const std::string& name : node.required) {
             if (!value.find(name.c_str())) {
                 return false;

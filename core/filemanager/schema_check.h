@@ -38,6 +38,9 @@ class SchemaCheck {
     };
     class Compiler;
 
+    // A node that asks of a value only its type, which its kind answers.
+    static bool is_type_only(const Node& node);
+    static bool accepts_kind(const Node& node, JsonKind kind);
     bool accepts(std::size_t node, const JsonView& value, std::size_t depth) const;
 
     std::vector<Node> nodes_;
