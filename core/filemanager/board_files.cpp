@@ -157,7 +157,7 @@ Board load_board(const std::string& path, bool validate_input, bool auto_convert
     const std::string schema = schema_path("duza.schema.json");
     const bool accepted =
         validate_input && converted.is_null() && schema_surely_accepts(read.view(), schema);
-    if (validate_input && !accepted) {
+    if (validate_input && !accepted && converted.is_null()) {
         // The validator's report needs a tree; the parse is freed before it is made.
         read.become_tree();
     }
