@@ -2,7 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <cmath>
+#include <future>
 #include <optional>
 
 #include "core/elements/board_image.h"
@@ -13,6 +13,7 @@
 #include "core/filemanager/json_schema.h"
 #include "core/filemanager/plan_archive.h"
 #include "core/filemanager/work_directory.h"
+#include "core/json_writer.h"
 #include "core/log.h"
 #include "core/program_dir.h"
 
@@ -70,16 +71,15 @@ std::string file_name_of(const std::string& path) {
     return QFileInfo(QString::fromStdString(path)).fileName().toStdString();
 }
 
-// A NaN or an infinity would be written as null and make the plan unreadable.
-void check_finite(const Json& value) {
-    if (value.is_number_float() && !std::isfinite(value.get<double>())) {
+// A NaN or an infinity has no JSON text; written as null it would make the plan unreadable.
+std::string document_text(const Json& document) {
+    std::string text;
+    try {
+        append_json_text(document, text);
+    } catch (const NotFiniteNumberError&) {
         throw ValueError("Cannot save the board: it holds a value that is not a finite number");
     }
-    if (value.is_structured()) {
-        for (const Json& item : value) {
-            check_finite(item);
-        }
-    }
+    return text;
 }
 
 // A curve whose arrays were replaced after construction may break its invariant; saved, it
@@ -170,9 +170,10 @@ std::string save_board_to_duza(const std::string& path, const Board& board) {
             element.erase(zone);
         }
     }
-    check_finite(document);
-    const std::string text = document.dump(1, ' ', true);
-    document = Json();
+    const std::string text = document_text(document);
+    // The tree is taken apart while the archive is written.
+    const auto discarded =
+        std::async(std::launch::async, [tree = std::move(document)]() mutable { tree = Json(); });
 
     std::vector<ArchiveMember> members{{document_name, text}};
     if (board.image) {
