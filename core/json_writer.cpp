@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <future>
+#include <thread>
+#include <vector>
 
 #include "core/number_format.h"
 
@@ -16,6 +19,11 @@ constexpr int EXPONENT_FORM_FROM = 15;
 constexpr char HEX_DIGITS[] = "0123456789abcdef";
 // The most one scalar other than a string takes: a real, an integer, "false".
 constexpr std::size_t SCALAR_ROOM = SHORTEST_TEXT_SIZE;
+// A part of an array written by a thread of its own holds at least this many values (about
+// a millisecond of work), and there are at most MAX_PARTS.
+constexpr std::size_t VALUES_PER_PART = 20000;
+constexpr std::size_t MAX_PARTS = 4;
+constexpr std::size_t BLOCK_SIZE = std::size_t{1} << 20;
 
 [[noreturn]] void throw_not_utf8() {
     throw ValueError("Cannot write a text that is not valid UTF-8");
@@ -64,12 +72,12 @@ bool needs_escape(unsigned char c) {
     return c < 0x20 || c >= 0x7F || c == '"' || c == '\\';
 }
 
-// The text grows in the string's own storage, written through pointers: appending piece by
-// piece cost more than the writing itself.
-class Writer {
+}  // namespace
+
+class JsonText::Writer {
   public:
-    explicit Writer(std::string& out) : out_(out), used_(out.size()) {}
-    ~Writer() { out_.resize(used_); }
+    Writer(JsonText& out, bool may_split) : out_(out), may_split_(may_split) {}
+    ~Writer() { end_block(); }
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
@@ -93,14 +101,26 @@ class Writer {
   private:
     // Room for n more chars at the end of the text.
     char* room(std::size_t n) {
-        if (out_.size() - used_ < n) {
-            out_.resize(std::max(2 * out_.size(), used_ + n + 4096));
+        if (static_cast<std::size_t>(limit_ - at_) < n) {
+            end_block();
+            const std::size_t capacity = std::max(BLOCK_SIZE, n);
+            out_.blocks_.push_back({std::unique_ptr<char[]>(new char[capacity]), 0});
+            at_ = out_.blocks_.back().data.get();
+            limit_ = at_ + capacity;
         }
-        return out_.data() + used_;
+        return at_;
     }
-    void commit(const char* end) { used_ = static_cast<std::size_t>(end - out_.data()); }
+    void commit(char* end) { at_ = end; }
     void put(const char* text, std::size_t n) {
         commit(static_cast<char*>(std::memcpy(room(n), text, n)) + n);
+    }
+    // Records the size of the block written last; the next write starts a new one.
+    void end_block() {
+        if (!out_.blocks_.empty() && limit_ != nullptr) {
+            out_.blocks_.back().size =
+                static_cast<std::size_t>(at_ - out_.blocks_.back().data.get());
+        }
+        at_ = limit_ = nullptr;
     }
 
     // ",\n" when it is not the first item, then the item's indent.
@@ -146,17 +166,69 @@ class Writer {
             return;
         }
         put("[\n", 2);
-        bool first = true;
-        for (const Json& item : array) {
-            if (item.is_structured() || item.is_string()) {
+        const std::size_t parts = may_split_ ? parts_for(array) : 1;
+        if (parts > 1) {
+            split_items(array, depth, parts);
+        } else {
+            items(array.data(), array.data() + array.size(), depth, true);
+        }
+        close(depth, ']');
+    }
+
+    void items(const Json* begin, const Json* end, std::size_t depth, bool first) {
+        for (const Json* item = begin; item != end; ++item) {
+            if (item->is_structured() || item->is_string()) {
                 commit(start_item(first, depth + 1, 0));
-                value(item, depth + 1);
+                value(*item, depth + 1);
             } else {
-                commit(write_scalar(item, start_item(first, depth + 1, SCALAR_ROOM)));
+                commit(write_scalar(*item, start_item(first, depth + 1, SCALAR_ROOM)));
             }
             first = false;
         }
-        close(depth, ']');
+    }
+
+    // Large arrays (a plan's pins) are written in parts at once, one thread each.
+    static std::size_t parts_for(const Json::array_t& array) {
+        if (array.size() < 2) {
+            return 1;
+        }
+        const std::size_t values = array.size() * values_in(array.front());
+        const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
+        return std::min({values / VALUES_PER_PART, threads, MAX_PARTS, array.size()});
+    }
+
+    static std::size_t values_in(const Json& value) {
+        std::size_t count = 1;
+        if (value.is_structured()) {
+            for (const Json& item : value) {
+                count += values_in(item);
+            }
+        }
+        return count;
+    }
+
+    void split_items(const Json::array_t& array, std::size_t depth, std::size_t parts) {
+        const Json* const begin = array.data();
+        const auto part_begin = [&](std::size_t part) {
+            return begin + part * array.size() / parts;
+        };
+        std::vector<std::future<JsonText>> later;
+        for (std::size_t part = 1; part < parts; ++part) {
+            later.push_back(std::async(std::launch::async, [=] {
+                JsonText text;
+                Writer(text, false).items(part_begin(part), part_begin(part + 1), depth, false);
+                return text;
+            }));
+        }
+        may_split_ = false;
+        items(begin, part_begin(1), depth, true);
+        may_split_ = true;
+        end_block();
+        for (std::future<JsonText>& part : later) {
+            for (Block& block : part.get().blocks_) {
+                out_.blocks_.push_back(std::move(block));
+            }
+        }
     }
 
     void scalar(const Json& value) { commit(write_scalar(value, room(SCALAR_ROOM))); }
@@ -259,14 +331,33 @@ class Writer {
         }
     }
 
-    std::string& out_;
-    std::size_t used_;
+    JsonText& out_;
+    bool may_split_;
+    char* at_ = nullptr;
+    char* limit_ = nullptr;
 };
 
-}  // namespace
+std::vector<std::string_view> JsonText::pieces() const {
+    std::vector<std::string_view> pieces;
+    pieces.reserve(blocks_.size());
+    for (const Block& block : blocks_) {
+        pieces.emplace_back(block.data.get(), block.size);
+    }
+    return pieces;
+}
 
-void append_json_text(const Json& value, std::string& out) {
-    Writer(out).value(value, 0);
+std::string JsonText::joined() const {
+    std::string text;
+    for (const std::string_view piece : pieces()) {
+        text += piece;
+    }
+    return text;
+}
+
+JsonText json_text(const Json& value) {
+    JsonText text;
+    JsonText::Writer(text, true).value(value, 0);
+    return text;
 }
 
 }  // namespace tarvel::core

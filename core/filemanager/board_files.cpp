@@ -72,14 +72,12 @@ std::string file_name_of(const std::string& path) {
 }
 
 // A NaN or an infinity has no JSON text; written as null it would make the plan unreadable.
-std::string document_text(const Json& document) {
-    std::string text;
+JsonText document_text(const Json& document) {
     try {
-        append_json_text(document, text);
+        return json_text(document);
     } catch (const NotFiniteNumberError&) {
         throw ValueError("Cannot save the board: it holds a value that is not a finite number");
     }
-    return text;
 }
 
 // A curve whose arrays were replaced after construction may break its invariant; saved, it
@@ -170,14 +168,14 @@ std::string save_board_to_duza(const std::string& path, const Board& board) {
             element.erase(zone);
         }
     }
-    const std::string text = document_text(document);
+    const JsonText text = document_text(document);
     // The tree is taken apart while the archive is written.
     const auto discarded =
         std::async(std::launch::async, [tree = std::move(document)]() mutable { tree = Json(); });
 
-    std::vector<ArchiveMember> members{{document_name, text}};
+    std::vector<ArchiveMember> members{{document_name, text.pieces()}};
     if (board.image) {
-        members.emplace_back(image_name, std::string_view(image.constData(), image.size()));
+        members.push_back({image_name, {std::string_view(image.constData(), image.size())}});
     }
     const std::string new_archive = work->filePath(QStringLiteral("new.uzf")).toStdString();
     write_stored_archive(new_archive, members);

@@ -197,8 +197,14 @@ void write_stored_archive(const std::string& archive_path,
         throw OSError("Cannot create archive '" + archive_path + "': " + zip_error_text(code));
     }
     for (const auto& [name, content] : members) {
-        // The contents outlive zip_close, which is when libzip reads them.
-        zip_source_t* source = zip_source_buffer(archive.get(), content.data(), content.size(), 0);
+        // The contents outlive zip_close, which is when libzip reads them; it only reads them.
+        std::vector<zip_buffer_fragment_t> fragments;
+        for (const std::string_view piece : content) {
+            fragments.push_back(
+                {reinterpret_cast<zip_uint8_t*>(const_cast<char*>(piece.data())), piece.size()});
+        }
+        zip_source_t* source =
+            zip_source_buffer_fragment(archive.get(), fragments.data(), fragments.size(), 0);
         if (source == nullptr) {
             throw OSError("Cannot add '" + name +
                           "' to the archive: " + zip_strerror(archive.get()));
