@@ -38,6 +38,34 @@ TEST(JsonWriter, WritesTheLibraryText) {
     EXPECT_EQ(text_of(document), document.dump(1, ' ', true));
 }
 
+// Large enough to be written in parts by several threads.
+Json large_array() {
+    Json array = Json::array();
+    for (int i = 0; i < 100; ++i) {
+        std::vector<double> values;
+        for (int k = 0; k < 1000; ++k) {
+            values.push_back(i * 0.5 + k / 8.0);
+        }
+        array.push_back(Json::object({{"values", values}, {"name", "ü " + std::to_string(i)}}));
+    }
+    return array;
+}
+
+TEST(JsonWriter, ArraysWrittenInPartsJoinSeamlessly) {
+    const Json document = Json::object({{"a", large_array()}, {"b", large_array()}});
+    const JsonText text = json_text(document);
+    EXPECT_GT(text.pieces().size(), 2u);
+    EXPECT_EQ(text.joined(), document.dump(1, ' ', true));
+
+    // A fault found by another thread than the first reaches the caller.
+    Json faulty = large_array();
+    faulty.back()["values"].back() = std::numeric_limits<double>::infinity();
+    EXPECT_THROW(json_text(faulty), NotFiniteNumberError);
+    faulty.back()["name"] = "\xff";
+    faulty.back()["values"].back() = 1.0;
+    EXPECT_THROW(json_text(faulty), ValueError);
+}
+
 TEST(JsonWriter, RealsReadBackExactly) {
     struct Case {
         double value;
