@@ -112,6 +112,9 @@ class JsonText::Writer {
     }
     void commit(char* end) { at_ = end; }
     void put(const char* text, std::size_t n) {
+        if (n == 0) {
+            return;
+        }
         commit(static_cast<char*>(std::memcpy(room(n), text, n)) + n);
     }
     // Records the size of the block written last; the next write starts a new one.
