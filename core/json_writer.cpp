@@ -23,7 +23,9 @@ constexpr std::size_t SCALAR_ROOM = SHORTEST_TEXT_SIZE;
 // a millisecond of work), and there are at most MAX_PARTS.
 constexpr std::size_t VALUES_PER_PART = 20000;
 constexpr std::size_t MAX_PARTS = 4;
-constexpr std::size_t BLOCK_SIZE = std::size_t{1} << 20;
+// Blocks of the text double from the first size: 4 KiB to 1 MiB.
+constexpr std::size_t FIRST_BLOCK_SIZE = 4096;
+constexpr std::size_t LARGEST_BLOCK_AFTER = 8;
 
 [[noreturn]] void throw_not_utf8() {
     throw ValueError("Cannot write a text that is not valid UTF-8");
@@ -103,7 +105,12 @@ class JsonText::Writer {
     char* room(std::size_t n) {
         if (static_cast<std::size_t>(limit_ - at_) < n) {
             end_block();
-            const std::size_t capacity = std::max(BLOCK_SIZE, n);
+            // Small texts take small blocks; large ones soon take the largest.
+            const std::size_t count = out_.blocks_.size();
+            const std::size_t size = count < LARGEST_BLOCK_AFTER
+                                         ? FIRST_BLOCK_SIZE << count
+                                         : FIRST_BLOCK_SIZE << LARGEST_BLOCK_AFTER;
+            const std::size_t capacity = std::max(size, n);
             out_.blocks_.push_back({std::unique_ptr<char[]>(new char[capacity]), 0});
             at_ = out_.blocks_.back().data.get();
             limit_ = at_ + capacity;
