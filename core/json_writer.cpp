@@ -224,7 +224,8 @@ class JsonText::Writer {
         };
         std::vector<std::future<JsonText>> later;
         for (std::size_t part = 1; part < parts; ++part) {
-            later.push_back(std::async(std::launch::async, [=] {
+            // Deferred, and then written by this thread, when no thread can be started.
+            later.push_back(std::async(std::launch::async | std::launch::deferred, [=] {
                 JsonText text;
                 Writer(text, false).items(part_begin(part), part_begin(part + 1), depth, false);
                 return text;

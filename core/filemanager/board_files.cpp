@@ -169,9 +169,10 @@ std::string save_board_to_duza(const std::string& path, const Board& board) {
         }
     }
     const JsonText text = document_text(document);
-    // The tree is taken apart while the archive is written.
-    const auto discarded =
-        std::async(std::launch::async, [tree = std::move(document)]() mutable { tree = Json(); });
+    // The tree is taken apart while the archive is written (or at the end, when no thread can
+    // be started).
+    const auto discarded = std::async(std::launch::async | std::launch::deferred,
+                                      [tree = std::move(document)]() mutable { tree = Json(); });
 
     std::vector<ArchiveMember> members{{document_name, text.pieces()}};
     if (board.image) {
