@@ -236,7 +236,8 @@ class JsonText::Writer {
         may_split_ = true;
         end_block();
         for (std::future<JsonText>& part : later) {
-            for (Block& block : part.get().blocks_) {
+            JsonText text = part.get();
+            for (Block& block : text.blocks_) {
                 out_.blocks_.push_back(std::move(block));
             }
         }
