@@ -3,6 +3,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 #include <tuple>
 
@@ -55,7 +57,13 @@ TEST(PlanArchive, WritesStoredMembersFromPiecesAndNeverOverwrites) {
         {"empty", ZIP_CM_STORE, ""}};
     EXPECT_EQ(read_members(path), expected);
 
-    EXPECT_THROW(write_stored_archive(path, {{"other", {std::string_view("x")}}}), OSError);
+    std::string message;
+    try {
+        write_stored_archive(path, {{"other", {std::string_view("x")}}});
+    } catch (const OSError& e) {
+        message = e.message();
+    }
+    EXPECT_NE(message.find(std::strerror(EEXIST)), std::string::npos) << message;
     EXPECT_EQ(read_members(path), expected);
 }
 
