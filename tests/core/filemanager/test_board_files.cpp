@@ -15,6 +15,7 @@
 
 #include "core/errors.h"
 #include "core/filemanager/board_files.h"
+#include "zip_fixture.h"
 
 namespace tarvel::core {
 namespace {
@@ -57,19 +58,10 @@ Board sample_board(bool with_image) {
 }
 
 std::vector<std::pair<std::string, int>> members_of(const std::string& archive_path) {
-    int error = 0;
-    zip_t* archive = zip_open(archive_path.c_str(), ZIP_RDONLY, &error);
     std::vector<std::pair<std::string, int>> members;
-    if (archive == nullptr) {
-        ADD_FAILURE() << "not an archive: " << archive_path;
-        return members;
+    for (const auto& [name, method, content] : test::read_zip(archive_path)) {
+        members.emplace_back(name, method);
     }
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-        zip_stat_t stat;
-        zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat);
-        members.emplace_back(stat.name, stat.comp_method);
-    }
-    zip_discard(archive);
     return members;
 }
 

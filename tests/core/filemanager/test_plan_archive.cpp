@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <string_view>
-#include <tuple>
 
 #include "core/errors.h"
 #include "core/filemanager/plan_archive.h"
@@ -14,28 +13,6 @@
 
 namespace tarvel::core {
 namespace {
-
-// The members of an archive with their compression methods and contents.
-std::vector<std::tuple<std::string, int, std::string>> read_members(const std::string& path) {
-    std::vector<std::tuple<std::string, int, std::string>> members;
-    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, nullptr);
-    if (archive == nullptr) {
-        ADD_FAILURE() << "not an archive: " << path;
-        return members;
-    }
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-        zip_stat_t stat;
-        zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat);
-        std::string content(stat.size, '\0');
-        zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
-        EXPECT_EQ(zip_fread(file, content.data(), content.size()),
-                  static_cast<zip_int64_t>(content.size()));
-        zip_fclose(file);
-        members.emplace_back(stat.name, stat.comp_method, std::move(content));
-    }
-    zip_discard(archive);
-    return members;
-}
 
 TEST(PlanArchive, WritesStoredMembersFromPiecesAndNeverOverwrites) {
     // Pieces of uneven sizes, together larger than the file's write buffer.
@@ -51,11 +28,10 @@ TEST(PlanArchive, WritesStoredMembersFromPiecesAndNeverOverwrites) {
     QTemporaryDir root;
     const std::string path = root.filePath(QStringLiteral("a.uzf")).toStdString();
     write_stored_archive(path, members);
-    const std::vector<std::tuple<std::string, int, std::string>> expected{
-        {"plan.json", ZIP_CM_STORE, document},
-        {"plan.png", ZIP_CM_STORE, "png"},
-        {"empty", ZIP_CM_STORE, ""}};
-    EXPECT_EQ(read_members(path), expected);
+    const std::vector<test::ZipMember> expected{{"plan.json", ZIP_CM_STORE, document},
+                                                {"plan.png", ZIP_CM_STORE, "png"},
+                                                {"empty", ZIP_CM_STORE, ""}};
+    EXPECT_EQ(test::read_zip(path), expected);
 
     std::string message;
     try {
@@ -64,7 +40,7 @@ TEST(PlanArchive, WritesStoredMembersFromPiecesAndNeverOverwrites) {
         message = e.message();
     }
     EXPECT_NE(message.find(std::strerror(EEXIST)), std::string::npos) << message;
-    EXPECT_EQ(read_members(path), expected);
+    EXPECT_EQ(test::read_zip(path), expected);
 }
 
 TEST(PlanArchive, MemberNamesAreKeptInsideTheDirectory) {
