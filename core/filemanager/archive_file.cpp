@@ -118,11 +118,18 @@ class ArchiveFile {
         for (std::size_t done = 0; done < buffer_.size();) {
             const ssize_t n = ::pwrite(fd_, buffer_.data() + done, buffer_.size() - done,
                                        static_cast<off_t>(buffered_at_ + done));
-            if (n < 0 && errno != EINTR) {
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                // A write that takes nothing would never end: taken as a full drive.
+                if (n == 0) {
+                    errno = ENOSPC;
+                }
                 fail(ZIP_ER_WRITE);
                 return false;
             }
-            done += n > 0 ? static_cast<std::size_t>(n) : 0;
+            done += static_cast<std::size_t>(n);
         }
         ::sync_file_range(fd_, static_cast<off_t>(buffered_at_), static_cast<off_t>(buffer_.size()),
                           SYNC_FILE_RANGE_WRITE);
