@@ -1,5 +1,5 @@
-// Save and load of test plans: 10, 1000 and 10000 pins with 100-point reference curves and a
-// 1000x800 board image, with time and peak resident memory.
+// Save and load of test plans: 10, 1000, 2000 and 10000 pins with 100-point reference curves
+// and a 1000x800 board image, with time and peak resident memory.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -83,6 +83,22 @@ void BM_SavePlan(benchmark::State& state) {
     report_memory(state, rss);
 }
 
+// A pin measured anew into a 1000-pin plan, and the plan saved: what the operator waits for
+// while writing a plan.
+void BM_SavePinIntoPlan(benchmark::State& state) {
+    Board board = make_board(1000);
+    std::vector<Pin>& pins = board.elements[0].pins;
+    const Measurement measured = pins[0].measurements[0];
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("plan.uzf")).toStdString();
+    save_board_to_duza(path, board);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        pins[next++ % pins.size()].set_reference_measurement(measured);
+        benchmark::DoNotOptimize(save_board_to_duza(path, board));
+    }
+}
+
 void BM_LoadPlan(benchmark::State& state) {
     QTemporaryDir dir;
     const std::string path = dir.filePath(QStringLiteral("plan.uzf")).toStdString();
@@ -152,6 +168,7 @@ BENCHMARK(BM_ParseDocument)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ValidateDocument)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildBoard)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePlan)->Arg(10)->Arg(1000)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavePinIntoPlan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPlan)->Arg(10)->Arg(1000)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

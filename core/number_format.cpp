@@ -2,7 +2,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 namespace tarvel::core {
@@ -10,11 +10,74 @@ namespace tarvel::core {
 namespace {
 
 constexpr int ROUND_DIGITS = 7;
-// Decimal exponents from which on the exponent form is used (below, and from the upper one).
+// Decimal exponents below which the exponent form is used, and, for format_shortest(), from
+// which on.
 constexpr int MIN_FIXED_EXPONENT = -4;
-constexpr int MAX_FIXED_EXPONENT = 16;
+constexpr int EXPONENT_FORM_FROM = 16;
+
+// Copies of at most this many chars are done at this fixed size, which needs no call.
+constexpr std::size_t COPY_SIZE = 24;
+
+char* write_zeros(char* out, int count) {
+    std::memset(out, '0', COPY_SIZE);
+    return out + count;
+}
+
+char* copy_digits(char* out, const char* digits, std::ptrdiff_t count) {
+    std::memcpy(out, digits, COPY_SIZE);
+    return out + count;
+}
 
 }  // namespace
+
+char* write_shortest(char* out, double value, int exponent_form_from) {
+    // The shortest round-trip digits in scientific form, such as "-1.5e-05": already the
+    // exponent form wanted. The buffer is larger than the text for the fixed-size copies.
+    char scientific[2 * SHORTEST_TEXT_SIZE];
+    const char* const end = std::to_chars(scientific, scientific + SHORTEST_TEXT_SIZE, value,
+                                          std::chars_format::scientific)
+                                .ptr;
+    const char* mark = end - 1;
+    while (*mark != 'e') {
+        --mark;
+    }
+    int exponent = 0;
+    for (const char* digit = mark + 2; digit < end; ++digit) {
+        exponent = 10 * exponent + (*digit - '0');
+    }
+    if (mark[1] == '-') {
+        exponent = -exponent;
+    }
+    if (exponent < MIN_FIXED_EXPONENT || exponent >= exponent_form_from) {
+        std::memcpy(out, scientific, SHORTEST_TEXT_SIZE);
+        return out + (end - scientific);
+    }
+    const char* first = scientific;
+    if (*first == '-') {
+        *out++ = *first++;
+    }
+    // The digits after the first one.
+    const char* rest = first[1] == '.' ? first + 2 : first + 1;
+    const std::ptrdiff_t rest_count = mark - rest;
+    if (exponent < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        out = write_zeros(out, -exponent - 1);
+        *out++ = *first;
+        return copy_digits(out, rest, rest_count);
+    }
+    *out++ = *first;
+    if (rest_count <= exponent) {
+        out = write_zeros(copy_digits(out, rest, rest_count),
+                          exponent - static_cast<int>(rest_count));
+        *out++ = '.';
+        *out++ = '0';
+        return out;
+    }
+    out = copy_digits(out, rest, exponent);
+    *out++ = '.';
+    return copy_digits(out, rest + exponent, rest_count - exponent);
+}
 
 std::string format_shortest(double value) {
     if (std::isnan(value)) {
@@ -23,39 +86,8 @@ std::string format_shortest(double value) {
     if (std::isinf(value)) {
         return value < 0 ? "-inf" : "inf";
     }
-    // The shortest round-trip digits in scientific form, such as "-1.5e-05".
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::scientific);
-    const std::string scientific(buffer, result.ptr);
-    const std::size_t e_pos = scientific.find('e');
-    const int exponent = std::atoi(scientific.c_str() + e_pos + 1);
-    const bool negative = scientific[0] == '-';
-    std::string digits;
-    for (std::size_t i = negative ? 1 : 0; i < e_pos; ++i) {
-        if (scientific[i] != '.') {
-            digits += scientific[i];
-        }
-    }
-    std::string text = negative ? "-" : "";
-    if (exponent < MIN_FIXED_EXPONENT || exponent >= MAX_FIXED_EXPONENT) {
-        text += digits.substr(0, 1);
-        if (digits.size() > 1) {
-            text += "." + digits.substr(1);
-        }
-        const int magnitude = std::abs(exponent);
-        text += exponent < 0 ? "e-" : "e+";
-        text += (magnitude < 10 ? "0" : "") + std::to_string(magnitude);
-        return text;
-    }
-    if (exponent < 0) {
-        return text + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-    }
-    const std::size_t int_length = static_cast<std::size_t>(exponent) + 1;
-    if (digits.size() <= int_length) {
-        return text + digits + std::string(int_length - digits.size(), '0') + ".0";
-    }
-    return text + digits.substr(0, int_length) + "." + digits.substr(int_length);
+    char text[SHORTEST_TEXT_SIZE];
+    return std::string(text, write_shortest(text, value, EXPONENT_FORM_FROM));
 }
 
 std::string format_number(double value) {

@@ -2,7 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <cmath>
+#include <future>
 #include <optional>
 
 #include "core/elements/board_image.h"
@@ -14,6 +14,7 @@
 #include "core/filemanager/json_schema.h"
 #include "core/filemanager/plan_archive.h"
 #include "core/filemanager/work_directory.h"
+#include "core/json_writer.h"
 #include "core/log.h"
 #include "core/program_dir.h"
 
@@ -100,15 +101,12 @@ std::string file_name_of(const std::string& path) {
     return QFileInfo(QString::fromStdString(path)).fileName().toStdString();
 }
 
-// A NaN or an infinity would be written as null and make the plan unreadable.
-void check_finite(const Json& value) {
-    if (value.is_number_float() && !std::isfinite(value.get<double>())) {
+// A NaN or an infinity has no JSON text; written as null it would make the plan unreadable.
+JsonText document_text(const Json& document) {
+    try {
+        return json_text(document);
+    } catch (const NotFiniteNumberError&) {
         throw ValueError("Cannot save the board: it holds a value that is not a finite number");
-    }
-    if (value.is_structured()) {
-        for (const Json& item : value) {
-            check_finite(item);
-        }
     }
 }
 
@@ -214,13 +212,15 @@ std::string save_board_to_duza(const std::string& path, const Board& board) {
             element.erase(zone);
         }
     }
-    check_finite(document);
-    const std::string text = document.dump(1, ' ', true);
-    document = Json();
+    const JsonText text = document_text(document);
+    // The tree is taken apart while the archive is written (or at the end, when no thread can
+    // be started).
+    const auto discarded = std::async(std::launch::async | std::launch::deferred,
+                                      [tree = std::move(document)]() mutable { tree = Json(); });
 
-    std::vector<ArchiveMember> members{{document_name, text}};
+    std::vector<ArchiveMember> members{{document_name, text.pieces()}};
     if (board.image) {
-        members.emplace_back(image_name, std::string_view(image.constData(), image.size()));
+        members.push_back({image_name, {std::string_view(image.constData(), image.size())}});
     }
     const std::string new_archive = work->filePath(QStringLiteral("new.uzf")).toStdString();
     write_stored_archive(new_archive, members);

@@ -13,6 +13,7 @@
 
 #include "core/elements/json_document.h"
 #include "core/errors.h"
+#include "core/filemanager/archive_file.h"
 
 namespace tarvel::core {
 namespace {
@@ -217,14 +218,30 @@ ExtractedPlan extract_archive(const std::string& archive_path, const std::string
 
 void write_stored_archive(const std::string& archive_path,
                           const std::vector<ArchiveMember>& members) {
-    int code = 0;
-    ArchivePtr archive(zip_open(archive_path.c_str(), ZIP_CREATE | ZIP_EXCL, &code));
-    if (!archive) {
-        throw OSError("Cannot create archive '" + archive_path + "': " + zip_error_text(code));
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* file = new_archive_file_source(archive_path, &error);
+    zip_t* opened =
+        file != nullptr ? zip_open_from_source(file, ZIP_CREATE | ZIP_TRUNCATE, &error) : nullptr;
+    if (opened == nullptr) {
+        if (file != nullptr) {
+            zip_source_free(file);
+        }
+        const std::string text = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        throw OSError("Cannot create archive '" + archive_path + "': " + text);
     }
+    zip_error_fini(&error);
+    ArchivePtr archive(opened);
     for (const auto& [name, content] : members) {
-        // The contents outlive zip_close, which is when libzip reads them.
-        zip_source_t* source = zip_source_buffer(archive.get(), content.data(), content.size(), 0);
+        // The contents outlive zip_close, which is when libzip reads them; it only reads them.
+        std::vector<zip_buffer_fragment_t> fragments;
+        for (const std::string_view piece : content) {
+            fragments.push_back(
+                {reinterpret_cast<zip_uint8_t*>(const_cast<char*>(piece.data())), piece.size()});
+        }
+        zip_source_t* source =
+            zip_source_buffer_fragment(archive.get(), fragments.data(), fragments.size(), 0);
         if (source == nullptr) {
             throw OSError("Cannot add '" + name +
                           "' to the archive: " + zip_strerror(archive.get()));

@@ -40,8 +40,11 @@ struct ExtractedPlan {
 ExtractedPlan extract_archive(const std::string& archive_path, const std::string& directory,
                               std::int64_t max_size = MAX_ARCHIVE_CONTENT);
 
-// (member name, its content)
-using ArchiveMember = std::pair<std::string, std::string_view>;
+// A member's name and its content, in pieces.
+struct ArchiveMember {
+    std::string name;
+    std::vector<std::string_view> content;
+};
 
 // Creates a new archive (the path must not exist yet) holding the members, stored and in
 // the order given, straight from memory. An OSError on failure.

@@ -15,6 +15,7 @@
 
 #include "core/errors.h"
 #include "core/filemanager/board_files.h"
+#include "zip_fixture.h"
 
 namespace tarvel::core {
 namespace {
@@ -57,19 +58,10 @@ Board sample_board(bool with_image) {
 }
 
 std::vector<std::pair<std::string, int>> members_of(const std::string& archive_path) {
-    int error = 0;
-    zip_t* archive = zip_open(archive_path.c_str(), ZIP_RDONLY, &error);
     std::vector<std::pair<std::string, int>> members;
-    if (archive == nullptr) {
-        ADD_FAILURE() << "not an archive: " << archive_path;
-        return members;
+    for (const auto& [name, method, content] : test::read_zip(archive_path)) {
+        members.emplace_back(name, method);
     }
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-        zip_stat_t stat;
-        zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat);
-        members.emplace_back(stat.name, stat.comp_method);
-    }
-    zip_discard(archive);
     return members;
 }
 
@@ -109,6 +101,33 @@ TEST(BoardFiles, RoundTripGivesTheSameBoard) {
     const QByteArray first = member_text(path, "plan.json");
     EXPECT_EQ(save_board_to_duza(path, loaded), path);
     EXPECT_EQ(member_text(path, "plan.json"), first);
+}
+
+TEST(BoardFiles, ALargePlanRoundTripsByteForByte) {
+    // Large enough for its document to be written in parts and blocks.
+    std::vector<Pin> pins;
+    for (int i = 0; i < 300; ++i) {
+        std::vector<double> currents, voltages;
+        for (int k = 0; k < 100; ++k) {
+            currents.push_back(std::sin(k * 0.1 + i) * 1e-3 / 3.0);
+            voltages.push_back(std::cos(k * 0.1) * 5.0);
+        }
+        pins.emplace_back(i, i / 3.0, std::nullopt,
+                          std::vector<Measurement>{Measurement(
+                              MeasurementSettings(100000, 475.0, 5.0, 100),
+                              IVCurve(currents, voltages), std::nullopt, std::nullopt, true)});
+    }
+    const Board board({Element(std::move(pins), std::string("U1"))});
+    QTemporaryDir dir;
+    const std::string path =
+        save_board_to_duza(dir.filePath(QStringLiteral("big.uzf")).toStdString(), board);
+    const QByteArray first = member_text(path, "big.json");
+    EXPECT_GT(first.size(), 1 << 20);
+    const Board loaded = load_board_from_duza(path);
+    ASSERT_EQ(loaded.elements.size(), 1u);
+    EXPECT_EQ(loaded.elements[0].pins, board.elements[0].pins);
+    save_board_to_duza(path, loaded);
+    EXPECT_EQ(member_text(path, "big.json"), first);
 }
 
 TEST(BoardFiles, ArchiveLayout) {

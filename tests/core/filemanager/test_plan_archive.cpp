@@ -3,6 +3,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
 
 #include "core/errors.h"
 #include "core/filemanager/plan_archive.h"
@@ -10,6 +13,35 @@
 
 namespace tarvel::core {
 namespace {
+
+TEST(PlanArchive, WritesStoredMembersFromPiecesAndNeverOverwrites) {
+    // Pieces of uneven sizes, together larger than the file's write buffer.
+    std::string document(3 * (1 << 20) + 12345, ' ');
+    for (std::size_t i = 0; i < document.size(); ++i) {
+        document[i] = static_cast<char>('a' + i % 23);
+    }
+    const std::string_view whole(document);
+    const std::vector<ArchiveMember> members{
+        {"plan.json", {whole.substr(0, 1), whole.substr(1, 2500000), whole.substr(2500001)}},
+        {"plan.png", {std::string_view("png")}},
+        {"empty", {}}};
+    QTemporaryDir root;
+    const std::string path = root.filePath(QStringLiteral("a.uzf")).toStdString();
+    write_stored_archive(path, members);
+    const std::vector<test::ZipMember> expected{{"plan.json", ZIP_CM_STORE, document},
+                                                {"plan.png", ZIP_CM_STORE, "png"},
+                                                {"empty", ZIP_CM_STORE, ""}};
+    EXPECT_EQ(test::read_zip(path), expected);
+
+    std::string message;
+    try {
+        write_stored_archive(path, {{"other", {std::string_view("x")}}});
+    } catch (const OSError& e) {
+        message = e.message();
+    }
+    EXPECT_NE(message.find(std::strerror(EEXIST)), std::string::npos) << message;
+    EXPECT_EQ(test::read_zip(path), expected);
+}
 
 TEST(PlanArchive, MemberNamesAreKeptInsideTheDirectory) {
     const std::pair<const char*, const char*> cases[] = {

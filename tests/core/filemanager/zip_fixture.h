@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,34 @@ inline bool write_zip(const std::string& path,
         }
     }
     return zip_close(archive) == 0;
+}
+
+// A member's name, compression method and content.
+using ZipMember = std::tuple<std::string, int, std::string>;
+
+// The members of an archive, checked for consistency; none when it cannot be opened.
+inline std::vector<ZipMember> read_zip(const std::string& path) {
+    std::vector<ZipMember> members;
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, nullptr);
+    if (archive == nullptr) {
+        return members;
+    }
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t stat;
+        zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat);
+        std::string content(stat.size, '\0');
+        zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
+        if (file == nullptr || zip_fread(file, content.data(), content.size()) !=
+                                   static_cast<zip_int64_t>(content.size())) {
+            content = "<unreadable>";
+        }
+        if (file != nullptr) {
+            zip_fclose(file);
+        }
+        members.emplace_back(stat.name, stat.comp_method, std::move(content));
+    }
+    zip_discard(archive);
+    return members;
 }
 
 }  // namespace tarvel::test
