@@ -128,7 +128,11 @@ std::size_t JsonView::size() const {
     if (element.type() == Type::ARRAY) {
         return element.get_array().value_unsafe().size();
     }
-    return element.type() == Type::OBJECT ? element.get_object().value_unsafe().size() : 1;
+    if (element.type() == Type::OBJECT) {
+        return element.get_object().value_unsafe().size();
+    }
+    // As the tree counts: null holds nothing, any other value is one.
+    return element.type() == Type::NULL_VALUE ? 0 : 1;
 }
 
 std::vector<JsonView> JsonView::items() const {

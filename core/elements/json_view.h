@@ -40,7 +40,7 @@ class JsonView {
     bool is_array() const { return kind() == JsonKind::ARRAY; }
     bool is_object() const { return kind() == JsonKind::OBJECT; }
 
-    // Items of an array, members of an object.
+    // Items of an array, members of an object (as the tree counts them: null 0, others 1).
     std::size_t size() const;
     std::vector<JsonView> items() const;
     // The kinds of the items, as bits 1 << JsonKind.

@@ -100,6 +100,7 @@ TEST(JsonText, TheFastReaderAgreesWithTheTreeReader) {
         const auto document = JsonDocument::parse(input);
         if (document->is_parsed()) {
             EXPECT_EQ(typed(document->root().to_json()), typed(tree));
+            EXPECT_EQ(document->root().size(), JsonView(tree).size());
         }
     }
     // The one difference: "-0" is a signed integer zero to the tree, an unsigned one here.
