@@ -6,10 +6,9 @@
 #include "cli/command_parser.h"
 #include "cli/commands.h"
 #include "cli/console.h"
-#include "core/elements/json_document.h"
+#include "core/filemanager/board_document.h"
 #include "core/filemanager/board_files.h"
 #include "core/filemanager/board_sources.h"
-#include "core/filemanager/json_file.h"
 
 namespace tarvel::cli {
 namespace {
@@ -32,22 +31,14 @@ const char* format_name(core::Formats kind) {
 // conversion of an older document gives it.
 core::Json document_version(core::Formats kind, const std::string& path) {
     const std::unique_ptr<core::FileDUZAFormat> source = core::make_board_source(kind, path);
-    std::string text = source->take_document_text(path);
-    const bool converts = kind == core::Formats::NORMAL_Q30 || kind == core::Formats::NEW_Q30;
-    if (!converts) {
-        // A board document's own version, without a tree of the whole plan.
-        const auto document = core::JsonDocument::parse(std::move(text));
-        if (document->is_parsed() && document->root().is_object()) {
-            const auto version = document->root().find("version");
-            return version && !version->is_null() ? version->to_json() : core::Json(nullptr);
-        }
-        text.assign(document->text_begin(), document->text_end());
-    }
-    const core::Json document =
-        source->convert(core::parse_document_text(text.data(), text.data() + text.size(), path),
-                        core::version, true);
-    const core::Json* version = core::json_optional(document, "version");
-    return version != nullptr ? *version : core::Json(nullptr);
+    const core::BoardDocument document(source->take_document_text(path), path);
+    // A board document's own version is read without a tree of the whole plan.
+    const core::Json converted =
+        core::is_q30(kind) ? source->convert(document.view().to_json(), core::version, true)
+                           : core::Json();
+    const auto version = core::json_optional(
+        converted.is_null() ? document.view() : core::JsonView(converted), "version");
+    return version ? version->to_json() : core::Json(nullptr);
 }
 
 core::Json summary(const std::string& path) {

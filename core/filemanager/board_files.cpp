@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "core/elements/board_image.h"
-#include "core/elements/json_document.h"
 #include "core/errors.h"
+#include "core/filemanager/board_document.h"
 #include "core/filemanager/board_sources.h"
 #include "core/filemanager/durable_file.h"
 #include "core/filemanager/json_file.h"
@@ -34,44 +34,16 @@ bool is_archive_name(const std::string& path) {
     return QString::fromStdString(path).endsWith(QLatin1String(".uzf"), Qt::CaseInsensitive);
 }
 
-// A document file read whole. Large plans are read straight from the parsed text into their
-// records; a tree is built only for what the fast parser refuses (for the exact failure, or a
-// value only the tree reads) and for conversion.
-struct Document {
-    std::unique_ptr<JsonDocument> parsed;  // null when the tree holds the document
-    Json tree;
-
-    JsonView view() const { return parsed ? parsed->root() : JsonView(tree); }
-
-    // The parsed text and its parse give way to a tree.
-    void become_tree() {
-        if (parsed) {
-            tree = parsed->root().to_json();
-            parsed.reset();
-        }
-    }
-};
-
-Document read_document(std::string text, const std::string& shown_as) {
-    Document document{JsonDocument::parse(std::move(text)), Json()};
-    if (!document.parsed->is_parsed()) {
-        document.tree = parse_document_text(document.parsed->text_begin(),
-                                            document.parsed->text_end(), shown_as);
-        document.parsed.reset();
-    }
-    return document;
-}
-
 struct Detected {
     Formats kind;
-    std::optional<Document> document;  // the read file, for the kinds read as JSON
+    std::optional<BoardDocument> document;  // the read file, for the kinds read as JSON
 };
 
 Detected detect(const std::string& path) {
     if (is_archive_name(path)) {
         return {Formats::DUZA_ARCHIVED, std::nullopt};
     }
-    Document document = read_document(read_document_text(path), path);
+    BoardDocument document(read_document_text(path), path);
     const JsonView view = document.view();
     if (view.is_object() && view.find("version")) {
         return {Formats::DUZA, std::move(document)};
@@ -130,10 +102,6 @@ std::string named_image(const JsonView& document) {
     return name && name->is_string() ? name->string() : std::string();
 }
 
-bool is_q30(Formats kind) {
-    return kind == Formats::NORMAL_Q30 || kind == Formats::NEW_Q30;
-}
-
 }  // namespace
 
 Formats detect_format(const std::string& path) {
@@ -145,24 +113,23 @@ namespace {
 Board load_board(const std::string& path, bool validate_input, bool auto_convert_q30) {
     Detected detected = detect(path);
     const std::unique_ptr<FileDUZAFormat> source = make_board_source(detected.kind, path);
-    Document read = detected.document ? std::move(*detected.document)
-                                      : read_document(source->take_document_text(path), path);
+    BoardDocument read = detected.document ? std::move(*detected.document)
+                                           : BoardDocument(source->take_document_text(path), path);
     // A board document is read as it stands; only the older formats become trees to convert.
     Json converted;
     if (auto_convert_q30 && is_q30(detected.kind)) {
         converted = source->convert(read.view().to_json(), version, true);
     }
+    const bool as_read = converted.is_null();
     const std::string schema = schema_path("duza.schema.json");
-    const bool accepted =
-        validate_input && converted.is_null() && schema_surely_accepts(read.view(), schema);
-    if (validate_input && !accepted && converted.is_null()) {
-        // The validator's report needs a tree; the parse is freed before it is made.
-        read.become_tree();
+    if (validate_input && !(as_read && schema_surely_accepts(read.view(), schema))) {
+        if (as_read) {
+            // The validator's report needs a tree; the parse is freed before it is made.
+            read.become_tree();
+        }
+        validate_json(as_read ? read.view() : JsonView(converted), schema);
     }
-    const JsonView document = converted.is_null() ? read.view() : JsonView(converted);
-    if (validate_input && !accepted) {
-        validate_json(document, schema);
-    }
+    const JsonView document = as_read ? read.view() : JsonView(converted);
     const std::string image_name = named_image(document);
     if (!image_name.empty()) {
         source->check_image_name(image_name);
