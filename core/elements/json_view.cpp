@@ -246,14 +246,10 @@ bool JsonView::numbers(std::vector<double>& numbers) const {
     const simdjson::dom::array array = element_in(element_).get_array().value_unsafe();
     numbers.reserve(array.size());
     for (const Element item : array) {
-        const Type type = item.type();
-        if (type == Type::DOUBLE) {
-            numbers.push_back(item.get_double().value_unsafe());
-        } else if (is_number_type(type)) {
-            numbers.push_back(number_of(item));
-        } else {
+        if (!is_number_type(item.type())) {
             return false;
         }
+        numbers.push_back(number_of(item));
     }
     return true;
 }
