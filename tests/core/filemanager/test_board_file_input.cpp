@@ -431,8 +431,15 @@ TEST(BoardFileMemory, RunningOutOfMemoryIsAnErrorNotAnAbort) {
     text.clear();
     text.squeeze();
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-    EXPECT_EXIT(std::_Exit(load_with_memory_limit(path.toStdString())),
-                ::testing::ExitedWithCode(3), "");
+    // The threadsafe style runs this test again in the child, which writes a directory of its
+    // own; the child removes it, as _Exit runs no destructor.
+    EXPECT_EXIT(
+        {
+            const int code = load_with_memory_limit(path.toStdString());
+            dir.remove();
+            std::_Exit(code);
+        },
+        ::testing::ExitedWithCode(3), "");
 #endif
 }
 
