@@ -275,6 +275,8 @@ void IvcViewer::set_y_axis_title(const QString& title, const QString& label) {
 void IvcViewer::apply_axis_titles() {
     QwtText x_title(x_title_);
     x_title.setFont(title_font_);
+    // A narrow plot puts the unit on a line of its own rather than cutting the title.
+    x_title.setRenderFlags(Qt::AlignCenter | Qt::TextWordWrap);
     setAxisTitle(QwtPlot::xBottom, x_title);
     QwtText y_title(y_title_);
     y_title.setFont(title_font_);

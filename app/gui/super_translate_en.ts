@@ -189,8 +189,8 @@ Firmware version: </translation>
         <translation>Freeze curve B (test)</translation>
     </message>
     <message>
-        <source>Запись плана</source>
-        <translation>Write plan</translation>
+        <source>Запись</source>
+        <translation>Write</translation>
     </message>
     <message>
         <source>Звук</source>

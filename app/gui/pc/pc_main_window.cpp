@@ -1,6 +1,8 @@
 #include "app/gui/pc/pc_main_window.h"
 
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 
 #include "core/program_dir.h"
@@ -21,6 +23,7 @@ PcMainWindow::PcMainWindow(FileManager* file_manager, QWidget* parent,
     setMinimumSize(MIN_WIDTH, MIN_HEIGHT);
 
     install_viewer(new viewer::Viewer());
+    fit_side_panel();
 
     check_box_freeze_curve_a_ = child<QCheckBox>("check_box_freeze_curve_a");
     check_box_freeze_curve_b_ = child<QCheckBox>("check_box_freeze_curve_b");
@@ -37,6 +40,13 @@ PcMainWindow::PcMainWindow(FileManager* file_manager, QWidget* parent,
     push_initial_state();
     connect_controls();
     refresh_main_area();
+}
+
+void PcMainWindow::fit_side_panel() {
+    ivc_viewer()->plot()->setMinimumWidth(MIN_PLOT_WIDTH);
+    auto* side = child<QScrollArea>("side_scroll_area");
+    side->setMinimumWidth(side->widget()->minimumSizeHint().width() +
+                          side->verticalScrollBar()->sizeHint().width());
 }
 
 void PcMainWindow::push_initial_state() {

@@ -20,6 +20,9 @@ class PcMainWindow : public MainWindow {
   public:
     static constexpr int MIN_WIDTH = 700;
     static constexpr int MIN_HEIGHT = 400;
+    // The plot yields width down to this in the smallest window; the side panel never yields
+    // any, it scrolls only downwards.
+    static constexpr int MIN_PLOT_WIDTH = 230;
 
     // Raises forms::FormError when the form is missing or lacks a widget.
     PcMainWindow(FileManager* file_manager, QWidget* parent = nullptr,
@@ -47,6 +50,7 @@ class PcMainWindow : public MainWindow {
   private:
     template <typename T>
     T* child(const char* name) const;
+    void fit_side_panel();
     void push_initial_state();
     void connect_controls();
 

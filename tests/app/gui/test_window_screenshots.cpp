@@ -6,6 +6,8 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 
 #include "tests/app/gui/window_fixture.h"
@@ -106,6 +108,30 @@ TEST_F(Screenshots, EveryTabAndState) {
     shoot("device-status");
     window->set_devices_correct(true, "RAVO10", "2.3.1", "1.0.4", {"2.0.0", "2.1.0"});
     shoot("version-error");
+}
+
+TEST_F(Screenshots, NothingIsClippedDownToTheSmallestWindow) {
+    auto* side = window->findChild<QScrollArea*>(QStringLiteral("side_scroll_area"));
+    ASSERT_NE(side, nullptr);
+    for (const QSize size : {QSize(PcMainWindow::MIN_WIDTH, PcMainWindow::MIN_HEIGHT),
+                             QSize(800, 480), QSize(1024, 600), QSize(1280, 800)}) {
+        window->resize(size);
+        deliver_drawn(good, near_good);
+        for (int tab = 0; tab < window->tab_widget->count(); ++tab) {
+            window->tab_widget->setCurrentIndex(tab);
+            QTest::qWait(20);
+            const std::string at = std::to_string(size.width()) + "x" +
+                                   std::to_string(size.height()) + ", tab " + std::to_string(tab);
+            EXPECT_EQ(window->size(), size) << at;
+            // The side panel scrolls down when the window is low, never sideways.
+            EXPECT_LE(side->geometry().right(), window->centralWidget()->width()) << at;
+            EXPECT_LE(side->widget()->minimumSizeHint().width(), side->viewport()->width()) << at;
+            // From a laptop's screen up, the curves have the larger share of the width.
+            if (size.width() >= 1024) {
+                EXPECT_GE(window->ivc_viewer()->width(), side->width()) << at;
+            }
+        }
+    }
 }
 
 }  // namespace
