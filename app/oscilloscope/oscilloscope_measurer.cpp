@@ -2,7 +2,6 @@
 
 #include <QTimer>
 #include <array>
-#include <typeinfo>
 
 #include "appcore/measurer_factory.h"
 #include "appcore/usb_ordering.h"
@@ -115,6 +114,9 @@ void OscilloscopeMeasurer::apply_settings_if_changed() {
         return;
     }
     settings_ = appcore::settings_from_modes(frequency_, voltage_, current_);
+    // Until every measurer has taken them, no modes count as applied: a failed application is
+    // repeated at the next step, even when the operator goes back to the earlier modes.
+    last_applied_.reset();
     const bool was_ok = guard_.all_ok();
     guard_.run([this] { system_.set_settings(*settings_); });
     if (was_ok && guard_.all_ok()) {
@@ -261,16 +263,8 @@ bool OscilloscopeMeasurer::reporting_errors(const std::function<void()>& action)
     try {
         action();
         return true;
-    } catch (const Error& error) {
-        QString message = QString::fromStdString(error.type_name());
-        if (!error.message().empty()) {
-            message += QStringLiteral(": ") + QString::fromStdString(error.message());
-        }
-        report_error(message, std::current_exception());
     } catch (const std::exception& error) {
-        report_error(QString::fromLatin1(typeid(error).name()) + QStringLiteral(": ") +
-                         QString::fromLocal8Bit(error.what()),
-                     std::current_exception());
+        report_error(QString::fromStdString(error_text(error)), std::current_exception());
     }
     return false;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -261,6 +262,35 @@ TEST_F(WorkerRavo, APairCarriesOnlyModesEveryDeviceTook) {
     EXPECT_EQ(run.deliveries.back().voltage, appcore::Voltage::VOLTAGE_12V);
 }
 
+TEST_F(WorkerRavo, GoingBackToTheOldModesAfterARefusalAppliesThemAgain) {
+    plug({{A, {}}, {B, {}}});
+    app::MeasuringEnvironment quick = environment();
+    quick.resume_delay = std::chrono::milliseconds(20);
+    WorkerRun run(make_worker(A, B, quick));
+    run.start_and_request();
+    ASSERT_TRUE(run.wait_until([&] { return !run.deliveries.empty(); }));
+
+    // A takes 12 V, B refuses it; the operator goes back to 5 V while B still refuses.
+    Device refusing;
+    refusing.more = {{"failing_calls", {{"ravo_set_measurement_settings", -3}}}};
+    plug({{A, {}}, {B, refusing}});
+    run.call([](OscilloscopeMeasurer& w) { w.set_voltage(appcore::Voltage::VOLTAGE_12V); });
+    ASSERT_TRUE(run.wait_until([&] { return run.errors.size() == 1; }));
+    run.call([](OscilloscopeMeasurer& w) { w.set_voltage(appcore::Voltage::VOLTAGE_5V); });
+    QTest::qWait(200);
+    const std::size_t refused = run.deliveries.size();
+
+    plug({{A, {}}, {B, {}}});
+    ASSERT_TRUE(run.wait_until([&] { return run.deliveries.size() >= refused + 3; }));
+    for (const Delivery& delivery : run.deliveries) {
+        ASSERT_EQ(delivery.voltage, appcore::Voltage::VOLTAGE_5V);
+        // 5 V through 4750 ohms into 1 kOhm peaks near 0.87 V on both channels; A left at
+        // 12 V would peak near 2.1 V.
+        EXPECT_LT(peak_voltage(delivery.reference), 1.2);
+        EXPECT_LT(peak_voltage(delivery.test), 1.2);
+    }
+}
+
 TEST_F(WorkerRavo, StopEndsAStepWaitingForANeverReadyDevice) {
     Device never;
     never.more = {{"never_ready", true}};
@@ -271,7 +301,11 @@ TEST_F(WorkerRavo, StopEndsAStepWaitingForANeverReadyDevice) {
     auto run = std::make_unique<WorkerRun>(make_worker(A, "", program));
     run->start_and_request();
     QTest::qWait(300);  // well inside the first step's wait of 2 s
+    QElapsedTimer stopping;
+    stopping.start();
     EXPECT_TRUE(run->thread().stop(std::chrono::seconds(5)));
+    // Within a poll, not at the wait's end 1.8 s later; the margin is for loaded machines.
+    EXPECT_LT(stopping.elapsed(), 1000);
     EXPECT_TRUE(run->deliveries.empty());
     EXPECT_EQ(run->thread().worker(), nullptr);
 }
