@@ -16,8 +16,13 @@ TEST(MainWindowRules, ScoreTextsAreGreenBelowTheThresholdAndTruncated) {
         bool good;
     };
     const std::vector<Case> cases = {
-        {0.149, "14%", true},  {0.15, "15%", false}, {0.999, "99%", false},
-        {-1.0, "-100%", true}, {0.0, "0%", true},    {std::nullopt, "-", true},
+        {0.149, "14%", true},
+        {0.15, "15%", false},
+        {0.999, "99%", false},
+        {0.0, "0%", true},
+        {std::nullopt, "-", true},
+        // A failed comparison: never a match.
+        {-1.0, "-", false},
     };
     for (const Case& c : cases) {
         const QString text = score_text(c.score, 0.15);
