@@ -183,6 +183,11 @@ IVCurve RavoMeasurer<Handle>::read_device_curve(std::uint32_t number_points,
                            " points per curve; its frames hold at most " +
                            std::to_string(MAX_CURVE_POINTS));
     }
+    if (number_points < 2) {
+        throw RuntimeError("The device on " + url() + " reports " + std::to_string(number_points) +
+                           (number_points == 1 ? " point" : " points") +
+                           " per curve; a curve needs at least 2");
+    }
     return read_curve(
         number_points, probe_signal_frequency, raw_,
         [&](std::uint16_t frame, std::vector<double>& voltages, std::vector<double>& currents) {

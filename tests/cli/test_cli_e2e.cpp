@@ -153,6 +153,10 @@ TEST_F(Cli, EveryDeviceFailureNamesItsKindCallAndDevice) {
          {{"reported_points", 4294967295u}},
          "RuntimeError: The device on com:///dev/ttyACM7 reports 4294967295 points per curve; "
          "its frames hold at most 1638400"},
+        {"too few points",
+         {{"reported_points", 1}},
+         "RuntimeError: The device on com:///dev/ttyACM7 reports 1 point per curve; a curve "
+         "needs at least 2"},
         {"never ready",
          {{"never_ready", true}},
          "RuntimeError: com:///dev/ttyACM7 is not ready after 2.1 s"},
