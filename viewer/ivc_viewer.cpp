@@ -19,6 +19,7 @@
 #include "appcore/unit_names.h"
 #include "core/errors.h"
 #include "core/program_dir.h"
+#include "viewer/centre_text_label.h"
 
 namespace tarvel::viewer {
 
@@ -294,9 +295,11 @@ void IvcViewer::set_center_text(const QString& text, const std::optional<QFont>&
         curve->detach();
     }
     center_text_ = text;
-    center_marker_ = text_marker(text, font.value_or(font_of_size(DEFAULT_CENTER_TEXT_FONT_SIZE)),
-                                 color_or(color, text_color_));
-    center_marker_->setLabelAlignment(Qt::AlignCenter);
+    QwtText label(text);
+    label.setFont(font.value_or(font_of_size(DEFAULT_CENTER_TEXT_FONT_SIZE)));
+    label.setColor(color_or(color, text_color_));
+    center_marker_ = std::make_unique<CentreTextLabel>();
+    center_marker_->setText(label);
     center_marker_->setZ(CENTER_TEXT_Z);
     center_marker_->attach(this);
     replot();
@@ -385,6 +388,16 @@ bool IvcViewer::canvas_contains(const QPoint& pos) const {
 }
 
 bool IvcViewer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == canvas() && (event->type() == QEvent::Leave || event->type() == QEvent::Hide)) {
+        // A pointer that leaves straight from over a cursor must not keep the plot's shape
+        // over the rest of the program.
+        if (event->type() == QEvent::Hide) {
+            left_button_held_ = false;
+        }
+        if (!left_button_held_) {
+            set_pointer_shape(std::nullopt);
+        }
+    }
     if (watched != canvas() || event->type() != QEvent::MouseMove) {
         return QwtPlot::eventFilter(watched, event);
     }

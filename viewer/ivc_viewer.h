@@ -30,6 +30,8 @@ class QwtPlotMarker;
 
 namespace tarvel::viewer {
 
+class CentreTextLabel;
+
 // Styling of a plot. Invalid colours and absent values take the plot's defaults.
 struct IvcViewerOptions {
     bool solid_axis_enabled = true;
@@ -190,7 +192,7 @@ class IvcViewer : public QwtPlot {
     std::vector<std::unique_ptr<PlotCurve>> curves_;
     std::unique_ptr<IvcCursors> cursors_;
     std::optional<QString> center_text_;
-    std::unique_ptr<QwtPlotMarker> center_marker_;
+    std::unique_ptr<CentreTextLabel> center_marker_;
     std::optional<QString> lower_text_;
     std::unique_ptr<QwtPlotMarker> lower_marker_;
     bool adding_cursor_ = false;

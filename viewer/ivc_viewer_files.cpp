@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QSaveFile>
 
 #include "appcore/curves_csv.h"
@@ -22,6 +23,17 @@ QFileDialog::Options dialog_options() {
 #else
     return QFileDialog::DontUseNativeDialog;
 #endif
+}
+
+// A name typed without an image extension ("typed", "pin_1.5", "board.v2") names no image
+// format: it is saved as PNG, as the export appends ".csv".
+QString with_image_suffix(const QString& file_name) {
+    const QByteArray suffix = QFileInfo(file_name).suffix().toLower().toLatin1();
+    if (!suffix.isEmpty() && QImageWriter::supportedImageFormats().contains(suffix)) {
+        return file_name;
+    }
+    return file_name +
+           (file_name.endsWith(QLatin1Char('.')) ? QStringLiteral("png") : QStringLiteral(".png"));
 }
 
 }  // namespace
@@ -81,10 +93,7 @@ void IvcViewer::save_screenshot_to_file(const QString& file_name) {
     if (!owner_) {
         return;
     }
-    // A name typed without an extension gives no image format: save it as PNG, as the
-    // export appends ".csv".
-    const QString path =
-        QFileInfo(file_name).suffix().isEmpty() ? file_name + QStringLiteral(".png") : file_name;
+    const QString path = with_image_suffix(file_name);
     set_default_directory_of(path);
     if (!owner_->grab().save(path)) {
         throw OSError("Cannot save image " + path.toStdString());

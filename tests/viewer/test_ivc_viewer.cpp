@@ -252,9 +252,15 @@ TEST_F(Plot, ScreenshotGrabsTheOwner) {
     QImage image(dir.filePath("shot.png"));
     EXPECT_EQ(image.size(), QSize(120, 80));
     EXPECT_THROW(plot->save_screenshot_to_file(dir.filePath("none/shot.png")), OSError);
-    // A name typed without an extension is saved as PNG.
-    plot->save_screenshot_to_file(dir.filePath("typed"));
-    EXPECT_EQ(QImage(dir.filePath("typed.png"), "PNG").size(), QSize(120, 80));
+    // A name typed without an image extension is saved as PNG.
+    for (const auto& [typed, saved] :
+         std::vector<std::pair<QString, QString>>{{"typed", "typed.png"},
+                                                  {"pin_1.5", "pin_1.5.png"},
+                                                  {"shot.", "shot.png"},
+                                                  {"board.JPG", "board.JPG"}}) {
+        plot->save_screenshot_to_file(dir.filePath(typed));
+        EXPECT_EQ(QImage(dir.filePath(saved)).size(), QSize(120, 80)) << saved.toStdString();
+    }
 }
 
 struct MenuCase {
@@ -447,6 +453,39 @@ TEST_F(Plot, AnotherOverrideCursorStaysInForceOverThePlot) {
     QApplication::restoreOverrideCursor();
     move(canvas_centre() + QPoint(200, 100));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(Plot, LeavingOrHidingTheCanvasTakesBackThePlotsPointer) {
+    plot->cursors().add_cursor(at_px(canvas_centre()));
+    for (const QEvent::Type type : {QEvent::Leave, QEvent::Hide}) {
+        move(canvas_centre());
+        ASSERT_EQ(pointer_shape(), std::optional(Qt::PointingHandCursor));
+        QEvent event(type);
+        QApplication::sendEvent(plot->canvas(), &event);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << type;
+    }
+}
+
+TEST_F(Plot, ALongCentreTextWrapsInsideANarrowCanvas) {
+    plot->resize(320, 400);
+    QTest::qWait(20);
+    plot->set_center_text(QStringLiteral("Режим измерения этого пина не поддерживается"),
+                          std::nullopt, QColor(255, 0, 0));
+    const QImage canvas = plot->canvas()->grab().toImage();
+    const auto red_in_columns = [&](int from, int to) {
+        int count = 0;
+        for (int x = from; x < to; ++x) {
+            for (int y = 0; y < canvas.height(); ++y) {
+                const QColor pixel = canvas.pixelColor(x, y);
+                count += pixel.red() > 200 && pixel.green() < 80 && pixel.blue() < 80;
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(red_in_columns(0, canvas.width()), 0);
+    // Nothing of the text runs into the canvas' edges, where it would be cut.
+    EXPECT_EQ(red_in_columns(0, 4), 0);
+    EXPECT_EQ(red_in_columns(canvas.width() - 4, canvas.width()), 0);
 }
 
 TEST_F(Plot, ModesExcludeEachOther) {
