@@ -19,7 +19,7 @@ namespace {
 using test::BadTcpServer;
 using test::OrlaSimulator;
 
-// Every request of the stand-in gives up after 2 s; a failing step takes at most a few.
+// A request of the stand-in without an answer gives up after 3 s; a failing step ends then.
 constexpr double FAULT_BOUND_SECONDS = 5.0;
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
