@@ -33,4 +33,8 @@ void print_failure(const QString& message) {
           QStringLiteral("tarvel-cli: error: ") + parts.join(QLatin1Char(' ')) + QLatin1Char('\n'));
 }
 
+QString channel_failure(const QString& channel, const QString& failure) {
+    return failure.contains(channel) ? failure : channel + QStringLiteral(": ") + failure;
+}
+
 }  // namespace tarvel::cli

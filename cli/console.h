@@ -13,4 +13,8 @@ void print_progress(const QString& message);
 // "tarvel-cli: error: <message>", line breaks of the message folded into one line.
 void print_failure(const QString& message);
 
+// A failure of the measurer on a channel, "CHANNEL: failure", unless the failure's text names
+// the channel itself: some device errors do, others have a fixed text.
+QString channel_failure(const QString& channel, const QString& failure);
+
 }  // namespace tarvel::cli

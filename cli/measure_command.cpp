@@ -9,8 +9,10 @@
 #include "cli/command_parser.h"
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "cli/logged_errors.h"
 #include "cli/mode_options.h"
 #include "core/elements/measurement.h"
+#include "core/errors.h"
 
 namespace tarvel::cli {
 namespace {
@@ -28,21 +30,15 @@ QString as_csv(const std::vector<core::IVCurve>& curves) {
     return appcore::curves_csv(columns, appcore::VOLTAGE_UNIT, appcore::CURRENT_UNIT);
 }
 
-QString as_json(const std::vector<core::IVCurve>& curves,
-                const core::MeasurementSettings& settings) {
+// A list unless one curve was asked for, also when fewer were measured.
+QString as_json(const std::vector<core::IVCurve>& curves, const core::MeasurementSettings& settings,
+                int count) {
     core::Json measurements = core::Json::array();
     for (const core::IVCurve& curve : curves) {
         measurements.push_back(core::Measurement(settings, curve).to_json());
     }
-    const core::Json& document = curves.size() == 1 ? measurements.front() : measurements;
+    const core::Json& document = count == 1 ? measurements.front() : measurements;
     return QString::fromStdString(document.dump(1, ' ', true)) + QLatin1Char('\n');
-}
-
-// The three mode options hold their defaults (given so or not at all).
-bool modes_are_defaults(const appcore::ParsedOptions& options) {
-    return options.text(QStringLiteral("frequency")) == QStringLiteral("100Hz") &&
-           options.text(QStringLiteral("voltage")) == QStringLiteral("5V") &&
-           options.text(QStringLiteral("current")) == QStringLiteral("2.5mA");
 }
 
 std::optional<core::MeasurementSettings> settings_option(const CommandParser& parser,
@@ -56,6 +52,41 @@ std::optional<core::MeasurementSettings> settings_option(const CommandParser& pa
         parser.fail(QStringLiteral("argument --settings: not a measurement-settings object: %1")
                         .arg(QString::fromUtf8(e.what())));
     }
+}
+
+// Measures up to count curves into curves; the failure that ended the measuring early. A curve
+// during whose reading the measurer logged an error is its fall-back curve, no measurement.
+std::optional<QString> measure_curves(core::IVMeasurerBase& measurer, int count,
+                                      LoggedErrors& logged_errors,
+                                      std::vector<core::IVCurve>& curves) {
+    logged_errors.take();
+    for (int i = 0; i < count; ++i) {
+        const core::IVCurve curve = measurer.measure_iv_curve();
+        const QStringList errors = logged_errors.take();
+        if (!errors.isEmpty()) {
+            return QStringLiteral("curve #%1 was not read, the measurer logged: %2")
+                .arg(i + 1)
+                .arg(errors.join(QStringLiteral("; ")));
+        }
+        curves.push_back(curve);
+        if (count > 1) {
+            print_progress(QStringLiteral("curve %1 of %2 measured").arg(i + 1).arg(count));
+        }
+    }
+    return std::nullopt;
+}
+
+// The failure on the channel with the curves that were measured before it.
+QString failure_text(const QString& channel, const QString& failure, std::size_t measured,
+                     int count) {
+    QString text = channel_failure(channel, failure);
+    if (measured > 0) {
+        text = QStringLiteral("measuring stopped after %1 of %2 curves (those are printed): %3")
+                   .arg(measured)
+                   .arg(count)
+                   .arg(text);
+    }
+    return text;
 }
 
 }  // namespace
@@ -110,27 +141,39 @@ int run_measure(const QStringList& arguments) {
     }
 
     const bool network = appcore::is_network_path(*channel);
-    if (network && !modes_are_defaults(options)) {
-        parser.fail(
-            QStringLiteral("the modes do not apply to a network measurer: give --settings"));
+    if (const std::optional<QString> mode = given_mode_option(options); network && mode) {
+        parser.fail(QStringLiteral("argument %1: the modes do not apply to a network measurer: "
+                                   "give --settings")
+                        .arg(*mode));
     }
     const std::optional<core::MeasurementSettings> given =
         settings_option(parser, options.text(QStringLiteral("settings")));
 
-    const std::unique_ptr<core::IVMeasurerBase> measurer = appcore::create_tool_measurer(*channel);
-    measurer->open_device();
-    const core::MeasurementSettings settings =
-        given     ? *given
-        : network ? measurer->get_settings()
-                  : appcore::settings_from_modes(frequency, voltage, current);
-    measurer->set_settings(settings);
+    LoggedErrors logged_errors;
+    std::optional<core::MeasurementSettings> settings;
     std::vector<core::IVCurve> curves;
-    for (int i = 0; i < count; ++i) {
-        curves.push_back(measurer->measure_iv_curve());
+    std::optional<QString> failure;
+    try {
+        const std::unique_ptr<core::IVMeasurerBase> measurer =
+            appcore::create_tool_measurer(*channel);
+        measurer->open_device();
+        settings = given     ? *given
+                   : network ? measurer->get_settings()
+                             : appcore::settings_from_modes(frequency, voltage, current);
+        measurer->set_settings(*settings);
+        failure = measure_curves(*measurer, count, logged_errors, curves);
+        measurer->close_device();
+    } catch (const std::exception& error) {
+        failure = QString::fromStdString(error_text(error));
     }
-    measurer->close_device();
 
-    print_result(format == CSV ? as_csv(curves) : as_json(curves, settings));
+    if (!curves.empty()) {
+        print_result(format == CSV ? as_csv(curves) : as_json(curves, *settings, count));
+    }
+    if (failure) {
+        print_failure(failure_text(*channel, *failure, curves.size(), count));
+        return 1;
+    }
     return 0;
 }
 

@@ -9,18 +9,24 @@ const QString FREQUENCY = QStringLiteral("frequency");
 const QString VOLTAGE = QStringLiteral("voltage");
 const QString CURRENT = QStringLiteral("current");
 
+// The defaults are applied when the options are read, not by the parser, so that a mode given
+// on the command line can be told from one left out.
+const QString DEFAULT_FREQUENCY = QStringLiteral("100Hz");
+const QString DEFAULT_VOLTAGE = QStringLiteral("5V");
+const QString DEFAULT_CURRENT = QStringLiteral("2.5mA");
+
 void add_mode_option(CommandParser& parser, const QString& dest, const QString& metavar,
                      const QString& what, const QStringList& names, const QString& default_name) {
     parser.options().add_text({QStringLiteral("--") + dest}, dest, metavar,
                               QStringLiteral("%1: %2 (default %3)")
-                                  .arg(what, names.join(QStringLiteral(", ")), default_name),
-                              appcore::OptionParser::Arity::EXACTLY_ONE, default_name);
+                                  .arg(what, names.join(QStringLiteral(", ")), default_name));
 }
 
 template <typename Mode, typename Lookup>
 Mode mode_option(const CommandParser& parser, const appcore::ParsedOptions& options,
-                 const QString& dest, const QStringList& names, Lookup lookup) {
-    const QString value = *options.text(dest);
+                 const QString& dest, const QString& default_name, const QStringList& names,
+                 Lookup lookup) {
+    const QString value = options.text(dest).value_or(default_name);
     if (const std::optional<Mode> mode = lookup(value)) {
         return *mode;
     }
@@ -32,35 +38,44 @@ Mode mode_option(const CommandParser& parser, const appcore::ParsedOptions& opti
 
 void add_frequency_option(CommandParser& parser) {
     add_mode_option(parser, FREQUENCY, QStringLiteral("F"), QStringLiteral("probe frequency"),
-                    frequency_names(), QStringLiteral("100Hz"));
+                    frequency_names(), DEFAULT_FREQUENCY);
 }
 
 void add_voltage_option(CommandParser& parser) {
     add_mode_option(parser, VOLTAGE, QStringLiteral("V"), QStringLiteral("voltage amplitude"),
-                    voltage_names(), QStringLiteral("5V"));
+                    voltage_names(), DEFAULT_VOLTAGE);
 }
 
 void add_current_option(CommandParser& parser) {
     add_mode_option(parser, CURRENT, QStringLiteral("C"), QStringLiteral("current range"),
-                    current_names(), QStringLiteral("2.5mA"));
+                    current_names(), DEFAULT_CURRENT);
 }
 
 appcore::Frequency frequency_option(const CommandParser& parser,
                                     const appcore::ParsedOptions& options) {
-    return mode_option<appcore::Frequency>(parser, options, FREQUENCY, frequency_names(),
-                                           frequency_from_name);
+    return mode_option<appcore::Frequency>(parser, options, FREQUENCY, DEFAULT_FREQUENCY,
+                                           frequency_names(), frequency_from_name);
 }
 
 appcore::Voltage voltage_option(const CommandParser& parser,
                                 const appcore::ParsedOptions& options) {
-    return mode_option<appcore::Voltage>(parser, options, VOLTAGE, voltage_names(),
+    return mode_option<appcore::Voltage>(parser, options, VOLTAGE, DEFAULT_VOLTAGE, voltage_names(),
                                          voltage_from_name);
 }
 
 appcore::Current current_option(const CommandParser& parser,
                                 const appcore::ParsedOptions& options) {
-    return mode_option<appcore::Current>(parser, options, CURRENT, current_names(),
+    return mode_option<appcore::Current>(parser, options, CURRENT, DEFAULT_CURRENT, current_names(),
                                          current_from_name);
+}
+
+std::optional<QString> given_mode_option(const appcore::ParsedOptions& options) {
+    for (const QString& dest : {FREQUENCY, VOLTAGE, CURRENT}) {
+        if (options.text(dest)) {
+            return QStringLiteral("--") + dest;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace tarvel::cli

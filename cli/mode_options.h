@@ -2,6 +2,8 @@
 
 // The --frequency, --voltage and --current options that commands share.
 
+#include <optional>
+
 #include "appcore/modes.h"
 #include "cli/command_parser.h"
 
@@ -16,5 +18,9 @@ appcore::Frequency frequency_option(const CommandParser& parser,
                                     const appcore::ParsedOptions& options);
 appcore::Voltage voltage_option(const CommandParser& parser, const appcore::ParsedOptions& options);
 appcore::Current current_option(const CommandParser& parser, const appcore::ParsedOptions& options);
+
+// The spelling of the first mode option given on the command line ("--voltage"), absent when
+// all three hold their defaults by being left out.
+std::optional<QString> given_mode_option(const appcore::ParsedOptions& options);
 
 }  // namespace tarvel::cli

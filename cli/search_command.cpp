@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/mode_names.h"
+#include "core/errors.h"
 #include "core/filemanager/json_file.h"
 #include "core/measurementmanager/searcher.h"
 #include "core/product/tarvel_product.h"
@@ -98,17 +99,31 @@ int run_search(const QStringList& arguments) {
 
     const core::TarvelProduct product =
         product_for(*channel, options.text(QStringLiteral("options")));
-    const std::unique_ptr<core::IVMeasurerBase> measurer = appcore::create_tool_measurer(*channel);
-    measurer->open_device();
-    core::Searcher searcher(*measurer, product.get_parameters(), limit);
-    print_progress(QStringLiteral("searching the settings on %1 (%2 measurements)...")
-                       .arg(*channel)
-                       .arg(core::Searcher::ITERATIONS));
-    const core::MeasurementSettings proposed = searcher.search_optimal_settings();
-    measurer->close_device();
+    std::optional<core::MeasurementSettings> proposed;
+    try {
+        const std::unique_ptr<core::IVMeasurerBase> measurer =
+            appcore::create_tool_measurer(*channel);
+        measurer->open_device();
+        core::Searcher searcher(*measurer, product.get_parameters(), limit);
+        if (searcher.start_voltage_index()) {
+            print_progress(QStringLiteral("searching the settings on %1 (%2 measurements)...")
+                               .arg(*channel)
+                               .arg(core::Searcher::ITERATIONS));
+        } else {
+            print_progress(QStringLiteral("no voltage option is within the limit of %1 V: the "
+                                          "current settings of %2 are shown, nothing was "
+                                          "measured")
+                               .arg(limit_text, *channel));
+        }
+        proposed = searcher.search_optimal_settings();
+        measurer->close_device();
+    } catch (const std::exception& error) {
+        print_failure(channel_failure(*channel, QString::fromStdString(error_text(error))));
+        return 1;
+    }
 
-    print_result(QString::fromStdString(proposed.to_json().dump()) + QLatin1Char('\n') +
-                 modes_text(proposed) + QLatin1Char('\n'));
+    print_result(QString::fromStdString(proposed->to_json().dump()) + QLatin1Char('\n') +
+                 modes_text(*proposed) + QLatin1Char('\n'));
     return 0;
 }
 

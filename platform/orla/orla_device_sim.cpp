@@ -2,7 +2,7 @@
 // answers the requests of the Orla library with the curves of its debug component model (a
 // resistor or a capacitor of the settings' nominal value).
 //
-//   orla-device-sim --port N [--answer-delay-ms MS] [--never-finish]
+//   orla-device-sim [-h] --port N [--answer-delay-ms MS] [--never-finish]
 //
 // Port 0 takes a free port. The first line on standard output is
 // "orla-device-sim: listening on 127.0.0.1:PORT". --answer-delay-ms holds every answer back,
@@ -239,12 +239,28 @@ xmlrpc_value* set_coefficients(xmlrpc_env* env, xmlrpc_value* params, void* info
     return status_value(env, ORLA_OK);
 }
 
+constexpr const char* USAGE =
+    "usage: orla-device-sim [-h] --port N [--answer-delay-ms MS] [--never-finish]\n";
+
 [[noreturn]] void usage(const char* message) {
-    std::fprintf(stderr,
-                 "usage: orla-device-sim --port N [--answer-delay-ms MS] [--never-finish]\n"
-                 "orla-device-sim: error: %s\n",
-                 message);
+    std::fprintf(stderr, "%sorla-device-sim: error: %s\n", USAGE, message);
     std::exit(2);
+}
+
+[[noreturn]] void help() {
+    std::printf(
+        "%s\n"
+        "A simulated Orla device: an XML-RPC server on 127.0.0.1 that answers the Orla library's\n"
+        "requests with the curves of its debug component model. The first line on standard\n"
+        "output is \"orla-device-sim: listening on 127.0.0.1:PORT\".\n\n"
+        "options:\n"
+        "  -h, --help            show this help message and exit\n"
+        "  --port N              port to listen on, 0 to 65535 (0: a free one)\n"
+        "  --answer-delay-ms MS  hold every answer back MS milliseconds (a slow device)\n"
+        "  --never-finish        report every operation in progress for good (a stuck\n"
+        "                        device)\n",
+        USAGE);
+    std::exit(0);
 }
 
 int number_argument(const char* text, int low, int high, const char* name) {
@@ -291,6 +307,9 @@ int main(int argc, char** argv) {
     bool never_finish = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
+        if (option == "-h" || option == "--help") {
+            help();
+        }
         if (i + 1 >= argc && (option == "--port" || option == "--answer-delay-ms")) {
             usage(("argument " + option + ": expected one argument").c_str());
         }

@@ -1,8 +1,8 @@
 // Stand-in for the Orla device library: the same C functions, each one XML-RPC request to the
 // device at the Server's host and port (the device simulator in this folder answers them).
-// A request that cannot reach the device or gets no answer in REQUEST_TIMEOUT_MS is a
-// connection error; an answer that is no XML-RPC response of the expected form is a bad
-// response; a fault raised by the device is an internal error of the device.
+// A request that cannot reach the device or gets no answer in time is a connection error; an answer
+// that is no XML-RPC response of the expected form is a bad response; a fault raised by the device
+// is an internal error of the device.
 
 #include <xmlrpc-c/client.h>
 
@@ -18,7 +18,8 @@
 namespace tarvel::platform::orla {
 namespace {
 
-// Bounds every request: connecting, sending and the whole answer.
+// Bounds every request: connecting, sending and the whole answer. xmlrpc-c's synchronous call
+// checks the transfer only every 3 s, so a request without an answer ends after 3 s.
 constexpr unsigned REQUEST_TIMEOUT_MS = 2000;
 constexpr Version LIBRARY_VERSION = {1, 0, 1};
 constexpr Version API_VERSION = {1, 0, 0};

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <cmath>
@@ -357,6 +358,9 @@ TEST_F(Cli, MalformedCommandLinesExitWithStatusTwo) {
              QStringList{"search", "--channel", "virtual", "--max-voltage", "0"},
              QStringList{"measure", "--channel", "virtual", "--settings", "{\"a\": 1}"},
              QStringList{"measure", "--channel", "xmlrpc://127.0.0.1:1", "--voltage", "12V"},
+             // The default value given: still a mode, refused as any other.
+             QStringList{"measure", "--channel", "xmlrpc://127.0.0.1:1", "--voltage", "5V"},
+             QStringList{"measure", "--channel", "xmlrpc://127.0.0.1:1", "--frequency", "100Hz"},
          }) {
         const CliRun result = run(arguments);
         EXPECT_EQ(result.status, 2) << arguments.join(' ').toStdString();
@@ -400,10 +404,53 @@ TEST_F(Cli, MeasuresThroughTheNetworkMeasurer) {
                         R"({"sampling_rate":10000,"internal_resistance":4750.0,)"
                         R"("max_voltage":5.0,"probe_signal_frequency":100})"}),
                    "Invalid value of internal resistance 4750 Ohm");
+    // A curve that the measurer could not read (1 point in a period) and replaced by its
+    // default curve is no measurement.
+    expect_failure(run({"measure", "--channel", channel, "--settings",
+                        R"({"sampling_rate":1000,"internal_resistance":1000.0,)"
+                        R"("max_voltage":5.0,"probe_signal_frequency":1000})"}),
+                   channel +
+                       ": curve #1 was not read, the measurer logged: Curve was not "
+                       "received. Something went wrong: Getting IV-curve failed");
     simulator.kill();
-    expect_failure(run({"measure", "--channel", channel}), "SetSettings failed on ORLA device");
+    expect_failure(run({"measure", "--channel", channel}),
+                   channel + ": RuntimeError: SetSettings failed on ORLA device");
+    expect_failure(run({"search", "--channel", channel}),
+                   channel + ": RuntimeError: SetSettings failed on ORLA device");
     expect_failure(run({"measure", "--channel", "xmlrpc://127.0.0.1/x:1"}),
                    "Wrong address for ORLA measurer");
+}
+
+TEST_F(Cli, ADeviceLostWhileMeasuringKeepsTheCurvesMeasuredBefore) {
+    tarvel::test::OrlaSimulator simulator;
+    const QString channel = QString::fromStdString(simulator.url());
+    QProcess cli;
+    cli.setWorkingDirectory(work_.path());
+    cli.start(tarvel::test::build_root() + "/tarvel-cli",
+              {"measure", "--channel", channel, "--count", "50"});
+    cli.setReadChannel(QProcess::StandardError);
+    QString err;
+    while (!err.contains("tarvel-cli: curve 2 of 50 measured")) {
+        ASSERT_TRUE(cli.waitForReadyRead(30000)) << err.toStdString();
+        err += QString::fromUtf8(cli.readAllStandardError());
+    }
+    simulator.kill();
+    ASSERT_TRUE(cli.waitForFinished(30000));
+    err += QString::fromUtf8(cli.readAllStandardError());
+    const QString out = QString::fromUtf8(cli.readAllStandardOutput());
+
+    EXPECT_EQ(cli.exitCode(), 1);
+    const QString header = out.section('\n', 0, 0);
+    const int measured = header.count("Voltage, V");
+    EXPECT_GE(measured, 2) << header.toStdString();
+    EXPECT_LT(measured, 50);
+    EXPECT_EQ(data_rows(out).size(), 122);
+    EXPECT_EQ(err.count("tarvel-cli: error: "), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("tarvel-cli: error: measuring stopped after %1 of 50 "
+                                            "curves (those are printed): ")
+                                 .arg(measured)))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains(channel)) << err.toStdString();
 }
 
 TEST_F(Cli, SearchProposesAnOpenLoopForTheSimulatedCapacitor) {
@@ -442,6 +489,16 @@ TEST_F(Cli, SearchesTheVirtualChannelWithTheOperatorsModes) {
     for (const QString& mode : lines[1].split(' ')) {
         EXPECT_NE(mode, "-") << lines[1].toStdString();
     }
+
+    // Below every voltage option (1.2 V is the lowest): the measurer's own settings, said so.
+    const CliRun none = run({"search", "--channel", "virtual", "--max-voltage", "1"});
+    ASSERT_EQ(none.status, 0) << none.err.toStdString();
+    EXPECT_EQ(Json::parse(none.out.section('\n', 0, 0).toStdString())["max_voltage"], 5.0);
+    EXPECT_TRUE(
+        none.err.contains("tarvel-cli: no voltage option is within the limit of 1 V: the "
+                          "current settings of virtual are shown, nothing was measured"))
+        << none.err.toStdString();
+    EXPECT_FALSE(none.err.contains("measurements")) << none.err.toStdString();
 
     write("options.json", R"({"options": {"frequency": [], "voltage": []}})");
     expect_failure(run({"search", "--channel", "virtual", "--options", path("options.json")}),

@@ -16,6 +16,7 @@ namespace {
 constexpr double COMPLETION_POLL_INTERVAL = 0.2;
 // Above this probe frequency a period has too few points to show, so curves are interpolated.
 constexpr double INTERPOLATION_FREQUENCY = 20000;
+constexpr std::uint32_t MIN_CURVE_POINTS = 2;
 
 std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> parts(1);
@@ -242,7 +243,8 @@ void IVMeasurerOrla::wait_for_completion() {
             return;
         }
         if (clock().now() >= deadline) {
-            throw RuntimeError("ORLA device did not finish the operation in " +
+            throw RuntimeError("ORLA device " + description() +
+                               " did not finish the operation in " +
                                std::to_string(static_cast<int>(COMPLETION_TIMEOUT)) + " s");
         }
         clock().sleep_for(COMPLETION_POLL_INTERVAL);
@@ -262,7 +264,8 @@ bool IVMeasurerOrla::measurement_is_ready() {
         if (is_freezed()) {
             return false;
         }
-        return orla::operation_finished(orla::library().get_last_operation_result(server()));
+        return orla::operation_finished(orla::library().get_last_operation_result(server()),
+                                        description());
     });
 }
 
@@ -324,8 +327,9 @@ IVCurve IVMeasurerOrla::read_curve(bool raw) {
             throw RuntimeError("Getting IV-curve failed");
         }
         n = api.get_number_points_for_single_period(&record_);
-        // Fewer points than a smoothing kernel, or more than were sent, are no curve.
-        if (n < static_cast<std::uint32_t>(SMOOTHING_KERNEL_SIZE) || n > received.length) {
+        // Fewer than two points are no curve, and points beyond those sent are not in the
+        // record; any other count is the curve as it is.
+        if (n < MIN_CURVE_POINTS || n > received.length) {
             throw RuntimeError("Getting IV-curve failed: " + std::to_string(n) +
                                " points in a period of " + std::to_string(received.length));
         }

@@ -35,14 +35,14 @@ std::string status_text(OrlaStatus status) {
     return std::to_string(status) + " (" + meaning + ")";
 }
 
-bool operation_finished(OrlaStatus status) {
+bool operation_finished(OrlaStatus status, const std::string& device) {
     if (status == ORLA_OK) {
         return true;
     }
     if (status == ORLA_IN_PROGRESS) {
         return false;
     }
-    throw RuntimeError("ORLA device failed: " + status_text(status));
+    throw RuntimeError("ORLA device " + device + " failed: " + status_text(status));
 }
 
 }  // namespace tarvel::core::orla

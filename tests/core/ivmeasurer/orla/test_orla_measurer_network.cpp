@@ -19,7 +19,7 @@ namespace {
 using test::BadTcpServer;
 using test::OrlaSimulator;
 
-// Every request of the stand-in gives up after 2 s; a failing step takes at most a few.
+// A request of the stand-in without an answer gives up after 3 s; a failing step ends then.
 constexpr double FAULT_BOUND_SECONDS = 5.0;
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
@@ -79,6 +79,12 @@ TEST(IVMeasurerOrlaNetwork, InterpolatesOnlyAboveTwentyKilohertz) {
     const IVCurve curve = measurer.measure_iv_curve();
     EXPECT_EQ(curve.voltages.size(), 50u);
     EXPECT_NE(curve, measurer.get_last_iv_curve(true));
+    // 4 points in a period are a curve too: smoothed at 1 kHz; too few to interpolate at 3 MHz,
+    // which is an error of the interpolation, not a silent fall-back to the last curve.
+    measurer.set_settings(MeasurementSettings(4000, 1000, 5, 1000));
+    EXPECT_EQ(measurer.measure_iv_curve().voltages.size(), 4u);
+    measurer.set_settings(MeasurementSettings(12000000, 100, 1, 3000000));
+    EXPECT_THROW(measurer.measure_iv_curve(), ValueError);
 }
 
 TEST(IVMeasurerOrlaNetwork, RefusesCombinationsBeforeSending) {
@@ -113,7 +119,8 @@ TEST(IVMeasurerOrlaNetwork, AnOperationThatNeverFinishesIsAnErrorAfterTheTimeout
         IVMeasurerOrla measurer(stuck.url(), "", false, clock);
         FAIL();
     } catch (const RuntimeError& e) {
-        EXPECT_STREQ(e.what(), "ORLA device did not finish the operation in 10 s");
+        EXPECT_EQ(e.message(),
+                  "ORLA device " + stuck.url() + " did not finish the operation in 10 s");
     }
     EXPECT_NEAR(clock->time - 1000.0, IVMeasurerOrla::COMPLETION_TIMEOUT, 0.25);
 }
@@ -121,7 +128,8 @@ TEST(IVMeasurerOrlaNetwork, AnOperationThatNeverFinishesIsAnErrorAfterTheTimeout
 TEST(IVMeasurerOrlaNetwork, DeviceLostMidMeasurementIsAnErrorAndReconnectWorksAfterItReturns) {
     auto simulator = std::make_unique<OrlaSimulator>();
     const int port = simulator->port();
-    IVMeasurerOrla measurer(simulator->url());
+    const std::string url = simulator->url();
+    IVMeasurerOrla measurer(url);
     const IVCurve first = measurer.measure_iv_curve();
     // 1 Hz: the measurement takes two seconds, long enough to lose the device meanwhile.
     measurer.set_settings(MeasurementSettings(1000, 1000, 5, 1));
@@ -134,7 +142,7 @@ TEST(IVMeasurerOrlaNetwork, DeviceLostMidMeasurementIsAnErrorAndReconnectWorksAf
         measurer.measure_iv_curve();
         FAIL();
     } catch (const RuntimeError& e) {
-        EXPECT_STREQ(e.what(), "ORLA device failed: -6 (device not reachable)");
+        EXPECT_EQ(e.message(), "ORLA device " + url + " failed: -6 (device not reachable)");
     }
     EXPECT_LT(seconds_since(start), FAULT_BOUND_SECONDS);
     // A failed curve transfer falls back to the last curve.

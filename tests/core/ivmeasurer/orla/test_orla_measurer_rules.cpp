@@ -164,15 +164,21 @@ TEST(OrlaDeviceRecord, CarriesTheExtraValues) {
 }
 
 TEST(OrlaStatus, FailuresAreErrorsThatNeverFinish) {
-    EXPECT_TRUE(orla::operation_finished(orla::ORLA_OK));
-    EXPECT_FALSE(orla::operation_finished(orla::ORLA_IN_PROGRESS));
+    const std::string device = "xmlrpc://10.0.0.7:8888";
+    EXPECT_TRUE(orla::operation_finished(orla::ORLA_OK, device));
+    EXPECT_FALSE(orla::operation_finished(orla::ORLA_IN_PROGRESS, device));
     for (const orla::OrlaStatus status :
          {orla::SERVER_RESPONSE_ERROR, orla::INTERNAL_SERVER_ERROR, orla::ORLA_VALUE_ERROR,
           orla::ORLA_TYPE_ERROR, orla::ORLA_FORMAT_ERROR, orla::ORLA_CONNECTION_ERROR,
           orla::OrlaStatus{7}}) {
-        EXPECT_THROW(orla::operation_finished(status), RuntimeError) << int(status);
+        EXPECT_THROW(orla::operation_finished(status, device), RuntimeError) << int(status);
     }
     EXPECT_EQ(orla::status_text(orla::ORLA_CONNECTION_ERROR), "-6 (device not reachable)");
+    try {
+        orla::operation_finished(orla::INTERNAL_SERVER_ERROR, device);
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.message(), "ORLA device " + device + " failed: -2 (error inside the device)");
+    }
 }
 
 TEST(OrlaLibrary, FilesPerPlatform) {
