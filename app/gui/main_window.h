@@ -265,8 +265,13 @@ class MainWindow : public QMainWindow {
     void enter_compare_tab(TabName tab);
     void apply_tab_memory();
     void restore_initial_enabled_sets();
-    std::optional<PlanLocation> get_path_and_element(bool create_new_file = false,
-                                                     bool open_file = false);
+    // The plan file the operator picks in the save (`create_new_file`) or open dialog; absent
+    // when the dialog is cancelled.
+    std::optional<QString> choose_plan_file(bool create_new_file);
+    // The plan at `chosen`, else at the plan location; with `open_file` read from its file
+    // even when the holder has a plan. Sets the file-not-found flag by the outcome.
+    std::optional<PlanLocation> get_path_and_element(
+        const std::optional<QString>& chosen = std::nullopt, bool open_file = false);
     std::optional<core::Pin> make_pin(bool default_values, int index = 0) const;
     void apply_pin_settings(const core::Measurement& measurement);
     // Writes the plan with `element` as its first element; with `keep_rest` the other elements

@@ -112,32 +112,36 @@ void MainWindow::switch_test_plan_tab() {
 
 // Finding and writing the plan
 
-std::optional<MainWindow::PlanLocation> MainWindow::get_path_and_element(bool create_new_file,
-                                                                         bool open_file) {
-    WithoutSound guard(*this);
-    file_not_found_ = true;
-    std::optional<QString> location = file_manager_->get_reference_path();
-    const QString start = location ? *location : core::program_dir();
-    bool default_dir = false;
+std::optional<QString> MainWindow::choose_plan_file(bool create_new_file) {
+    // The dialogs are the desktop's, where the plan location is the plan file.
+    const std::optional<QString> location = file_manager_->get_reference_path();
+    const QString filter = QString::fromLatin1(PLAN_FILTER);
+    QString chosen;
     if (create_new_file) {
-        const QString chosen = ask_save_file_name(t("Сохранить план тестирования"),
-                                                  QDir(start).filePath(QStringLiteral("board")),
-                                                  QString::fromLatin1(PLAN_FILTER));
-        if (!chosen.isEmpty()) {
-            location = chosen;
-        }
-    } else if (open_file) {
-        const QString chosen = ask_open_file_name(t("Открыть план тестирования"), start,
-                                                  QString::fromLatin1(PLAN_FILTER));
-        if (!chosen.isEmpty()) {
-            location = chosen;
-        }
-    } else if (show_save_as_dialog_ && !location) {
+        const QString dir = location ? QFileInfo(*location).path() : core::program_dir();
+        chosen = ask_save_file_name(t("Сохранить план тестирования"),
+                                    QDir(dir).filePath(QStringLiteral("board")), filter);
+    } else {
+        chosen = ask_open_file_name(t("Открыть план тестирования"),
+                                    location.value_or(core::program_dir()), filter);
+    }
+    if (chosen.isEmpty()) {
+        return std::nullopt;
+    }
+    return chosen;
+}
+
+std::optional<MainWindow::PlanLocation> MainWindow::get_path_and_element(
+    const std::optional<QString>& chosen, bool open_file) {
+    WithoutSound guard(*this);
+    std::optional<QString> location = chosen ? chosen : file_manager_->get_reference_path();
+    bool default_dir = false;
+    if (show_save_as_dialog_ && !location) {
         location = QDir(core::program_dir()).filePath(QStringLiteral("Reference"));
         default_dir = true;
     }
-    file_manager_->set_last_reference_path(location);
     if (!location) {
+        file_not_found_ = true;
         return std::nullopt;
     }
 
@@ -146,10 +150,14 @@ std::optional<MainWindow::PlanLocation> MainWindow::get_path_and_element(bool cr
         if (!QDir().mkpath(*location)) {
             TARVEL_LOG_ERROR(QStringLiteral("Failed to make directory %1: %2")
                                  .arg(*location, QStringLiteral("cannot create it")));
+            file_not_found_ = true;
             return std::nullopt;
         }
         path = QDir(*location).filePath(board_name_);
     }
+    // The default directory's plan file is remembered, so that the next call finds the same
+    // file and does not take the directory for the plan.
+    file_manager_->set_last_reference_path(default_dir ? path : *location);
 
     if (board_.board() && !open_file) {
         file_not_found_ = false;
@@ -170,10 +178,11 @@ std::optional<MainWindow::PlanLocation> MainWindow::get_path_and_element(bool cr
         // The plan in memory stays with its own file, so that the unreadable one chosen in
         // the dialog is never written over by it.
         file_manager_->set_last_reference_path(board_.path());
-        inform(t("Не удалось открыть план тестирования. Открыт прежний план."));
         file_not_found_ = false;
+        inform(t("Не удалось открыть план тестирования. Открыт прежний план."));
         return PlanLocation{*board_.path(), board_.element()};
     }
+    file_not_found_ = true;
     return PlanLocation{path, std::nullopt};
 }
 
@@ -297,7 +306,14 @@ void MainWindow::save_test_plan_to_file(bool create_new_file) {
     if (!pin) {
         return;
     }
-    std::optional<PlanLocation> plan = get_path_and_element(create_new_file);
+    std::optional<QString> chosen;
+    if (create_new_file) {
+        chosen = choose_plan_file(true);
+        if (!chosen) {
+            return;
+        }
+    }
+    std::optional<PlanLocation> plan = get_path_and_element(chosen);
     if (!plan) {
         file_not_found_ = true;
         refresh_main_area();
@@ -330,8 +346,9 @@ void MainWindow::open_test_plan_from_file() {
     if (!pair_delivered_) {
         return;
     }
-    if (!get_path_and_element(false, true)) {
-        file_not_found_ = false;
+    // Nothing chosen: the plan, its path and the main area stay as they were.
+    const std::optional<QString> chosen = choose_plan_file(false);
+    if (!chosen || !get_path_and_element(chosen, true)) {
         return;
     }
     refresh_test_plan_pin(0);

@@ -9,7 +9,9 @@
 #include <QTimer>
 
 #include "core/filemanager/board_files.h"
+#include "core/program_dir.h"
 #include "tests/app/gui/window_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace tarvel::app::test {
 namespace {
@@ -19,6 +21,12 @@ using Plans = WindowFixture;
 QByteArray read_file(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write_corrupt(const QString& path) {
+    QFile corrupt(path);
+    ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly));
+    corrupt.write("PK\x03\x04 not really an archive");
 }
 
 core::Board load(const QString& path) {
@@ -97,10 +105,7 @@ TEST_F(Plans, WriteAThreePinPlanWithThePedalThenWalkAndCompareIt) {
 TEST_F(Plans, ACorruptPlanIsNeverWrittenOverWithoutConsent) {
     const QString good = path("good.uzf");
     const QString bad = path("bad.uzf");
-    QFile corrupt(bad);
-    ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly));
-    corrupt.write("PK\x03\x04 not really an archive");
-    corrupt.close();
+    write_corrupt(bad);
     const QByteArray bad_bytes = read_file(bad);
 
     files->set_last_reference_path(good);
@@ -213,6 +218,112 @@ TEST_F(Plans, SavingAsANewFileMovesThePlanThere) {
     window->save_test_plan_to_file();
     EXPECT_EQ(load(path("second.uzf")).elements[0].pins[0].measurements[0].ivc,
               resistor_curve(7000.0));
+
+    // A cancelled save-as saves nothing anywhere and says nothing.
+    const QByteArray saved = read_file(path("second.uzf"));
+    deliver_drawn(resistor_curve(8000.0), std::nullopt);
+    window->save_answers.push_back(QString());
+    QTest::mouseClick(widget<QPushButton>("push_button_save_new_file_write_plan"), Qt::LeftButton);
+    EXPECT_EQ(read_file(path("second.uzf")), saved);
+    EXPECT_EQ(widget<QLabel>("label_plan_name_write_plan")->text(), "second.uzf");
+    EXPECT_TRUE(window->informed.isEmpty());
+}
+
+// While the operator chooses in a dialog or reads a message, the main area keeps showing the
+// plan: whether one is missing is known only afterwards.
+TEST_F(Plans, ThePlanIsNotShownMissingWhileTheOperatorChooses) {
+    const QString bad = path("bad.uzf");
+    write_corrupt(bad);
+    files->set_last_reference_path(path("plan.uzf"));
+    deliver(resistor_curve(1000.0), std::nullopt);
+    window->tab_widget->setCurrentIndex(1);
+    bool shown_missing = false;
+    window->while_asked = [&] {
+        window->set_devices_ready(true);  // a device report refreshes the main area meanwhile
+        shown_missing |= widget<QLabel>("label_FileNotFound")->isVisible();
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"open cancelled",
+         [&] {
+             window->open_answers.push_back(QString());
+             window->open_test_plan_from_file();
+         }},
+        {"save-as cancelled",
+         [&] {
+             window->save_answers.push_back(QString());
+             window->save_test_plan_to_file(true);
+         }},
+        {"unreadable plan opened, previous one kept",
+         [&] {
+             window->open_answers.push_back(bad);
+             window->open_test_plan_from_file();
+         }},
+    };
+    for (const auto& [what, act] : cases) {
+        shown_missing = false;
+        const int asked = window->dialog_starts.size();
+        act();
+        EXPECT_GT(window->dialog_starts.size(), asked) << what;
+        EXPECT_FALSE(shown_missing) << what;
+        EXPECT_FALSE(widget<QLabel>("label_FileNotFound")->isVisible()) << what;
+        EXPECT_TRUE(window->ivc_viewer()->isVisible()) << what;
+    }
+    EXPECT_EQ(window->informed.size(), 1);
+}
+
+// The desktop as `scripts/run` starts it: no plan chosen before, so the plan is the default
+// one under the program directory: here a directory of the test's own, into which the run
+// tree's files are linked.
+class DefaultPlan : public WindowFixture {
+  protected:
+    void SetUp() override {
+        const QDir run_tree(tarvel::test::build_root());
+        for (const QString& entry :
+             run_tree.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
+            if (entry != QLatin1String("Reference")) {
+                ASSERT_TRUE(QFile::link(run_tree.filePath(entry), program.filePath(entry)));
+            }
+        }
+        core::set_program_dir(program.path());
+        WindowFixture::SetUp();
+    }
+    void TearDown() override { core::set_program_dir(tarvel::test::build_root()); }
+    QString plan_name() const { return widget<QLabel>("label_plan_name_write_plan")->text(); }
+
+    QTemporaryDir program;
+};
+
+TEST_F(DefaultPlan, PinsSavedIntoTheDefaultPlanAreThereAtTheNextStart) {
+    const QString plan = program.filePath("Reference/board.uzf");
+    deliver(resistor_curve(1000.0), std::nullopt);
+    window->tab_widget->setCurrentIndex(1);
+    ASSERT_TRUE(QFile::exists(plan));
+    EXPECT_EQ(plan_name(), "board.uzf");
+
+    deliver_drawn(resistor_curve(5000.0), std::nullopt);
+    QTest::mouseClick(widget<QPushButton>("push_button_save_write_plan"), Qt::LeftButton);
+    EXPECT_EQ(load(plan).elements[0].pins[0].measurements[0].ivc, resistor_curve(5000.0));
+    EXPECT_FALSE(QFile::exists(program.filePath("Reference.uzf")));
+    EXPECT_EQ(plan_name(), "board.uzf");
+
+    // Nothing chosen in the open dialog: nothing failed, the plan stays.
+    window->open_answers.push_back(QString());
+    QTest::mouseClick(widget<QPushButton>("push_button_open_file_write_plan"), Qt::LeftButton);
+    EXPECT_TRUE(window->informed.isEmpty());
+    EXPECT_TRUE(window->ivc_viewer()->isVisible());
+    EXPECT_EQ(plan_name(), "board.uzf");
+    // A new plan is proposed beside it.
+    window->save_answers.push_back(QString());
+    QTest::mouseClick(widget<QPushButton>("push_button_save_new_file_write_plan"), Qt::LeftButton);
+    EXPECT_EQ(window->dialog_starts.last(), program.filePath("Reference/board"));
+
+    make_window();
+    deliver(resistor_curve(1000.0), std::nullopt);
+    window->tab_widget->setCurrentIndex(1);
+    EXPECT_EQ(plan_name(), "board.uzf");
+    const core::Board reopened = load(plan);
+    ASSERT_EQ(reopened.elements[0].pins.size(), 1u);
+    EXPECT_EQ(reopened.elements[0].pins[0].measurements[0].ivc, resistor_curve(5000.0));
 }
 
 TEST_F(Plans, AScreenshotIsWrittenOnlyWhenTheDialogIsConfirmed) {

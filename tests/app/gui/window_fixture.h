@@ -11,6 +11,7 @@
 #include <QTest>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include "app/filemanager/file_manager.h"
@@ -32,25 +33,40 @@ class ScriptedWindow : public PcMainWindow {
     int replace_questions = 0;
     QStringList informed;
     std::optional<QString> board_choice;
+    QStringList dialog_starts;          // where each file dialog started
+    std::function<void()> while_asked;  // runs while a file dialog or a message is up
 
     using MainWindow::tab_widget;
 
   protected:
     void play_sound(const QString& sound_name) override { played << sound_name; }
-    QString ask_save_file_name(const QString&, const QString&, const QString&) override {
-        return take(save_answers);
+    QString ask_save_file_name(const QString&, const QString& start, const QString&) override {
+        return answer(start, save_answers);
     }
-    QString ask_open_file_name(const QString&, const QString&, const QString&) override {
-        return take(open_answers);
+    QString ask_open_file_name(const QString&, const QString& start, const QString&) override {
+        return answer(start, open_answers);
     }
     bool confirm_replace_unreadable_plan() override {
         ++replace_questions;
         return replace_unreadable;
     }
-    void inform(const QString& message) override { informed << message; }
+    void inform(const QString& message) override {
+        asked();
+        informed << message;
+    }
     std::optional<QString> _select_board_name(const QStringList&) override { return board_choice; }
 
   private:
+    void asked() {
+        if (while_asked) {
+            while_asked();
+        }
+    }
+    QString answer(const QString& start, std::deque<QString>& answers) {
+        dialog_starts << start;
+        asked();
+        return take(answers);
+    }
     static QString take(std::deque<QString>& answers) {
         if (answers.empty()) {
             return QString();
