@@ -47,7 +47,10 @@ QStringList plans(int count) {
 // The instrument's main window: the whole screen.
 struct MainWindow : QWidget {
     MainWindow() {
-        setStyleSheet(QStringLiteral("background: #5a6b68;"));
+        QPalette dark = palette();
+        dark.setColor(QPalette::Window, QColor(0x5a, 0x6b, 0x68));
+        setPalette(dark);
+        setAutoFillBackground(true);
         setGeometry(screen_area());
         show();
     }
