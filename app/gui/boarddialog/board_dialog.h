@@ -33,8 +33,8 @@ class BoardDialog : public QDialog {
 
     // `boards`: the plan file names, sorted by the caller; x, y, width and height: the main
     // window's geometry, over which the dialog is centred, shrunk to the screen's free area
-    // and kept inside it. Raises forms::FormError when the
-    // form cannot be loaded or lacks a widget.
+    // and kept inside it. Raises forms::FormError when the form cannot be loaded or lacks a
+    // widget.
     BoardDialog(const QStringList& boards, int x, int y, int width, int height, bool hide_cursor,
                 QWidget* parent = nullptr);
     ~BoardDialog() override;
