@@ -3,9 +3,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <csignal>
 
 #include "core/log.h"
@@ -22,6 +26,47 @@ QPointer<QSocketNotifier> notifier;
 void on_signal(int) {
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(signal_pipe[1], &byte, 1);
+}
+
+// Ends a dialog as if nobody had answered. A rejected message box would return 0, the index
+// of its first button ("OK", "Да"), so a box returns -1, which every caller reads as no.
+void end_unanswered(QDialog* dialog) {
+    if (qobject_cast<QMessageBox*>(dialog) != nullptr) {
+        dialog->done(-1);
+    } else {
+        dialog->reject();
+    }
+}
+
+// Once the program is to end, a dialog that code unwinding from a nested loop opens is ended
+// too. Queued: a dialog ended inside its show event would leave exec() waiting forever.
+class DialogsEndedOnShow : public QObject {
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (event->type() == QEvent::Show && dialog != nullptr && dialog->isWindow()) {
+            QTimer::singleShot(0, dialog, [dialog] { end_unanswered(dialog); });
+        }
+        return false;
+    }
+};
+
+QPointer<DialogsEndedOnShow> dialogs_ended_on_show;
+
+// The nested event loops of modal dialogs and message boxes would keep the program running
+// after its window has closed.
+void end_all_dialogs() {
+    if (!dialogs_ended_on_show) {
+        dialogs_ended_on_show = new DialogsEndedOnShow;
+        dialogs_ended_on_show->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(dialogs_ended_on_show);
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (dialog != nullptr && dialog->isVisible()) {
+            end_unanswered(dialog);
+        }
+    }
 }
 
 }  // namespace
@@ -50,6 +95,7 @@ void close_on_termination_signals(QWidget* window) {
         char byte = 0;
         [[maybe_unused]] const ssize_t read = ::read(signal_pipe[0], &byte, 1);
         TARVEL_LOG_INFO(QStringLiteral("Termination signal received; closing the window"));
+        end_all_dialogs();
         if (window_to_close) {
             window_to_close->close();
         } else {

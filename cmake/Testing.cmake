@@ -1,11 +1,12 @@
-# tarvel_gtest(NAME name SOURCES ... [LIBS ...] [LABELS ...] [GUI] [ON_DISPLAY])
+# tarvel_gtest(NAME name SOURCES ... [LIBS ...] [LABELS ...] [GUI] [ON_DISPLAY] [SCREENS WxH...])
 # One GoogleTest program, run as one ctest test named test_<layer>_<unit> and labelled with its
 # layer. The test main points the program directory at the build root (the run tree). GUI
 # tests get a QApplication on the offscreen platform and the label "gui" as well; ON_DISPLAY
 # tests use the X display when there is one (Xvfb under scripts/test), so that the screenshots
-# they write show what the window system draws.
+# they write show what the window system draws. Each of SCREENS runs the program once more as
+# test <name>_<W>x<H> on a private Xvfb screen of that size (tests/support/on_screen).
 function(tarvel_gtest)
-  cmake_parse_arguments(T "GUI;ON_DISPLAY" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "GUI;ON_DISPLAY" "NAME" "SOURCES;LIBS;LABELS;SCREENS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   if(T_GUI)
     list(APPEND T_LABELS gui)
@@ -26,4 +27,11 @@ function(tarvel_gtest)
   set(env "QT_QPA_PLATFORM=offscreen" "QT_XCB_GL_INTEGRATION=none")
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${env}"
                                             TIMEOUT 600)
+  foreach(screen IN LISTS T_SCREENS)
+    add_test(NAME ${T_NAME}_${screen}
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/support/on_screen ${screen}
+                     $<TARGET_FILE:${T_NAME}>)
+    set_tests_properties(${T_NAME}_${screen} PROPERTIES LABELS "${T_LABELS}"
+                         ENVIRONMENT "${env}" TIMEOUT 600)
+  endforeach()
 endfunction()

@@ -1,11 +1,14 @@
 #include "app/gui/boarddialog/board_dialog.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 
 #include "app/gui/boarddialog/board_names.h"
 #include "app/gui/boarddialog/hide_cursor.h"
 #include "app/gui/boarddialog/plan_name_check.h"
+#include "app/gui/boarddialog/screen_fit.h"
 #include "app/message_box.h"
 #include "core/program_dir.h"
 #include "forms/form_loader.h"
@@ -65,15 +68,25 @@ BoardDialog::BoardDialog(const QStringList& boards, int x, int y, int width, int
     });
     connect(btn_create_board_, &QPushButton::clicked, this, &BoardDialog::create_board);
     show_page();
-    // Truncated toward zero, as integer division does.
-    move(main_window_geometry_.x() + (main_window_geometry_.width() - this->width()) / 2,
-         main_window_geometry_.y() + (main_window_geometry_.height() - this->height()) / 2);
+    place_on_screen();
     if (hide_cursor_) {
         hide_cursor_on_widget(this);
     }
 }
 
 BoardDialog::~BoardDialog() = default;
+
+// The form's size is the wish; the instrument's 800 x 480 screen has less room than that.
+void BoardDialog::place_on_screen() {
+    const QScreen* screen = QGuiApplication::screenAt(main_window_geometry_.center());
+    if (screen == nullptr) {
+        screen = this->screen();
+    }
+    const QRect placed = fit_on_screen(size(), minimumSizeHint(), main_window_geometry_,
+                                       screen->availableGeometry());
+    resize(placed.size());
+    move(placed.topLeft());
+}
 
 void BoardDialog::show_page() {
     for (QPushButton* button : plan_buttons_) {
@@ -135,6 +148,8 @@ int BoardDialog::show_box(const QString& message, bool question) {
     const std::unique_ptr<QMessageBox> box = create_message_box(
         TITLE, message, QString(), QString(),
         question ? QMessageBox::Question : QMessageBox::Warning, question, false, question);
+    // The texts name the characters < and > that markup would swallow.
+    box->setTextFormat(Qt::PlainText);
     if (hide_cursor_) {
         hide_cursor_on_widget(box.get());
     }
@@ -169,6 +184,9 @@ void BoardDialog::create_board() {
         if (lower_boards_.contains(name.toLower())) {
             const int answer = show_box(
                 t("План тестирования с таким именем существует. Открыть существующий план?"), true);
+            if (force_closed_) {
+                return;  // the closed question answers "Нет"; no keyboard over a closed dialog
+            }
             if (answer != 0) {
                 continue;
             }

@@ -32,8 +32,9 @@ class BoardDialog : public QDialog {
     static constexpr int BUTTON_NAME_LENGTH = 60;
 
     // `boards`: the plan file names, sorted by the caller; x, y, width and height: the main
-    // window's geometry, over which the dialog is centred. Raises forms::FormError when the
-    // form cannot be loaded or lacks a widget.
+    // window's geometry, over which the dialog is centred, shrunk to the screen's free area
+    // and kept inside it. Raises forms::FormError when the form cannot be loaded or lacks a
+    // widget.
     BoardDialog(const QStringList& boards, int x, int y, int width, int height, bool hide_cursor,
                 QWidget* parent = nullptr);
     ~BoardDialog() override;
@@ -53,6 +54,7 @@ class BoardDialog : public QDialog {
     void force_close_signal();
 
   private:
+    void place_on_screen();
     void show_page();
     void create_board();
     std::unique_ptr<keyboard::KeyboardDialog> make_keyboard();

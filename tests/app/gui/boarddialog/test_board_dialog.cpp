@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QTranslator>
 
 #include "app/gui/boarddialog/board_dialog.h"
 #include "app/gui/boarddialog/board_names.h"
 #include "app/gui/boarddialog/plan_name_check.h"
+#include "app/gui/boarddialog/screen_fit.h"
 #include "core/program_dir.h"
 #include "keyboard/keyboard_dialog.h"
 #include "tests/app/gui/boarddialog/modal_helpers.h"
@@ -47,6 +50,35 @@ TEST(BoardNames, RefusesNamesThatLeaveThePlanDirectoryOrAFlashDriveRefuses) {
     EXPECT_FALSE(is_valid_plan_name(QStringLiteral("a\tb")));
     for (const char* good : {"board 1", "плата-2_v1.uzf", "..a", "x.y"}) {
         EXPECT_TRUE(is_valid_plan_name(QString::fromUtf8(good))) << good;
+    }
+}
+
+TEST(ScreenFit, CentresOverTheMainWindowButStaysOnTheScreen) {
+    struct Case {
+        QSize wanted;
+        QSize minimum;
+        QRect over;
+        QRect available;
+        QRect placed;
+    };
+    const QSize form(700, 640);
+    const QSize small(400, 300);
+    const Case cases[] = {
+        // The instrument's screens: the form is taller than they are.
+        {form, small, {0, 0, 800, 480}, {0, 0, 800, 480}, {50, 0, 700, 480}},
+        {form, small, {0, 0, 1024, 600}, {0, 0, 1024, 600}, {162, 0, 700, 600}},
+        // A desk: centred, offsets truncated toward zero.
+        {form, small, {101, 50, 1001, 800}, {0, 0, 1280, 1024}, {251, 130, 700, 640}},
+        // A main window partly off the screen, or beside a panel.
+        {form, small, {-300, 700, 800, 600}, {0, 0, 1280, 1024}, {0, 384, 700, 640}},
+        {form, small, {0, 0, 800, 480}, {0, 30, 800, 450}, {50, 30, 700, 450}},
+        // Content that needs more than the screen keeps its top left corner on it.
+        {form, {820, 500}, {0, 0, 800, 480}, {0, 0, 800, 480}, {0, 0, 820, 500}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fit_on_screen(c.wanted, c.minimum, c.over, c.available), c.placed)
+            << c.over.x() << "," << c.over.y() << " " << c.available.width() << "x"
+            << c.available.height();
     }
 }
 
@@ -136,10 +168,12 @@ TEST(BoardDialog, APlanButtonSelectsTheFullName) {
     EXPECT_FALSE(dialog.isVisible());
 }
 
-TEST(BoardDialog, IsCentredOverTheMainWindowWithoutACloseButton) {
-    BoardDialog dialog({}, 101, 50, 1001, 800, true);
-    EXPECT_EQ(dialog.pos(),
-              QPoint(101 + (1001 - dialog.width()) / 2, 50 + (800 - dialog.height()) / 2));
+TEST(BoardDialog, IsCentredOverTheMainWindowOnTheScreenWithoutACloseButton) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect main(screen.x() + 11, screen.y() + 7, screen.width() - 21, screen.height() - 9);
+    BoardDialog dialog({}, main.x(), main.y(), main.width(), main.height(), true);
+    EXPECT_EQ(dialog.x(), main.x() + (main.width() - dialog.width()) / 2);
+    EXPECT_TRUE(screen.contains(dialog.geometry())) << dialog.y() << " " << dialog.height();
     EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     EXPECT_EQ(dialog.cursor().shape(), Qt::BlankCursor);
 }
@@ -213,7 +247,7 @@ TEST(BoardDialog, EmptyOrUnsafeNamesAndCancelKeepTheDialogOpen) {
     for (const QString& typed : {QString(), QStringLiteral("../x"), QStringLiteral("a:b")}) {
         new_plan(dialog, [&](KeyboardDialog* keyboard) {
             when_shown<QMessageBox>([&](QMessageBox* box) {
-                messages.append(box->text());
+                messages.append(shown_text(box));
                 answer(box, QStringLiteral("OK"));
             });
             type_and_confirm(keyboard, typed);
@@ -224,7 +258,9 @@ TEST(BoardDialog, EmptyOrUnsafeNamesAndCancelKeepTheDialogOpen) {
     });
     ASSERT_EQ(messages.size(), 3);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Пустое имя не допустимо.")));
-    EXPECT_TRUE(messages[1].startsWith(QStringLiteral("Имя плана не может содержать")));
+    EXPECT_TRUE(messages[1].startsWith(
+        QStringLiteral("Имя плана не может содержать символы < > : \" / \\ | ? * и")))
+        << messages[1].toStdString();
     EXPECT_FALSE(dialog.selected_board());
     EXPECT_TRUE(dialog.isVisible());
 }
@@ -247,18 +283,33 @@ TEST(BoardDialog, APulledDriveClosesTheKeyboardAndTheDialogWithoutASelection) {
 }
 
 TEST(BoardDialog, APulledDriveClosesTheQuestionAndALateAnswerSelectsNothing) {
-    BoardDialog dialog({QStringLiteral("a.uzf")}, 0, 0, 800, 600, false);
-    dialog.show();
-    new_plan(dialog, [&](KeyboardDialog* keyboard) {
-        when_shown<QMessageBox>([&](QMessageBox* box) {
-            dialog.force_close();
-            EXPECT_FALSE(box->isVisible());
-            answer(box, QStringLiteral("Да"));  // a touch already on its way
+    // No answer: the closed question reads as "Нет"; a touch already on its way gives its own.
+    for (const QString& late : {QString(), QStringLiteral("Нет"), QStringLiteral("Да")}) {
+        BoardDialog dialog({QStringLiteral("a.uzf")}, 0, 0, 800, 600, false);
+        dialog.show();
+        int keyboards = 0;
+        QPointer<QTimer> second_keyboard;
+        new_plan(dialog, [&](KeyboardDialog* keyboard) {
+            ++keyboards;
+            when_shown<QMessageBox>([&](QMessageBox* box) {
+                second_keyboard = when_shown<KeyboardDialog>([&](KeyboardDialog* again) {
+                    ++keyboards;
+                    again->close();
+                });
+                dialog.force_close();
+                EXPECT_FALSE(box->isVisible());
+                if (!late.isEmpty()) {
+                    answer(box, late);
+                }
+            });
+            type_and_confirm(keyboard, QStringLiteral("A"));
         });
-        type_and_confirm(keyboard, QStringLiteral("A"));
-    });
-    EXPECT_FALSE(dialog.selected_board());
-    EXPECT_FALSE(dialog.isVisible());
+        delete second_keyboard.data();
+        EXPECT_EQ(keyboards, 1) << "a keyboard over the closed dialog; late answer "
+                                << late.toStdString();
+        EXPECT_FALSE(dialog.selected_board()) << late.toStdString();
+        EXPECT_FALSE(dialog.isVisible());
+    }
 }
 
 TEST(BoardDialog, SpeaksEnglishWithTheTranslation) {
@@ -277,7 +328,7 @@ TEST(BoardDialog, SpeaksEnglishWithTheTranslation) {
                 qobject_cast<QLabel*>(keyboard->vertical_layout()->itemAt(0)->widget())->text());
             seen.append(keyboard->russian_keyboard()->key(QStringLiteral("btn_cancel"))->text());
             when_shown<QMessageBox>([&](QMessageBox* box) {
-                seen.append(box->text());
+                seen.append(shown_text(box));
                 answer(box, QStringLiteral("OK"));
             });
             type_and_confirm(keyboard, typed);
@@ -289,7 +340,8 @@ TEST(BoardDialog, SpeaksEnglishWithTheTranslation) {
     EXPECT_EQ(seen[1], QStringLiteral("Cancel"));
     EXPECT_TRUE(seen[2].startsWith(QStringLiteral("An empty name is not allowed.")))
         << seen[2].toStdString();
-    EXPECT_TRUE(seen[5].startsWith(QStringLiteral("A plan name cannot contain")))
+    EXPECT_TRUE(seen[5].startsWith(
+        QStringLiteral("A plan name cannot contain the characters < > : \" / \\ | ? * or")))
         << seen[5].toStdString();
 }
 
