@@ -13,6 +13,7 @@
 #include "cli/mode_options.h"
 #include "core/elements/measurement.h"
 #include "core/errors.h"
+#include "core/json_text.h"
 
 namespace tarvel::cli {
 namespace {
@@ -47,7 +48,9 @@ std::optional<core::MeasurementSettings> settings_option(const CommandParser& pa
         return std::nullopt;
     }
     try {
-        return core::MeasurementSettings::create_from_json(core::Json::parse(text->toStdString()));
+        const QByteArray bytes = text->toUtf8();
+        return core::MeasurementSettings::create_from_json(core::parse_json_text(
+            bytes.constData(), bytes.constData() + bytes.size(), "not valid JSON"));
     } catch (const std::exception& e) {
         parser.fail(QStringLiteral("argument --settings: not a measurement-settings object: %1")
                         .arg(QString::fromUtf8(e.what())));

@@ -38,7 +38,13 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
 
     bool parse_error(std::size_t, const std::string&,
                      const nlohmann::detail::exception& error) override {
-        throw ValueError(prefix_ + ": " + error.what());
+        // The library's own tag ("[json.exception.parse_error.101] ") means nothing to a reader.
+        std::string text = error.what();
+        if (const std::size_t tag_end = text.find("] ");
+            text.rfind('[', 0) == 0 && tag_end != std::string::npos) {
+            text.erase(0, tag_end + 2);
+        }
+        throw ValueError(prefix_ + ": " + text);
     }
 
   private:

@@ -357,6 +357,10 @@ TEST_F(Cli, MalformedCommandLinesExitWithStatusTwo) {
              QStringList{"search", "--channel", "virtual", "--max-voltage", "high"},
              QStringList{"search", "--channel", "virtual", "--max-voltage", "0"},
              QStringList{"measure", "--channel", "virtual", "--settings", "{\"a\": 1}"},
+             // Read as every outside JSON is: bounded nesting, numbers in range.
+             QStringList{"measure", "--channel", "virtual", "--settings",
+                         "{\"sampling_rate\": 1e400}"},
+             QStringList{"measure", "--channel", "virtual", "--settings", QString(5000, '[')},
              QStringList{"measure", "--channel", "xmlrpc://127.0.0.1:1", "--voltage", "12V"},
              // The default value given: still a mode, refused as any other.
              QStringList{"measure", "--channel", "xmlrpc://127.0.0.1:1", "--voltage", "5V"},
@@ -366,6 +370,7 @@ TEST_F(Cli, MalformedCommandLinesExitWithStatusTwo) {
         EXPECT_EQ(result.status, 2) << arguments.join(' ').toStdString();
         EXPECT_TRUE(result.err.startsWith("usage: tarvel-cli")) << result.err.toStdString();
         EXPECT_EQ(result.err.count(": error: "), 1) << result.err.toStdString();
+        EXPECT_FALSE(result.err.contains("json.exception")) << result.err.toStdString();
         EXPECT_TRUE(result.out.isEmpty());
     }
 }
