@@ -1,6 +1,7 @@
 // tarvel-cli plan scan: every pin of a plan measured through a multiplexer, the curves stored
 // as reference or test measurements and the plan written. A fault on the way keeps what was
-// measured before it: the plan is written with those pins before the error is reported.
+// measured before it: the plan is written with those pins before the error is reported, and
+// so does SIGINT or SIGTERM, after the pin being measured.
 
 #include <set>
 
@@ -10,6 +11,7 @@
 #include "cli/console.h"
 #include "cli/mode_options.h"
 #include "cli/multiplexer_url.h"
+#include "cli/stop_signals.h"
 #include "core/errors.h"
 #include "core/filemanager/board_files.h"
 #include "core/measurementmanager/measurement_plan.h"
@@ -69,7 +71,10 @@ ScanOptions parse_options(const QStringList& arguments) {
                        "test measurement, then writes the plan. Progress goes to standard error "
                        "(pin k of n); pins without a usable multiplexer output are named and "
                        "skipped. Exit status 0 when every pin was measured, 1 otherwise; after a "
-                       "fault the plan holds every pin measured before it."));
+                       "fault the plan holds every pin measured before it. SIGINT or SIGTERM "
+                       "stops the scan once the pin being measured is done and writes the pins "
+                       "measured so far, with exit status 130 or 143 (a second signal ends it at "
+                       "once)."));
     parser.add_positional(QStringLiteral("PLAN"), QStringLiteral("board file to scan"));
     parser.options().add_text({QStringLiteral("--channel")}, QStringLiteral("channel"),
                               QStringLiteral("PATH"),
@@ -128,10 +133,30 @@ void measure_pin(core::MeasurementPlan& plan, const ScanOptions& scan) {
     }
 }
 
+// "1 pin", "2 pins".
+std::string pins(int count) {
+    return std::to_string(count) + (count == 1 ? " pin" : " pins");
+}
+
+// Writes the plan of a scan that stopped short and says where its measured pins are, or why
+// they could not be written: "the 2 pins measured before it are in out.uzf".
+std::string write_partial_plan(const ScanOptions& scan, const core::Board& board, int measured,
+                               const std::string& when) {
+    const std::string subject = "the " + pins(measured) + " measured" + when;
+    try {
+        const std::string written = core::save_board_to_duza(scan.output.toStdString(), board);
+        return subject + (measured == 1 ? " is in " : " are in ") + written;
+    } catch (const std::exception& error) {
+        return subject + " could not be written: " + error_text(error);
+    }
+}
+
 }  // namespace
 
 int run_plan_scan(const QStringList& arguments) {
     const ScanOptions scan = parse_options(arguments);
+    // Found out now rather than after the whole board was measured.
+    core::check_board_destination(scan.output.toStdString());
     core::Board board = core::load_board_from_duza(scan.plan_path.toStdString());
     const std::unique_ptr<core::IVMeasurerBase> measurer = appcore::create_measurer(scan.channel);
     if (!measurer) {
@@ -147,11 +172,19 @@ int run_plan_scan(const QStringList& arguments) {
     const std::set<int> skipped(unusable.begin(), unusable.end());
     const int count = plan.pins_number();
     int measured = 0;
+    const StopSignals stop_signals;
     for (int index = 0; index < count; ++index) {
+        if (const int signal = stop_signals.received()) {
+            print_failure(QString::fromStdString(std::string("stopped by ") + signal_name(signal) +
+                                                 " before pin " + std::to_string(index + 1) +
+                                                 " of " + std::to_string(count) + "; " +
+                                                 write_partial_plan(scan, board, measured, "")));
+            return 128 + signal;
+        }
         const QString name = pin_name(board, plan, index);
         print_progress(QStringLiteral("pin %1 of %2: %3").arg(index + 1).arg(count).arg(name));
         if (skipped.count(index) != 0) {
-            print_progress(QStringLiteral("tarvel-cli: warning: %1 skipped: %2")
+            print_progress(QStringLiteral("warning: %1 skipped: %2")
                                .arg(name, skip_reason(*plan.get_pin_with_index(index))));
             continue;
         }
@@ -160,18 +193,17 @@ int run_plan_scan(const QStringList& arguments) {
             measure_pin(plan, scan);
             ++measured;
         } catch (const std::exception& error) {
-            const std::string written = core::save_board_to_duza(scan.output.toStdString(), board);
-            throw RuntimeError(name.toStdString() + ": " + error_text(error) + "; the " +
-                               std::to_string(measured) + " pins measured before it are in " +
-                               written);
+            throw RuntimeError(name.toStdString() + ": " + error_text(error) + "; " +
+                               write_partial_plan(scan, board, measured, " before it"));
         }
     }
-    const std::string written = core::save_board_to_duza(scan.output.toStdString(), board);
     if (measured != count) {
-        throw RuntimeError(std::to_string(count - measured) + " of " + std::to_string(count) +
-                           " pins were not measured; the " + std::to_string(measured) +
-                           " measured pins are in " + written);
+        const int missing = count - measured;
+        throw RuntimeError(std::to_string(missing) + " of " + pins(count) +
+                           (missing == 1 ? " was" : " were") + " not measured; " +
+                           write_partial_plan(scan, board, measured, ""));
     }
+    const std::string written = core::save_board_to_duza(scan.output.toStdString(), board);
     print_result(QString::fromStdString(written) + QLatin1Char('\n'));
     return 0;
 }

@@ -154,16 +154,44 @@ Board load_board_from_duza(const std::string& path, bool validate_input, bool au
     }
 }
 
-std::string save_board_to_duza(const std::string& path, const Board& board) {
+namespace {
+
+// Where a save to path writes: the archive's name, the file it replaces and its directory.
+struct SaveDestination {
+    std::string archive_path;
+    std::string target;
+    QDir dir;
+};
+
+SaveDestination save_destination(const std::string& path) {
     const std::string archive_path = ends_with(path, ".uzf") ? path : path + ".uzf";
     const std::string target = link_target(archive_path);
-    const QDir dir = QFileInfo(QString::fromStdString(target)).absoluteDir();
+    const QFileInfo target_info(QString::fromStdString(target));
+    const QDir dir = target_info.absoluteDir();
     if (!dir.exists()) {
         throw FileNotFoundError("No such directory: '" + dir.path().toStdString() + "'");
     }
+    if (target_info.isDir()) {
+        throw OSError("Is a directory: '" + target + "'");
+    }
+    return {archive_path, target, dir};
+}
+
+// Everything is produced beside the archive, so the final rename stays on one device.
+std::unique_ptr<QTemporaryDir> make_save_directory(const QDir& dir) {
+    return make_work_directory(dir.path(), QStringLiteral(".tarvel-save-"));
+}
+
+}  // namespace
+
+void check_board_destination(const std::string& path) {
+    make_save_directory(save_destination(path).dir);
+}
+
+std::string save_board_to_duza(const std::string& path, const Board& board) {
+    const auto [archive_path, target, dir] = save_destination(path);
     check_curves(board);
-    // Everything is produced beside the archive, so the final rename stays on one device.
-    const auto work = make_work_directory(dir.path(), QStringLiteral(".tarvel-save-"));
+    const auto work = make_save_directory(dir);
     const std::string document_name = file_name_of(replace_all(archive_path, ".uzf", ".json"));
     const std::string image_name = file_name_of(replace_all(archive_path, ".uzf", ".png"));
 

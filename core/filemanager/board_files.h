@@ -27,6 +27,11 @@ Board load_board_from_duza(const std::string& path, bool validate_input = true,
 // device; the file systems are flushed afterwards.
 std::string save_board_to_duza(const std::string& path, const Board& board);
 
+// The error save_board_to_duza would raise for want of a place to write, raised before any
+// work is done: FileNotFoundError for a missing directory, OSError for one that cannot be
+// written or a path that names a directory.
+void check_board_destination(const std::string& path);
+
 // Reads the image file, turned upright by its EXIF orientation, as the board's image.
 Board& add_image_to_duza(const std::string& path, Board& board);
 

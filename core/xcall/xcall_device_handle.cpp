@@ -51,10 +51,12 @@ bool XcallDeviceHandle::open_device() {
     if (open_) {
         return false;
     }
-    const int device = library_.common().open_device(uri_.c_str());
+    const int device =
+        run_library_call([this] { return library_.common().open_device(uri_.c_str()); });
     if (device == NO_DEVICE) {
-        throw XcallDeviceUndefinedError(library_.prefix() + "open_device on " + uri_ +
-                                        ": no device answers");
+        throw XcallDeviceUndefinedError(
+            with_library_said(library_.prefix() + "open_device on " + uri_ + ": no device answers",
+                              library_messages_of_last_call()));
     }
     device_ = device;
     open_ = true;
@@ -68,13 +70,14 @@ bool XcallDeviceHandle::close_device() {
     int device = device_;
     open_ = false;
     device_ = 0;
-    check(library_.common().close_device(&device), "close_device");
+    check("close_device", [&] { return library_.common().close_device(&device); });
     return true;
 }
 
 std::string XcallDeviceHandle::lib_version() const {
     char buffer[9] = "00.00.00";
-    check_result(library_.common().libversion(buffer), library_.prefix() + "libversion");
+    check_result(run_library_call([&] { return library_.common().libversion(buffer); }),
+                 library_.prefix() + "libversion", library_messages_of_last_call());
     return std::string(buffer, strnlen(buffer, sizeof buffer));
 }
 
@@ -83,18 +86,19 @@ std::string XcallDeviceHandle::get_profile() {
     struct Release {
         ~Release() { release_profile_buffers(); }
     } release;
-    check(library_.common().get_profile(device(), &profile, allocate_profile), "get_profile");
+    check("get_profile",
+          [&] { return library_.common().get_profile(device(), &profile, allocate_profile); });
     return profile != nullptr ? std::string(profile) : std::string();
 }
 
 void XcallDeviceHandle::set_profile(const std::string& profile) {
-    check(library_.common().set_profile(device(), profile.c_str(), profile.size()), "set_profile");
+    check("set_profile",
+          [&] { return library_.common().set_profile(device(), profile.c_str(), profile.size()); });
 }
 
-void XcallDeviceHandle::check(int code, const char* function) const {
-    if (code != XCALL_OK) {
-        check_result(code, library_.prefix() + function + " on " + uri_);
-    }
+void XcallDeviceHandle::raise(int code, const char* function) const {
+    check_result(code, library_.prefix() + function + " on " + uri_,
+                 library_messages_of_last_call());
 }
 
 }  // namespace tarvel::core

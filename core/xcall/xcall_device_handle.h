@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/xcall/library_messages.h"
 #include "core/xcall/xcall_errors.h"
 #include "core/xcall/xcall_library.h"
 
@@ -40,25 +41,33 @@ class XcallDeviceHandle {
 
     // The held device value; 0 when closed, so that commands fail in the library.
     int device() const { return open_ ? device_ : 0; }
-    // check_result for the library function `function` (without prefix) called on this device.
-    void check(int code, const char* function) const;
+    // Runs `call`, one call of the library function `function` (without prefix) on this
+    // device, and raises check_result's error for its result code, with what the library
+    // logged meanwhile.
+    template <typename Call>
+    void check(const char* function, Call&& call) const {
+        const int code = run_library_call(call);
+        if (code != XCALL_OK) {
+            raise(code, function);
+        }
+    }
 
     // One command of the library on the held device, by its C signature and its name without
     // prefix: send() for commands without a response, call() for those with one, filled (into
     // `destination` when given) and returned. A result code other than success raises its
     // Xcall error, naming the call and the device.
     void send(const char* function, int (*command)(int)) const {
-        check(command(device()), function);
+        check(function, [&] { return command(device()); });
     }
     template <typename Request>
     void send(const char* function, int (*command)(int, const Request*),
               const Request& request) const {
-        check(command(device(), &request), function);
+        check(function, [&] { return command(device(), &request); });
     }
     template <typename Response>
     Response& call(const char* function, int (*command)(int, Response*),
                    Response& destination) const {
-        check(command(device(), &destination), function);
+        check(function, [&] { return command(device(), &destination); });
         return destination;
     }
     template <typename Response>
@@ -69,7 +78,7 @@ class XcallDeviceHandle {
     template <typename Request, typename Response>
     Response& call(const char* function, int (*command)(int, const Request*, Response*),
                    const Request& request, Response& destination) const {
-        check(command(device(), &request, &destination), function);
+        check(function, [&] { return command(device(), &request, &destination); });
         return destination;
     }
     template <typename Request, typename Response>
@@ -80,6 +89,8 @@ class XcallDeviceHandle {
     }
 
   private:
+    void raise(int code, const char* function) const;
+
     const XcallLibrary& library_;
     std::string uri_;
     int device_ = 0;

@@ -1,28 +1,29 @@
 #include "core/xcall/xcall_errors.h"
 
 namespace tarvel::core {
-namespace {
 
-std::string failure_text(const std::string& call, int code, const char* meaning) {
-    return call + " returned " + std::to_string(code) + " (" + meaning + ")";
+std::string with_library_said(const std::string& text, const std::string& library_said) {
+    return library_said.empty() ? text : text + "; the library says: " + library_said;
 }
 
-}  // namespace
-
-void check_result(int code, const std::string& call) {
+void check_result(int code, const std::string& call, const std::string& library_said) {
+    const auto failure_text = [&](const char* meaning) {
+        return with_library_said(call + " returned " + std::to_string(code) + " (" + meaning + ")",
+                                 library_said);
+    };
     switch (code) {
         case XCALL_OK:
             return;
         case XCALL_ERROR:
-            throw XcallDeviceUndefinedError(failure_text(call, code, "device undefined"));
+            throw XcallDeviceUndefinedError(failure_text("device undefined"));
         case XCALL_NOT_IMPLEMENTED:
-            throw XcallNotImplementedError(failure_text(call, code, "not implemented"));
+            throw XcallNotImplementedError(failure_text("not implemented"));
         case XCALL_VALUE_ERROR:
-            throw XcallValueError(failure_text(call, code, "invalid value"));
+            throw XcallValueError(failure_text("invalid value"));
         case XCALL_NO_DEVICE:
-            throw XcallNoDeviceError(failure_text(call, code, "no device"));
+            throw XcallNoDeviceError(failure_text("no device"));
         default:
-            throw XcallUnknownError(failure_text(call, code, "unknown code"));
+            throw XcallUnknownError(failure_text("unknown code"));
     }
 }
 

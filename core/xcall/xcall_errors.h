@@ -35,7 +35,11 @@ constexpr int XCALL_NO_DEVICE = -4;
 
 // The one place where a result code becomes an error; returns for XCALL_OK. call names what
 // was called, on which device: "ravo_get_status on com:///dev/ttyACM0"; the error's text is
-// "<call> returned <code> (<meaning>)".
-void check_result(int code, const std::string& call);
+// "<call> returned <code> (<meaning>)", followed by what the library logged during the call
+// (library_said) when it logged anything.
+void check_result(int code, const std::string& call, const std::string& library_said = {});
+
+// "<text>; the library says: <library_said>", or text alone when the library said nothing.
+std::string with_library_said(const std::string& text, const std::string& library_said);
 
 }  // namespace tarvel::core

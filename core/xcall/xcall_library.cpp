@@ -3,6 +3,7 @@
 #include <QLibrary>
 
 #include "core/errors.h"
+#include "core/xcall/library_messages.h"
 #include "core/xcall/xcall_errors.h"
 
 namespace tarvel::core {
@@ -12,9 +13,11 @@ void write_library_log(const QLoggingCategory& category, int level, const wchar_
     switch (level) {
         case 1:
             qCCritical(category).noquote() << text;
+            record_library_message(text.toStdString());
             break;
         case 2:
             qCWarning(category).noquote() << text;
+            record_library_message(text.toStdString());
             break;
         case 3:
             qCInfo(category).noquote() << text;
@@ -53,11 +56,13 @@ void* XcallLibrary::resolve_address(const char* name) const {
 }
 
 void XcallLibrary::reset_locks() const {
-    check_result(common_.reset_locks(), prefix_ + "reset_locks");
+    check_result(run_library_call(common_.reset_locks), prefix_ + "reset_locks",
+                 library_messages_of_last_call());
 }
 
 void XcallLibrary::fix_usbser_sys() const {
-    check_result(common_.fix_usbser_sys(), prefix_ + "fix_usbser_sys");
+    check_result(run_library_call(common_.fix_usbser_sys), prefix_ + "fix_usbser_sys",
+                 library_messages_of_last_call());
 }
 
 }  // namespace tarvel::core

@@ -34,7 +34,7 @@ struct XcallCommonApi {
 };
 
 // Writes one message of a device library to that library's logger; levels other than 1 to 4
-// are dropped.
+// are dropped. Warnings and errors written during a library call are kept for its error.
 void write_library_log(const QLoggingCategory& category, int level, const wchar_t* message);
 
 class XcallLibrary {

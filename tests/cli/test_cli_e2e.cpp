@@ -8,8 +8,10 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cmath>
+#include <csignal>
 
 #include "appcore/modes.h"
 #include "core/elements/board.h"
@@ -38,6 +40,14 @@ class Cli : public ::testing::Test {
                                          QProcessEnvironment::systemEnvironment(), work_.path());
     }
 
+    // A run during which `act` is called once standard error shows `awaited`.
+    CliRun run_acting(const QStringList& arguments, const QString& awaited,
+                      const std::function<void(qint64 pid)>& act) const {
+        return tarvel::test::run_program_acting("tarvel-cli", arguments, awaited, act,
+                                                QProcessEnvironment::systemEnvironment(),
+                                                work_.path());
+    }
+
     QString path(const QString& name) const { return work_.filePath(name); }
 
     void write(const QString& name, const QByteArray& content) const {
@@ -47,11 +57,19 @@ class Cli : public ::testing::Test {
     }
 
     // A failed run: status 1, nothing on standard output, one error line among the logs.
-    static void expect_failure(const CliRun& result, const QString& text) {
-        EXPECT_EQ(result.status, 1) << result.err.toStdString();
+    static void expect_failure(const CliRun& result, const QString& text, int status = 1) {
+        EXPECT_EQ(result.status, status) << result.err.toStdString();
         EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
         EXPECT_EQ(result.err.count("tarvel-cli: error: "), 1) << result.err.toStdString();
         EXPECT_TRUE(result.err.contains(text)) << result.err.toStdString();
+    }
+    // The lines of standard error, each whole.
+    static QStringList err_lines(const CliRun& result) { return result.err.split('\n'); }
+    // The one error line of a failed run.
+    static QString error_line(const CliRun& result) {
+        const QStringList errors =
+            err_lines(result).filter(QRegularExpression("^tarvel-cli: error: "));
+        return errors.size() == 1 ? errors.front() : QString();
     }
 
     QTemporaryDir work_;
@@ -549,6 +567,18 @@ class CliScan : public Cli {
              Element({wired_pin(2, 5)}, std::string("C"))});
     }
 
+    // The start of the error line of a scan whose multiplexer fails at switching to `pin`.
+    static QString switching_failure(int pin) {
+        return QStringLiteral(
+                   "tarvel-cli: error: RuntimeError: pin %1 (R, pin %1): "
+                   "XcallDeviceUndefinedError: tvmux_set_channel_for_line_a on %2 returned -1 "
+                   "(device undefined); the library says: tvmux_set_channel_for_line_a: call %3 "
+                   "on %2 fails (simulated fault); ")
+            .arg(pin)
+            .arg(MUX)
+            .arg(pin + 1);
+    }
+
     // The resistance a stored curve shows: the largest voltage over the largest current.
     static double resistance(const tarvel::core::Measurement& measurement) {
         double voltage = 0.0;
@@ -586,10 +616,11 @@ TEST_F(CliScan, ShowsAndSwitchesAMultiplexer) {
     expect_failure(run({"mux", "info", "/dev/ttyNONE"}), "No multiplexer for the URL");
     EXPECT_EQ(run({"mux", "switch", MUX, "one", "1"}).status, 2);
 
+    // The error itself says why, not only the library's log line above it.
     muxes.update_device(MUX, {{"chain", std::vector<int>(17, 1)}});
     const CliRun long_chain = run({"mux", "info", MUX});
     expect_failure(long_chain, "No multiplexer answers on com:///dev/ttyMUX1");
-    EXPECT_TRUE(long_chain.err.contains("chain of 17 modules is longer than 16"))
+    EXPECT_TRUE(error_line(long_chain).contains("chain of 17 modules is longer than 16"))
         << long_chain.err.toStdString();
     EXPECT_EQ(run({"mux", "info", "virtual"}).status, 0);
     for (const QStringList& command : {QStringList{"mux"}, QStringList{"mux", "info"},
@@ -643,12 +674,14 @@ TEST_F(CliScan, NamesAndSkipsPinsWithoutAUsableOutput) {
     tarvel::core::save_board_to_duza(path("plan.uzf").toStdString(), board);
     const CliRun scan = run({"plan", "scan", path("plan.uzf"), "--channel", METER, "--mux", MUX,
                              "--test", "-o", path("out.uzf")});
-    expect_failure(scan, "2 of 4 pins were not measured");
-    EXPECT_TRUE(scan.err.contains("pin 2 (R, pin 2) skipped: it has no multiplexer output"))
+    expect_failure(scan,
+                   "2 of 4 pins were not measured; the 2 pins measured are in " + path("out.uzf"));
+    EXPECT_TRUE(err_lines(scan).contains(
+        "tarvel-cli: warning: pin 2 (R, pin 2) skipped: it has no multiplexer output"))
         << scan.err.toStdString();
     EXPECT_TRUE(
-        scan.err.contains("pin 4 (C, pin 1) skipped: the multiplexer has no module 3 "
-                          "channel 1"))
+        err_lines(scan).contains("tarvel-cli: warning: pin 4 (C, pin 1) skipped: the "
+                                 "multiplexer has no module 3 channel 1"))
         << scan.err.toStdString();
     const tarvel::core::Board scanned =
         tarvel::core::load_board_from_duza(path("out.uzf").toStdString());
@@ -656,26 +689,39 @@ TEST_F(CliScan, NamesAndSkipsPinsWithoutAUsableOutput) {
     EXPECT_FALSE(scanned.elements[0].pins[1].get_main_measurement());
     EXPECT_TRUE(scanned.elements[0].pins[2].get_main_measurement());
     EXPECT_FALSE(scanned.elements[1].pins[0].get_main_measurement());
+
+    board.elements[0].pins[1].multiplexer_output = tarvel::core::MultiplexerOutput(2, 1);
+    tarvel::core::save_board_to_duza(path("plan.uzf").toStdString(), board);
+    expect_failure(run({"plan", "scan", path("plan.uzf"), "--channel", METER, "--mux", MUX, "-o",
+                        path("out.uzf")}),
+                   "1 of 4 pins was not measured; the 3 pins measured are in " + path("out.uzf"));
 }
 
 TEST_F(CliScan, AMultiplexerLostMidScanKeepsThePinsMeasuredBefore) {
-    // Opening reads the chain (call 1); each pin is one switching: the third pin's fails.
-    muxes.update_device(MUX, {{"fail_from_call", 4}, {"fail_code", -1}});
     tarvel::core::save_board_to_duza(path("plan.uzf").toStdString(), wired_board());
-    const CliRun scan = run({"plan", "scan", path("plan.uzf"), "--channel", METER, "--mux", MUX,
-                             "-o", path("out.uzf")});
-    expect_failure(
-        scan, QStringLiteral("pin 3 (R, pin 3): XcallDeviceUndefinedError: "
-                             "tvmux_set_channel_for_line_a on ") +
-                  MUX + " returned -1 (device undefined); the 2 pins measured before it are in " +
-                  path("out.uzf"));
-    const tarvel::core::Board scanned =
-        tarvel::core::load_board_from_duza(path("out.uzf").toStdString());
-    const auto& pins = scanned.elements[0].pins;
-    EXPECT_TRUE(pins[0].get_reference_measurement());
-    EXPECT_TRUE(pins[1].get_reference_measurement());
-    EXPECT_FALSE(pins[2].get_reference_measurement());
-    EXPECT_FALSE(scanned.elements[1].pins[0].get_reference_measurement());
+    struct Case {
+        int failing_pin;  // from 1
+        const char* kept;
+    };
+    for (const Case& c : {Case{2, "the 1 pin measured before it is in "},
+                          Case{3, "the 2 pins measured before it are in "}}) {
+        SCOPED_TRACE(c.failing_pin);
+        // Opening reads the chain (call 1); each pin is one switching.
+        muxes.update_device(MUX, {{"fail_from_call", c.failing_pin + 1}, {"fail_code", -1}});
+        const QString output = path(QStringLiteral("out%1.uzf").arg(c.failing_pin));
+        const CliRun scan =
+            run({"plan", "scan", path("plan.uzf"), "--channel", METER, "--mux", MUX, "-o", output});
+        expect_failure(scan, QString());
+        EXPECT_EQ(error_line(scan), switching_failure(c.failing_pin) + c.kept + output);
+        const tarvel::core::Board scanned =
+            tarvel::core::load_board_from_duza(output.toStdString());
+        const auto& pins = scanned.elements[0].pins;
+        for (int pin = 0; pin < 3; ++pin) {
+            EXPECT_EQ(pins[pin].get_reference_measurement().has_value(), pin + 1 < c.failing_pin)
+                << "pin " << pin + 1;
+        }
+        EXPECT_FALSE(scanned.elements[1].pins[0].get_reference_measurement());
+    }
 
     EXPECT_EQ(
         run({"plan", "scan", path("plan.uzf"), "--channel", METER, "-o", path("o.uzf")}).status, 2)
@@ -684,4 +730,76 @@ TEST_F(CliScan, AMultiplexerLostMidScanKeepsThePinsMeasuredBefore) {
                    "--reference", "--test", "-o", path("o.uzf")})
                   .status,
               2);
+}
+
+// Each measurement of the meter takes most of a second, so that a test can act while a pin is
+// being measured.
+class CliSlowScan : public CliScan {
+  protected:
+    void SetUp() override {
+        CliScan::SetUp();
+        meters.update_device(METER, {{"instant", false}, {"ready_delay", 0.8}});
+        tarvel::core::save_board_to_duza(path("plan.uzf").toStdString(), wired_board());
+    }
+
+    QStringList scan_to(const QString& output) const {
+        return {"plan", "scan", path("plan.uzf"), "--channel", METER, "--mux", MUX, "-o", output};
+    }
+};
+
+TEST_F(CliSlowScan, FindsAnUnusableOutputBeforeMeasuring) {
+    ASSERT_TRUE(QDir(work_.path()).mkdir("taken.uzf"));
+    const std::pair<QString, QString> cases[] = {
+        {"/nonexistent/dir/o.uzf", "FileNotFoundError: No such directory: '/nonexistent/dir'"},
+        {"/proc/o.uzf", "OSError: Cannot create a temporary directory in '/proc'"},
+        {path("taken.uzf"), "OSError: Is a directory: '" + path("taken.uzf") + "'"},
+    };
+    for (const auto& [output, error] : cases) {
+        const CliRun scan = run(scan_to(output));
+        expect_failure(scan, error);
+        EXPECT_FALSE(scan.err.contains("pin 1 of 4")) << "nothing is measured";
+    }
+}
+
+TEST_F(CliSlowScan, AFaultIsReportedAlsoWhenThePlanCannotBeWritten) {
+    muxes.update_device(MUX, {{"fail_from_call", 4}, {"fail_code", -1}});
+    ASSERT_TRUE(QDir(work_.path()).mkdir("out"));
+    const CliRun scan = run_acting(scan_to(path("out/o.uzf")), "pin 2 of 4",
+                                   [&](qint64) { QDir(path("out")).removeRecursively(); });
+    expect_failure(scan, QString());
+    EXPECT_EQ(error_line(scan), switching_failure(3) +
+                                    "the 2 pins measured before it could not be written: "
+                                    "FileNotFoundError: No such directory: '" +
+                                    path("out") + "'");
+}
+
+TEST_F(CliSlowScan, ASignalStopsTheScanAfterThePinBeingMeasured) {
+    struct Case {
+        int signal;
+        const char* awaited;
+        int status;
+        const char* stopped;
+        int measured;
+    };
+    const Case cases[] = {
+        {SIGINT, "pin 1 of 4", 130,
+         "stopped by SIGINT before pin 2 of 4; the 1 pin measured is in ", 1},
+        {SIGTERM, "pin 2 of 4", 143,
+         "stopped by SIGTERM before pin 3 of 4; the 2 pins measured are in ", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.signal);
+        const QString output = path(QStringLiteral("stopped%1.uzf").arg(c.signal));
+        const CliRun scan = run_acting(scan_to(output), c.awaited, [&](qint64 pid) {
+            ::kill(static_cast<pid_t>(pid), c.signal);
+        });
+        expect_failure(scan, "tarvel-cli: error: " + QString(c.stopped) + output + "\n", c.status);
+        const tarvel::core::Board scanned =
+            tarvel::core::load_board_from_duza(output.toStdString());
+        const auto& pins = scanned.elements[0].pins;
+        for (int pin = 0; pin < 3; ++pin) {
+            EXPECT_EQ(pins[pin].get_reference_measurement().has_value(), pin < c.measured)
+                << "pin " << pin + 1;
+        }
+    }
 }

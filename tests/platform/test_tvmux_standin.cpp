@@ -57,7 +57,12 @@ TEST(TvmuxStandIn, RefusesATableWithAnImpossibleChainOrChannel) {
         SCOPED_TRACE(c.reason);
         LogRecorder log("tvmux");
         table.set_devices({{MUX, mux_device(c.fields)}});
-        EXPECT_THROW(TvmuxDeviceHandle handle(MUX), XcallDeviceUndefinedError);
+        try {
+            TvmuxDeviceHandle handle(MUX);
+            ADD_FAILURE() << "opened";
+        } catch (const XcallDeviceUndefinedError& e) {
+            EXPECT_NE(e.message().find(c.reason), std::string::npos) << e.message();
+        }
         EXPECT_EQ(log.count(QString::fromStdString("device " + MUX + ": ")), 1);
         EXPECT_EQ(log.count(QString::fromUtf8(c.reason)), 1);
     }

@@ -7,6 +7,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace tarvel::test {
 
@@ -20,6 +21,15 @@ struct ProgramRun {
 // keeps the test's own.
 ProgramRun run_program(
     const QString& program, const QStringList& arguments,
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+    const QString& working_directory = {});
+
+// As run_program, and once the program's standard error holds `awaited`, `act` is called with
+// its process id: to signal the program, or change its world, while it runs. A program that
+// ends without writing `awaited` is a test failure.
+ProgramRun run_program_acting(
+    const QString& program, const QStringList& arguments, const QString& awaited,
+    const std::function<void(qint64 pid)>& act,
     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
     const QString& working_directory = {});
 

@@ -8,6 +8,7 @@
 
 #include "core/ivmeasurer/ravo10/ravo10_records.h"
 #include "core/program_dir.h"
+#include "core/xcall/library_messages.h"
 #include "core/xcall/xcall_errors.h"
 #include "core/xcall/xcall_library.h"
 #include "core/xcall/xcall_records.h"
@@ -93,6 +94,32 @@ TEST(XcallLog, WarningsAndErrorsReachStandardErrorAsBareText) {
             EXPECT_EQ(printed, QString()) << level;
         }
     }
+}
+
+TEST(XcallLog, AFailedCallSaysWhatTheLibraryLoggedDuringIt) {
+    const auto log = [](int level, const wchar_t* text) {
+        test::capture_stderr([&] { write_library_log(sample_device_log(), level, text); });
+    };
+    log(1, L"before any call");
+    const int code = run_library_call([&] {
+        log(2, L"port busy");
+        log(3, L"info is not kept");
+        log(1, L"gave up \u0444");
+        return XCALL_ERROR;
+    });
+    log(1, L"after the call");
+    const std::string said = library_messages_of_last_call();
+    EXPECT_EQ(said, "port busy; gave up \u0444");
+    try {
+        check_result(code, "sample_open on com:///dev/ttyACM0", said);
+        ADD_FAILURE() << "no error";
+    } catch (const XcallDeviceUndefinedError& e) {
+        EXPECT_EQ(e.message(),
+                  "sample_open on com:///dev/ttyACM0 returned -1 (device undefined); the "
+                  "library says: port busy; gave up \u0444");
+    }
+    run_library_call([] { return XCALL_OK; });
+    EXPECT_EQ(library_messages_of_last_call(), "") << "each call starts afresh";
 }
 
 class XcallLoading : public ::testing::Test {

@@ -109,8 +109,11 @@ TEST_F(SafeOpening, FailedChecksRaiseOrAreOnlyLoggedWhenForced) {
          nullptr,
          typeid(GINFError),
          "GINFError('ravo_get_identity_information on " + URI +
-             " returned -2 (not implemented) occurred while reading identity information (GINF "
-             "not implemented?)')",
+             " returned -2 (not implemented); the library says: ravo_get_identity_information: "
+             "call 1 on " +
+             URI +
+             " fails (simulated fault) occurred while reading identity information (GINF not "
+             "implemented?)')",
          false,
          0},
     };
