@@ -1,8 +1,9 @@
 // Photographs the instrument's touch window at the two screen sizes of the instrument, in
-// each tab, and the port selection window with none, one and three measurers found; checks
-// what a finger needs: every visible button at least 40 pixels each way, and a window whose
-// layout fits the screen, so that nothing is clipped. With TARVEL_SCREENSHOT_DIR set the
-// images are kept there; otherwise they go to a temporary directory.
+// each tab, and the port selection window with none, one, three and eight measurers found
+// (the eight behind long device paths, on the 800x480 screen); checks what a finger needs:
+// every visible button at least 40 pixels each way, and a window whose layout fits the
+// screen, so that nothing is clipped. With TARVEL_SCREENSHOT_DIR set the images are kept
+// there; otherwise they go to a temporary directory.
 
 #include <gtest/gtest.h>
 
@@ -140,15 +141,25 @@ TEST_F(TouchScreens, TheInstrumentWindowInEachTab) {
 }
 
 TEST_F(TouchScreens, ThePortSelectionWindow) {
-    const std::vector<QStringList> found = {
+    std::vector<QStringList> found = {
         {},
         {"com:///dev/ttyACM0"},
         {"com:///dev/ttyACM0", "com:///dev/ttyACM1", "com:///dev/ttyUSB0"},
     };
+    QStringList long_paths;
+    for (int i = 0; i < 8; ++i) {
+        long_paths << QString(
+                          "com:///dev/serial/by-path/platform-fd500000.pcie-pci-0000:01:00.0-"
+                          "usb-0:1.%1:1.0-ttyACM%1")
+                          .arg(i);
+    }
+    found.push_back(long_paths);
     for (const QStringList& ports : found) {
         PortSelectionWindow window(ports);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // The instrument's screen.
+        window.fit_into(QRect(0, 0, 800, 480));
         if (ports.size() == 1) {
             QTest::mouseClick(window.entries().front(), Qt::LeftButton);
         }
