@@ -10,7 +10,9 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -46,6 +48,39 @@ core::IVCurve diode_curve(double knee, double ohms) {
         currents.push_back(v / 20000.0 + (v > knee ? (v - knee) / ohms : 0.0));
     }
     return core::IVCurve(std::move(currents), std::move(voltages));
+}
+
+// How tall the style draws the face of `tab` where a finger sees it: the tab's rectangle
+// counts rows that the style leaves empty (the lowered top of a tab not selected) and rows
+// that lie over the pane below the bar.
+int drawn_tab_height(const QTabWidget* tabs, int tab) {
+    const QTabBar* bar = tabs->tabBar();
+    QStyleOptionTab option;
+    option.initFrom(bar);
+    option.shape = bar->shape();
+    option.rect = bar->tabRect(tab);
+    option.text = bar->tabText(tab);
+    option.icon = bar->tabIcon(tab);
+    option.iconSize = bar->iconSize();
+    option.position = tab == 0                  ? QStyleOptionTab::Beginning
+                      : tab == bar->count() - 1 ? QStyleOptionTab::End
+                                                : QStyleOptionTab::Middle;
+    if (tab == bar->currentIndex()) {
+        option.state |= QStyle::State_Selected;
+    }
+    QImage face(bar->size(), QImage::Format_ARGB32_Premultiplied);
+    face.fill(Qt::transparent);
+    QPainter painter(&face);
+    bar->style()->drawControl(QStyle::CE_TabBarTabShape, &option, &painter, bar);
+    painter.end();
+    const int pane_top =
+        bar->height() - tabs->style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, tabs);
+    const int x = option.rect.center().x();
+    int rows = 0;
+    for (int y = 0; y < pane_top; ++y) {
+        rows += qAlpha(face.pixel(x, y)) > 0 ? 1 : 0;
+    }
+    return rows;
 }
 
 class TouchScreens : public ::testing::Test {
@@ -131,7 +166,8 @@ TEST_F(TouchScreens, TheInstrumentWindowInEachTab) {
         const QTabBar* bar = window.tab_widget->tabBar();
         EXPECT_LE(bar->sizeHint().width(), window.tab_widget->width()) << "tabs clipped";
         for (int tab = 0; tab < bar->count(); ++tab) {
-            EXPECT_GE(bar->tabRect(tab).height(), FINGER);
+            EXPECT_GE(drawn_tab_height(window.tab_widget, tab), FINGER)
+                << "tab " << tab << " at " << screen.width();
         }
         // The modes, always in sight.
         expect_touch_targets(window.findChild<QWidget*>("frequency_buttons"), "frequency");
