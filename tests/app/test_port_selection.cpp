@@ -17,6 +17,7 @@
 #include "app/list_ports.h"
 #include "app/port_scan_progress_window.h"
 #include "app/port_selection_window.h"
+#include "tests/app/long_port_urls.h"
 #include "tests/app/port_operator.h"
 #include "tests/app/pseudo_terminals.h"
 #include "tests/platform/device_table_file.h"
@@ -114,18 +115,6 @@ TEST(PortSelection, ClosingWithoutOkGivesNoResult) {
     EXPECT_FALSE(window.result());
 }
 
-// Measurers behind long device paths, as udev names them by their USB place.
-QStringList long_port_urls(int count) {
-    QStringList urls;
-    for (int i = 0; i < count; ++i) {
-        urls << QString(
-                    "com:///dev/serial/by-path/platform-fd500000.pcie-pci-0000:01:00.0-usb-0:"
-                    "1.%1:1.0-ttyACM%1")
-                    .arg(i);
-    }
-    return urls;
-}
-
 bool inside(const QRect& area, const QWidget* widget) {
     return area.contains(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
 }
@@ -134,7 +123,7 @@ bool inside(const QRect& area, const QWidget* widget) {
 // "Virtual", "None" and OK in sight, the ports scroll, and each shows the end of its path.
 TEST(PortSelection, ManyLongPortsStayReachableOnTheInstrumentsScreen) {
     const QRect screen(0, 0, 800, 480);
-    const QStringList urls = long_port_urls(8);
+    const QStringList urls = test::long_port_urls(8);
     PortSelectionWindow window(urls);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -173,7 +162,7 @@ TEST(PortSelection, ManyLongPortsStayReachableOnTheInstrumentsScreen) {
 // A few ports are shown whole, however long their paths: no scrolling, and no gap below them.
 TEST(PortSelection, AFewPortsAreShownWhole) {
     for (int count : {1, 3}) {
-        PortSelectionWindow window(long_port_urls(count));
+        PortSelectionWindow window(test::long_port_urls(count));
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         window.fit_into(QRect(0, 0, 800, 480));

@@ -25,6 +25,7 @@
 #include "app/oscilloscope/measuring_metatypes.h"
 #include "app/port_scan_progress_window.h"
 #include "app/port_selection_window.h"
+#include "tests/app/long_port_urls.h"
 
 namespace tarvel::app {
 namespace {
@@ -177,19 +178,12 @@ TEST_F(TouchScreens, TheInstrumentWindowInEachTab) {
 }
 
 TEST_F(TouchScreens, ThePortSelectionWindow) {
-    std::vector<QStringList> found = {
+    const std::vector<QStringList> found = {
         {},
         {"com:///dev/ttyACM0"},
         {"com:///dev/ttyACM0", "com:///dev/ttyACM1", "com:///dev/ttyUSB0"},
+        test::long_port_urls(8),
     };
-    QStringList long_paths;
-    for (int i = 0; i < 8; ++i) {
-        long_paths << QString(
-                          "com:///dev/serial/by-path/platform-fd500000.pcie-pci-0000:01:00.0-"
-                          "usb-0:1.%1:1.0-ttyACM%1")
-                          .arg(i);
-    }
-    found.push_back(long_paths);
     for (const QStringList& ports : found) {
         PortSelectionWindow window(ports);
         window.show();
