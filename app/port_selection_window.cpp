@@ -3,7 +3,10 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/program_dir.h"
 
@@ -11,21 +14,37 @@ namespace tarvel::app {
 
 namespace {
 
-// Fingers on the instrument's touch screen: rows and boxes well above 40 pixels.
+// Fingers on the instrument's touch screen: rows, boxes and the scroll bar well above 40
+// pixels.
 const char* const TOUCH_STYLE = R"(
 QCheckBox { min-height: 44px; font-size: 15px; spacing: 12px; }
 QCheckBox::indicator { width: 30px; height: 30px; }
 QPushButton { min-height: 48px; font-size: 15px; font-weight: bold; }
+QScrollBar:vertical { width: 40px; }
 )";
 
-// A finger on any part of the row ticks the box, not only on its mark and text.
-class RowCheckBox : public QCheckBox {
+// As tall as all its ports, so that the window asks for no more than that and scrolls only
+// when the screen is shorter.
+class PortListArea : public QScrollArea {
   public:
-    using QCheckBox::QCheckBox;
+    using QScrollArea::QScrollArea;
 
-  protected:
-    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+    QSize sizeHint() const override {
+        const int frame = 2 * frameWidth();
+        return widget()->sizeHint() + QSize(frame, frame);
+    }
+    // A list shorter than the scroll bar's least length needs no scrolling.
+    QSize minimumSizeHint() const override {
+        const QSize least = QScrollArea::minimumSizeHint();
+        return QSize(least.width(), std::min(least.height(), sizeHint().height()));
+    }
 };
+
+// The start of a span of `length` moved into the `room` from `low` on, or `low` when it is
+// longer than that.
+int moved_into(int start, int length, int low, int room) {
+    return std::max(low, std::min(start, low + room - length));
+}
 
 }  // namespace
 
@@ -53,15 +72,47 @@ PortSelectionWindow::PortSelectionWindow(const QStringList& port_urls, QWidget* 
     setFixedWidth(WIDTH);
     setStyleSheet(QString::fromLatin1(TOUCH_STYLE));
     auto* layout = new QVBoxLayout(this);
-    entry_texts_ = port_urls + QStringList{PORT_ENTRY_VIRTUAL, PORT_ENTRY_NONE};
-    for (const QString& entry : entry_texts_) {
-        auto* box = new RowCheckBox(entry, this);
-        layout->addWidget(box);
+
+    auto* ports = new QWidget;
+    auto* ports_layout = new QVBoxLayout(ports);
+    // A gap between the texts and the scroll bar.
+    ports_layout->setContentsMargins(0, 0, 6, 0);
+    port_list_ = new PortListArea(this);
+    port_list_->setFrameShape(QFrame::NoFrame);
+    port_list_->setFocusPolicy(Qt::NoFocus);
+    port_list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    port_list_->setWidgetResizable(true);
+    port_list_->setVisible(!port_urls.isEmpty());
+    layout->addWidget(port_list_, 1);
+
+    const auto add_entry = [this](const QString& text, QVBoxLayout* into) {
+        auto* box = new EntryCheckBox(text);
+        into->addWidget(box);
         entries_.push_back(box);
+    };
+    for (const QString& url : port_urls) {
+        add_entry(url, ports_layout);
     }
+    ports_layout->addStretch();
+    // The scroll area takes the list once its layout is complete.
+    port_list_->setWidget(ports);
+    add_entry(PORT_ENTRY_VIRTUAL, layout);
+    add_entry(PORT_ENTRY_NONE, layout);
+    entry_texts_ = port_urls + QStringList{PORT_ENTRY_VIRTUAL, PORT_ENTRY_NONE};
+
     ok_button_ = new QPushButton(QStringLiteral("OK"), this);
     layout->addWidget(ok_button_);
     connect(ok_button_, &QAbstractButton::clicked, this, &PortSelectionWindow::confirm);
+}
+
+void PortSelectionWindow::fit_into(const QRect& area) {
+    // The window manager's frame, once the window has one.
+    const int frame = frameGeometry().height() - height();
+    setMaximumHeight(std::max(minimumSizeHint().height(), area.height() - frame));
+    resize(width(), std::min(sizeHint().height(), maximumHeight()));
+    const QRect outer = frameGeometry();
+    move(moved_into(outer.x(), outer.width(), area.x(), area.width()),
+         moved_into(outer.y(), outer.height(), area.y(), area.height()));
 }
 
 void PortSelectionWindow::confirm() {
@@ -74,6 +125,11 @@ void PortSelectionWindow::confirm() {
     }
     result_ = channel_paths(ticked);
     close();
+}
+
+void PortSelectionWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    fit_into(screen()->availableGeometry());
 }
 
 void PortSelectionWindow::closeEvent(QCloseEvent* event) {

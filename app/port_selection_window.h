@@ -3,13 +3,16 @@
 // The window that asks the operator which measurers to use when the program was started
 // without channel paths: one check box per port on which a compatible measurer answered,
 // then "Virtual" and "None", and OK. The ticked entries become the two channel paths in the
-// form the measuring worker understands.
+// form the measuring worker understands. The ports scroll when they are more than the screen
+// holds; "Virtual", "None" and OK stay in sight below them.
 
-#include <QCheckBox>
+#include <QScrollArea>
 #include <QStringList>
 #include <QWidget>
 #include <optional>
 #include <vector>
+
+#include "app/entry_check_box.h"
 
 namespace tarvel::app {
 
@@ -31,22 +34,30 @@ class PortSelectionWindow : public QWidget {
     explicit PortSelectionWindow(const QStringList& port_urls, QWidget* parent = nullptr);
 
     // The check boxes in window order: the ports, "Virtual", "None".
-    const std::vector<QCheckBox*>& entries() const { return entries_; }
+    const std::vector<EntryCheckBox*>& entries() const { return entries_; }
+    // The scrolled list of the ports' boxes.
+    QScrollArea* port_list() const { return port_list_; }
     QAbstractButton* ok_button() const { return ok_button_; }
     // The two channel paths once OK was pressed; absent while it was not.
     const std::optional<QStringList>& result() const { return result_; }
+
+    // Keeps the window, frame included, inside `area` (done on showing with the screen's
+    // available area): no taller than it, and moved into it.
+    void fit_into(const QRect& area);
 
   Q_SIGNALS:
     void closed();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void confirm();
 
     QStringList entry_texts_;
-    std::vector<QCheckBox*> entries_;
+    std::vector<EntryCheckBox*> entries_;
+    QScrollArea* port_list_;
     QAbstractButton* ok_button_;
     std::optional<QStringList> result_;
 };

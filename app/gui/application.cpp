@@ -7,13 +7,13 @@
 
 #include "app/error_window.h"
 #include "app/filemanager/file_manager.h"
+#include "app/gpio/gpio_failure_boxes.h"
 #include "app/gpio/gpio_reader.h"
 #include "app/gui/embedded/embedded_main_window.h"
 #include "app/gui/main_window.h"
 #include "app/gui/main_window_rules.h"
 #include "app/gui/pc/pc_main_window.h"
 #include "app/list_ports.h"
-#include "app/message_box.h"
 #include "app/oscilloscope/measurer_thread.h"
 #include "app/oscilloscope/measuring_metatypes.h"
 #include "app/oscilloscope/oscilloscope_measurer.h"
@@ -192,6 +192,7 @@ std::vector<GpioReader*> Application::gpio_readers() const {
 }
 
 void Application::create_gpio_readers() {
+    gpio_failure_boxes_ = std::make_unique<GpioFailureBoxes>(window_.get());
     if (settings_.pedal_gpio) {
         auto* reader = new GpioReader(*settings_.pedal_gpio, config_.pedal_gpio_check_frequency);
         gpio_readers_.emplace_back(reader);
@@ -333,20 +334,7 @@ void Application::handle_screenshot_button(GpioState state) {
 // The reader reports a lasting fault once; the box does not stop the measuring loop.
 void Application::handle_gpio_failure(int pin, const QString& message) {
     TARVEL_LOG_WARNING(QStringLiteral("Cannot read GPIO %1: %2").arg(pin).arg(message));
-    std::unique_ptr<QMessageBox> box = create_message_box(
-        QCoreApplication::translate("t", "Ошибка"),
-        QCoreApplication::translate("t", "Не удаётся прочитать вход GPIO %1.").arg(pin),
-        QCoreApplication::translate(
-            "t",
-            "Педаль или кнопка снимка экрана на этом входе не работает, пока он не "
-            "будет настроен в системе."),
-        message);
-    // Over the main window and gone with it, so that it keeps no run alive after the window.
-    box->setParent(window_.get(), box->windowFlags());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setModal(false);
-    box->show();
-    box.release();
+    gpio_failure_boxes_->report(pin, message);
 }
 
 void Application::handle_unexpected_error(const QString&, const std::exception_ptr& error) {

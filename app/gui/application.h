@@ -27,6 +27,7 @@
 namespace tarvel::app {
 
 class FileManager;
+class GpioFailureBoxes;
 class GpioReader;
 class MainWindow;
 class MeasurerThread;
@@ -105,6 +106,7 @@ class Application : public QApplication {
     std::unique_ptr<FileManager> file_manager_;
     std::unique_ptr<MainWindow> window_;
     std::vector<std::unique_ptr<GpioReader>> gpio_readers_;
+    std::unique_ptr<GpioFailureBoxes> gpio_failure_boxes_;
     std::unique_ptr<MeasurerThread> measurer_;
 };
 

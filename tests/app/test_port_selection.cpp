@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -16,6 +17,7 @@
 #include "app/list_ports.h"
 #include "app/port_scan_progress_window.h"
 #include "app/port_selection_window.h"
+#include "tests/app/long_port_urls.h"
 #include "tests/app/port_operator.h"
 #include "tests/app/pseudo_terminals.h"
 #include "tests/platform/device_table_file.h"
@@ -111,6 +113,65 @@ TEST(PortSelection, ClosingWithoutOkGivesNoResult) {
     window.close();
     EXPECT_EQ(closed.size(), 1);
     EXPECT_FALSE(window.result());
+}
+
+bool inside(const QRect& area, const QWidget* widget) {
+    return area.contains(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
+}
+
+// Eight measurers on the instrument's 800x480 screen: the window stays on the screen with
+// "Virtual", "None" and OK in sight, the ports scroll, and each shows the end of its path.
+TEST(PortSelection, ManyLongPortsStayReachableOnTheInstrumentsScreen) {
+    const QRect screen(0, 0, 800, 480);
+    const QStringList urls = test::long_port_urls(8);
+    PortSelectionWindow window(urls);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.fit_into(screen);
+    QApplication::processEvents();
+
+    EXPECT_TRUE(screen.contains(window.frameGeometry())) << window.height();
+    const auto& entries = window.entries();
+    const std::vector<const QWidget*> in_sight = {entries.at(8), entries.at(9), window.ok_button()};
+    for (const QWidget* fixed : in_sight) {
+        EXPECT_TRUE(inside(screen, fixed)) << fixed->y();
+    }
+    for (int i = 0; i < urls.size(); ++i) {
+        const EntryCheckBox* box = entries.at(static_cast<size_t>(i));
+        EXPECT_EQ(box->toolTip(), urls[i]);
+        const QString shown = box->shown_text();
+        EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QString("ttyACM%1").arg(i))) << shown.toStdString();
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(shown), box->width());
+    }
+
+    // The finger drags the list to its end and ticks the last port.
+    QScrollBar* bar = window.port_list()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    EntryCheckBox* last = entries.at(7);
+    const QRect in_view(last->mapTo(window.port_list()->viewport(), QPoint(0, 0)), last->size());
+    EXPECT_TRUE(window.port_list()->viewport()->rect().contains(in_view));
+    EXPECT_TRUE(inside(screen, last));
+    QTest::mouseClick(last, Qt::LeftButton);
+    QTest::mouseClick(window.ok_button(), Qt::LeftButton);
+    EXPECT_EQ(window.result(), QStringList({urls[7], ""}));
+}
+
+// A few ports are shown whole, however long their paths: no scrolling, and no gap below them.
+TEST(PortSelection, AFewPortsAreShownWhole) {
+    for (int count : {1, 3}) {
+        PortSelectionWindow window(test::long_port_urls(count));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.fit_into(QRect(0, 0, 800, 480));
+        QApplication::processEvents();
+        const QScrollArea* list = window.port_list();
+        EXPECT_EQ(list->verticalScrollBar()->maximum(), 0) << count;
+        EXPECT_EQ(list->height(), list->widget()->sizeHint().height()) << count;
+        EXPECT_EQ(window.width(), PortSelectionWindow::WIDTH);
+    }
 }
 
 class ListPorts : public ::testing::Test {

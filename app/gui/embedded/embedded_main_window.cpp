@@ -46,7 +46,7 @@ void EmbeddedMainWindow::connect_controls() {
             &EmbeddedMainWindow::handle_button_sound_enable_toggle);
     connect(push_button_save_image_, &QPushButton::clicked, this,
             &EmbeddedMainWindow::make_screenshot);
-    connect(tab_widget, &QTabWidget::currentChanged, this, &EmbeddedMainWindow::switch_to_tab);
+    connect(tab_widget, &QTabWidget::currentChanged, this, &EmbeddedMainWindow::handle_tab_changed);
 
     // Held arrows walk the pins through the scroller: one pin at once, faster while held.
     Scroller* walker = &scroller();
@@ -69,6 +69,10 @@ void EmbeddedMainWindow::connect_controls() {
 
 void EmbeddedMainWindow::handle_button_sound_enable_toggle(bool checked) {
     set_enable_sound(checked);
+}
+
+void EmbeddedMainWindow::handle_tab_changed(int index) {
+    switch_to_tab(index);
 }
 
 void EmbeddedMainWindow::_set_enable_sound(bool enable_sound) {

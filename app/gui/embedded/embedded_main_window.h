@@ -28,6 +28,8 @@ class EmbeddedMainWindow : public MainWindow {
 
   public Q_SLOTS:
     void handle_button_sound_enable_toggle(bool checked);
+    // 0 compare, 1 write plan, 2 test plan, 3 settings; other indices do nothing.
+    void handle_tab_changed(int index);
 
   protected:
     void _set_enable_sound(bool enable_sound) override;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -198,6 +199,22 @@ TEST_F(EmbeddedWindow, TheTestTabShowsThePinOfAllPins) {
     EXPECT_TRUE(button("push_button_right_test_plan")->isEnabled());
     // The test tab applies each pin's modes and locks the mode buttons.
     EXPECT_FALSE(button("push_button_frequency_1hz")->isEnabled());
+}
+
+// A tap on a tab switches the window's tab; indices of no tab change nothing.
+TEST_F(EmbeddedWindow, TappedTabsSwitchTheWindowsTab) {
+    deliver();
+    const std::vector<TabName> tabs = {TabName::COMPARE_TAB, TabName::WRITE_PLAN_TAB,
+                                       TabName::TEST_PLAN_TAB, TabName::SETTING_TAB};
+    QTabBar* bar = window_->tab_widget->tabBar();
+    for (int index : {1, 2, 3, 0, 2}) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        EXPECT_EQ(window_->current_tab(), tabs[static_cast<size_t>(index)]) << index;
+    }
+    for (int index : {-1, 4}) {
+        window_->handle_tab_changed(index);
+        EXPECT_EQ(window_->current_tab(), TabName::TEST_PLAN_TAB) << index;
+    }
 }
 
 // A tap moves one pin; a held arrow moves at once and then ever faster until released.

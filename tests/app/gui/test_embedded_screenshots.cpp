@@ -1,15 +1,18 @@
 // Photographs the instrument's touch window at the two screen sizes of the instrument, in
-// each tab, and the port selection window with none, one and three measurers found; checks
-// what a finger needs: every visible button at least 40 pixels each way, and a window whose
-// layout fits the screen, so that nothing is clipped. With TARVEL_SCREENSHOT_DIR set the
-// images are kept there; otherwise they go to a temporary directory.
+// each tab, and the port selection window with none, one, three and eight measurers found
+// (the eight behind long device paths, on the 800x480 screen); checks what a finger needs:
+// every visible button at least 40 pixels each way, and a window whose layout fits the
+// screen, so that nothing is clipped. With TARVEL_SCREENSHOT_DIR set the images are kept
+// there; otherwise they go to a temporary directory.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -22,6 +25,7 @@
 #include "app/oscilloscope/measuring_metatypes.h"
 #include "app/port_scan_progress_window.h"
 #include "app/port_selection_window.h"
+#include "tests/app/long_port_urls.h"
 
 namespace tarvel::app {
 namespace {
@@ -45,6 +49,39 @@ core::IVCurve diode_curve(double knee, double ohms) {
         currents.push_back(v / 20000.0 + (v > knee ? (v - knee) / ohms : 0.0));
     }
     return core::IVCurve(std::move(currents), std::move(voltages));
+}
+
+// How tall the style draws the face of `tab` where a finger sees it: the tab's rectangle
+// counts rows that the style leaves empty (the lowered top of a tab not selected) and rows
+// that lie over the pane below the bar.
+int drawn_tab_height(const QTabWidget* tabs, int tab) {
+    const QTabBar* bar = tabs->tabBar();
+    QStyleOptionTab option;
+    option.initFrom(bar);
+    option.shape = bar->shape();
+    option.rect = bar->tabRect(tab);
+    option.text = bar->tabText(tab);
+    option.icon = bar->tabIcon(tab);
+    option.iconSize = bar->iconSize();
+    option.position = tab == 0                  ? QStyleOptionTab::Beginning
+                      : tab == bar->count() - 1 ? QStyleOptionTab::End
+                                                : QStyleOptionTab::Middle;
+    if (tab == bar->currentIndex()) {
+        option.state |= QStyle::State_Selected;
+    }
+    QImage face(bar->size(), QImage::Format_ARGB32_Premultiplied);
+    face.fill(Qt::transparent);
+    QPainter painter(&face);
+    bar->style()->drawControl(QStyle::CE_TabBarTabShape, &option, &painter, bar);
+    painter.end();
+    const int pane_top =
+        bar->height() - tabs->style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, tabs);
+    const int x = option.rect.center().x();
+    int rows = 0;
+    for (int y = 0; y < pane_top; ++y) {
+        rows += qAlpha(face.pixel(x, y)) > 0 ? 1 : 0;
+    }
+    return rows;
 }
 
 class TouchScreens : public ::testing::Test {
@@ -130,7 +167,8 @@ TEST_F(TouchScreens, TheInstrumentWindowInEachTab) {
         const QTabBar* bar = window.tab_widget->tabBar();
         EXPECT_LE(bar->sizeHint().width(), window.tab_widget->width()) << "tabs clipped";
         for (int tab = 0; tab < bar->count(); ++tab) {
-            EXPECT_GE(bar->tabRect(tab).height(), FINGER);
+            EXPECT_GE(drawn_tab_height(window.tab_widget, tab), FINGER)
+                << "tab " << tab << " at " << screen.width();
         }
         // The modes, always in sight.
         expect_touch_targets(window.findChild<QWidget*>("frequency_buttons"), "frequency");
@@ -144,11 +182,14 @@ TEST_F(TouchScreens, ThePortSelectionWindow) {
         {},
         {"com:///dev/ttyACM0"},
         {"com:///dev/ttyACM0", "com:///dev/ttyACM1", "com:///dev/ttyUSB0"},
+        test::long_port_urls(8),
     };
     for (const QStringList& ports : found) {
         PortSelectionWindow window(ports);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // The instrument's screen.
+        window.fit_into(QRect(0, 0, 800, 480));
         if (ports.size() == 1) {
             QTest::mouseClick(window.entries().front(), Qt::LeftButton);
         }
