@@ -5,12 +5,12 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include "appcore/report/board_comparison.h"
+#include "appcore/report/report_csv.h"
+#include "appcore/report/report_html.h"
 #include "cli/command_parser.h"
 #include "cli/commands.h"
 #include "cli/console.h"
-#include "cli/report/board_comparison.h"
-#include "cli/report/report_csv.h"
-#include "cli/report/report_html.h"
 #include "core/errors.h"
 #include "core/filemanager/board_files.h"
 
@@ -30,7 +30,7 @@ const QString ALL_PLOTS = QStringLiteral("all_plots");
 double threshold_option(const CommandParser& parser, const appcore::ParsedOptions& options) {
     const std::optional<QString> text = options.text(THRESHOLD);
     if (!text) {
-        return report::default_threshold();
+        return appcore::report::default_threshold();
     }
     QString number = text->trimmed();
     if (number.endsWith(QLatin1Char('%'))) {
@@ -55,7 +55,7 @@ void write_report(const QString& path, const QString& text) {
     }
 }
 
-QString summary(const report::BoardComparison& comparison) {
+QString summary(const appcore::report::BoardComparison& comparison) {
     QString text = QStringLiteral("%1 passed, %2 failed, %3 not comparable (pass below %4%)\n")
                        .arg(comparison.passed)
                        .arg(comparison.failed)
@@ -90,7 +90,7 @@ int run_plan_compare(const QStringList& arguments) {
     parser.options().add_text({QStringLiteral("--threshold")}, THRESHOLD, QStringLiteral("PERCENT"),
                               QStringLiteral("a pin passes when its score is below this "
                                              "percentage (default %1)")
-                                  .arg(100 * report::default_threshold()),
+                                  .arg(100 * appcore::report::default_threshold()),
                               appcore::OptionParser::Arity::EXACTLY_ONE);
     parser.options().add_text({QStringLiteral("--html")}, HTML, QStringLiteral("FILE"),
                               QStringLiteral("write the report as an HTML page"),
@@ -108,16 +108,17 @@ int run_plan_compare(const QStringList& arguments) {
     const QString& test_path = command.positionals[1];
     const core::Board reference = core::load_board_from_duza(reference_path.toStdString());
     const core::Board test = core::load_board_from_duza(test_path.toStdString());
-    const report::BoardComparison comparison = report::compare_boards(reference, test, threshold);
+    const appcore::report::BoardComparison comparison =
+        appcore::report::compare_boards(reference, test, threshold);
 
     if (const std::optional<QString> csv = command.options.text(CSV)) {
-        write_report(*csv, report::report_csv(comparison));
+        write_report(*csv, appcore::report::report_csv(comparison));
     }
     if (const std::optional<QString> html = command.options.text(HTML)) {
-        const report::ReportPage page{QFileInfo(reference_path).fileName(),
-                                      QFileInfo(test_path).fileName(),
-                                      command.options.flag(ALL_PLOTS)};
-        write_report(*html, report::report_html(comparison, reference.image, page));
+        const appcore::report::ReportPage page{QFileInfo(reference_path).fileName(),
+                                               QFileInfo(test_path).fileName(),
+                                               command.options.flag(ALL_PLOTS)};
+        write_report(*html, appcore::report::report_html(comparison, reference.image, page));
     }
     print_result(summary(comparison));
     if (comparison.failed > 0) {

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 
 #include "core/filemanager/board_files.h"
-#include "tests/cli/report/report_fixtures.h"
+#include "tests/appcore/report/report_fixtures.h"
 #include "tests/support/program_run.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "appcore/modes.h"
-#include "cli/report/curve_explanation.h"
+#include "appcore/report/curve_explanation.h"
 #include "core/elements/board.h"
 
-namespace tarvel::report {
+namespace tarvel::appcore::report {
 
 enum class Verdict { PASSED, FAILED, NOT_COMPARABLE };
 
@@ -68,4 +68,4 @@ BoardComparison compare_boards(const core::Board& reference, const core::Board& 
 QString modes_name(const PinModes& modes);
 QString verdict_name(Verdict verdict);
 
-}  // namespace tarvel::report
+}  // namespace tarvel::appcore::report

@@ -1,4 +1,4 @@
-#include "tests/cli/report/report_fixtures.h"
+#include "tests/appcore/report/report_fixtures.h"
 
 #include <cmath>
 

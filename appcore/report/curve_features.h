@@ -10,7 +10,7 @@
 
 #include "core/elements/iv_curve.h"
 
-namespace tarvel::report {
+namespace tarvel::appcore::report {
 
 // (volts, amperes) in sampling order.
 using CurvePoints = std::vector<std::pair<double, double>>;
@@ -37,4 +37,4 @@ std::optional<double> knee_voltage(const CurvePoints& points, double level);
 std::optional<double> shifted_difference(const CurvePoints& reference, const CurvePoints& test,
                                          double shift);
 
-}  // namespace tarvel::report
+}  // namespace tarvel::appcore::report

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/report/curve_explanation.h"
-#include "tests/cli/report/report_fixtures.h"
+#include "appcore/report/curve_explanation.h"
+#include "tests/appcore/report/report_fixtures.h"
 
 namespace {
 
-using tarvel::report::DifferenceKind;
-using tarvel::report::explain_difference;
-using tarvel::report::finite_points;
+using tarvel::appcore::report::DifferenceKind;
+using tarvel::appcore::report::explain_difference;
+using tarvel::appcore::report::finite_points;
 namespace fx = tarvel::test;
 
 TEST(CurveExplanation, NamesEachKindOfDifferenceWithItsFigure) {

@@ -7,10 +7,10 @@
 
 #include <QString>
 
-#include "cli/report/curve_features.h"
+#include "appcore/report/curve_features.h"
 #include "core/elements/measurement_settings.h"
 
-namespace tarvel::report {
+namespace tarvel::appcore::report {
 
 enum class DifferenceKind {
     SAME,
@@ -35,4 +35,4 @@ struct Explanation {
 Explanation explain_difference(const CurvePoints& reference, const CurvePoints& test,
                                const core::MeasurementSettings& settings);
 
-}  // namespace tarvel::report
+}  // namespace tarvel::appcore::report

@@ -1,9 +1,9 @@
-#include "cli/report/curve_features.h"
+#include "appcore/report/curve_features.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace tarvel::report {
+namespace tarvel::appcore::report {
 namespace {
 
 // Samples over the common voltage range when comparing curves read as functions.
@@ -106,4 +106,4 @@ std::optional<double> shifted_difference(const CurvePoints& reference, const Cur
     return std::sqrt(sum / SHIFT_SAMPLES);
 }
 
-}  // namespace tarvel::report
+}  // namespace tarvel::appcore::report

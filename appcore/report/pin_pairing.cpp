@@ -1,8 +1,8 @@
-#include "cli/report/pin_pairing.h"
+#include "appcore/report/pin_pairing.h"
 
 #include <algorithm>
 
-namespace tarvel::report {
+namespace tarvel::appcore::report {
 namespace {
 
 QString count(std::size_t n, const char* one, const char* many) {
@@ -59,4 +59,4 @@ PlanPairing pair_pins(const core::Board& reference, const core::Board& test) {
     return pairing;
 }
 
-}  // namespace tarvel::report
+}  // namespace tarvel::appcore::report

@@ -1,13 +1,13 @@
-#include "cli/report/board_comparison.h"
+#include "appcore/report/board_comparison.h"
 
 #include <cmath>
 
 #include "appcore/compare_ivc.h"
-#include "cli/mode_names.h"
-#include "cli/report/pin_pairing.h"
+#include "appcore/mode_names.h"
+#include "appcore/report/pin_pairing.h"
 #include "core/errors.h"
 
-namespace tarvel::report {
+namespace tarvel::appcore::report {
 namespace {
 
 // Why a pin could not be compared; its text goes into the report.
@@ -139,8 +139,8 @@ double default_threshold() {
 
 QString modes_name(const PinModes& modes) {
     return QStringLiteral("%1 %2 %3")
-        .arg(cli::frequency_name(modes.frequency), cli::voltage_name(modes.voltage),
-             cli::current_name(modes.current));
+        .arg(frequency_name(modes.frequency), voltage_name(modes.voltage),
+             current_name(modes.current));
 }
 
 QString verdict_name(Verdict verdict) {
@@ -206,4 +206,4 @@ std::optional<int> percentage(const PinReport& pin) {
     return pin.score ? appcore::score_percent(*pin.score) : std::nullopt;
 }
 
-}  // namespace tarvel::report
+}  // namespace tarvel::appcore::report

@@ -1,9 +1,9 @@
-#include "cli/report/curve_explanation.h"
+#include "appcore/report/curve_explanation.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace tarvel::report {
+namespace tarvel::appcore::report {
 namespace {
 
 // A current or a voltage is next to nothing below this share of the full scale, where the
@@ -171,4 +171,4 @@ Explanation explain_difference(const CurvePoints& reference, const CurvePoints& 
                      times(figure))};
 }
 
-}  // namespace tarvel::report
+}  // namespace tarvel::appcore::report

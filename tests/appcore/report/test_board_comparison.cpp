@@ -5,15 +5,15 @@
 
 #include <cmath>
 
-#include "cli/report/board_comparison.h"
-#include "tests/cli/report/report_fixtures.h"
+#include "appcore/report/board_comparison.h"
+#include "tests/appcore/report/report_fixtures.h"
 
 namespace {
 
+using tarvel::appcore::report::compare_boards;
+using tarvel::appcore::report::Verdict;
 using tarvel::core::Board;
 using tarvel::core::Measurement;
-using tarvel::report::compare_boards;
-using tarvel::report::Verdict;
 namespace fx = tarvel::test;
 
 Board resistors(const std::vector<double>& ohms, bool as_reference) {
@@ -37,7 +37,8 @@ TEST(BoardComparison, PairsPinsInPlanOrderAndFindsTheChangedOne) {
         EXPECT_EQ(comparison.pins[k].test, &test.elements[0].pins[k].measurements[0]);
     }
     EXPECT_EQ(comparison.pins[1].verdict, Verdict::FAILED);
-    EXPECT_EQ(comparison.pins[1].difference, tarvel::report::DifferenceKind::RESISTANCE_HIGHER);
+    EXPECT_EQ(comparison.pins[1].difference,
+              tarvel::appcore::report::DifferenceKind::RESISTANCE_HIGHER);
     EXPECT_EQ(comparison.pins[0].verdict, Verdict::PASSED);
     EXPECT_EQ(comparison.passed, 2);
     EXPECT_EQ(comparison.failed, 1);
@@ -85,7 +86,7 @@ TEST(BoardComparison, AScoreEqualToTheThresholdFails) {
     EXPECT_EQ(compare_boards(reference, test, score).pins[0].verdict, Verdict::FAILED);
     EXPECT_EQ(compare_boards(reference, test, std::nextafter(score, 1.0)).pins[0].verdict,
               Verdict::PASSED);
-    EXPECT_EQ(tarvel::report::default_threshold(), 0.15);
+    EXPECT_EQ(tarvel::appcore::report::default_threshold(), 0.15);
 }
 
 TEST(BoardComparison, TakesTheTestMeasurementElseTheReferenceOfAPlanWrittenOnTheBoard) {

@@ -1,4 +1,4 @@
-#include "cli/report/report_html.h"
+#include "appcore/report/report_html.h"
 
 #include <algorithm>
 #include <iterator>
@@ -7,11 +7,11 @@
 
 #include "appcore/compare_ivc.h"
 #include "appcore/plot_scale.h"
-#include "cli/report/board_map_svg.h"
-#include "cli/report/curve_plot_svg.h"
-#include "cli/report/html_text.h"
+#include "appcore/report/board_map_svg.h"
+#include "appcore/report/curve_plot_svg.h"
+#include "appcore/report/html_text.h"
 
-namespace tarvel::report {
+namespace tarvel::appcore::report {
 namespace {
 
 // The score colours of the main window; amber for pins that could not be compared.
@@ -204,4 +204,4 @@ QString report_html(const BoardComparison& comparison, const std::optional<QImag
     return page + QStringLiteral("</body></html>\n");
 }
 
-}  // namespace tarvel::report
+}  // namespace tarvel::appcore::report
