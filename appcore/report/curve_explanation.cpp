@@ -73,7 +73,7 @@ QString volts(double value) {
 }
 
 std::optional<double> knee_shift(const CurvePoints& reference, const CurvePoints& test,
-                                 double full_scale_current) {
+                                 const FullScale& scale) {
     double forward = 0;
     double reverse = 0;
     for (const auto& point : reference) {
@@ -83,7 +83,7 @@ std::optional<double> knee_shift(const CurvePoints& reference, const CurvePoints
     double sum = 0;
     int branches = 0;
     for (const double peak : {forward, reverse}) {
-        if (std::abs(peak) < KNEE_BRANCH * full_scale_current) {
+        if (std::abs(peak) < KNEE_BRANCH * scale.current) {
             continue;
         }
         const std::optional<double> before = knee_voltage(reference, KNEE_LEVEL * peak);
@@ -100,9 +100,9 @@ std::optional<double> knee_shift(const CurvePoints& reference, const CurvePoints
     if (std::abs(shift) < KNEE_MIN_SHIFT) {
         return std::nullopt;
     }
-    const std::optional<double> unmoved = shifted_difference(reference, test, 0);
-    const std::optional<double> moved = shifted_difference(reference, test, shift);
-    if (!unmoved || !moved || !(*moved <= KNEE_LEFT_OVER * *unmoved)) {
+    const double unmoved = loop_distance(reference, test, 0, scale.voltage, scale.current);
+    const double moved = loop_distance(reference, test, shift, scale.voltage, scale.current);
+    if (!(moved <= KNEE_LEFT_OVER * unmoved)) {
         return std::nullopt;
     }
     return shift;
@@ -153,7 +153,7 @@ Explanation explain_difference(const CurvePoints& reference, const CurvePoints& 
                     QStringLiteral("loop area ") + times(area)};
         }
     }
-    if (const std::optional<double> shift = knee_shift(reference, test, scale.current)) {
+    if (const std::optional<double> shift = knee_shift(reference, test, scale)) {
         return {DifferenceKind::KNEE_SHIFT, *shift,
                 QStringLiteral("knee shifted %1 V").arg(QString::asprintf("%+.2f", *shift))};
     }

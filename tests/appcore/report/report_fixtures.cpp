@@ -1,6 +1,7 @@
 #include "tests/appcore/report/report_fixtures.h"
 
 #include <cmath>
+#include <random>
 
 #include "appcore/modes.h"
 #include "core/ivmeasurer/virtual_curve_model.h"
@@ -14,6 +15,28 @@ constexpr double NOISE = 0.01;
 core::IVCurve component_curve(const char* model, double nominal) {
     core::seed_random_source(7);
     return core::compute_virtual_curve({model, nominal, 0.0, NOISE}, report_settings());
+}
+
+// Forward current only, above the knee through `dynamic_resistance`; the voltage gets normal
+// noise and the current the same noise through the internal resistance, as the stand-ins add.
+core::IVCurve junction_curve(double knee_volts, double dynamic_resistance, double noise) {
+    const core::MeasurementSettings settings = report_settings();
+    constexpr int POINTS = 100;
+    std::mt19937_64 random(7);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    std::vector<double> currents;
+    std::vector<double> voltages;
+    for (int k = 0; k < POINTS; ++k) {
+        const double source = settings.max_voltage * std::sin(2 * M_PI * k / POINTS);
+        double current = 0;
+        if (source > knee_volts) {
+            current = (source - knee_volts) / (settings.internal_resistance + dynamic_resistance);
+        }
+        const double voltage = current > 0 ? knee_volts + current * dynamic_resistance : source;
+        voltages.push_back(voltage + noise * normal(random));
+        currents.push_back(current + noise * normal(random) / settings.internal_resistance);
+    }
+    return core::IVCurve(currents, voltages);
 }
 
 }  // namespace
@@ -33,21 +56,11 @@ core::IVCurve capacitor_curve(double farads) {
 }
 
 core::IVCurve diode_curve(double knee_volts) {
-    const core::MeasurementSettings settings = report_settings();
-    constexpr double DYNAMIC_RESISTANCE = 40;  // ohms above the knee
-    constexpr int POINTS = 100;
-    std::vector<double> currents;
-    std::vector<double> voltages;
-    for (int k = 0; k < POINTS; ++k) {
-        const double source = settings.max_voltage * std::sin(2 * M_PI * k / POINTS);
-        double current = 0;
-        if (source > knee_volts) {
-            current = (source - knee_volts) / (settings.internal_resistance + DYNAMIC_RESISTANCE);
-        }
-        currents.push_back(current);
-        voltages.push_back(current > 0 ? knee_volts + current * DYNAMIC_RESISTANCE : source);
-    }
-    return core::IVCurve(currents, voltages);
+    return junction_curve(knee_volts, 40, 0);
+}
+
+core::IVCurve standin_diode_curve(double knee_volts) {
+    return junction_curve(knee_volts, 0, 0.01);
 }
 
 core::Measurement reference_measurement(const core::IVCurve& curve) {
