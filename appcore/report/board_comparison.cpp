@@ -72,7 +72,8 @@ const core::Measurement* reference_measurement(const core::Pin& pin) {
     throw NotComparable(QStringLiteral("the reference pin has no reference measurement"));
 }
 
-CurvePoints comparable_points(const core::IVCurve& curve, const char* plan) {
+CurvePoints comparable_points(const core::IVCurve& curve, const char* plan,
+                              const core::MeasurementSettings& settings) {
     try {
         curve.validate();
     } catch (const ValueError& error) {
@@ -80,10 +81,8 @@ CurvePoints comparable_points(const core::IVCurve& curve, const char* plan) {
             QStringLiteral("the %1 curve: %2").arg(QLatin1String(plan), error.what()));
     }
     CurvePoints points = finite_points(curve);
-    if (points.size() < 2) {
-        throw NotComparable(QStringLiteral("the %1 curve has %2 finite points")
-                                .arg(QLatin1String(plan))
-                                .arg(points.size()));
+    if (const std::optional<QString> fault = curve_fault(points, settings)) {
+        throw NotComparable(QStringLiteral("the %1 curve %2").arg(QLatin1String(plan), *fault));
     }
     return points;
 }
@@ -109,8 +108,8 @@ void score_pin(PinReport& report, const PinPair& pair, double threshold) {
         throw OtherModes(QStringLiteral("measured with other modes in the test plan (%1)")
                              .arg(modes_name(test_modes)));
     }
-    const CurvePoints ref_points = comparable_points(report.reference->ivc, "reference");
-    const CurvePoints test_points = comparable_points(report.test->ivc, "test");
+    const CurvePoints ref_points = comparable_points(report.reference->ivc, "reference", settings);
+    const CurvePoints test_points = comparable_points(report.test->ivc, "test", settings);
 
     double score = 0;
     try {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "appcore/report/count_text.h"
+
 namespace tarvel::appcore::report {
 namespace {
 
@@ -25,29 +27,40 @@ constexpr double KNEE_BRANCH = 0.05;
 constexpr double KNEE_MIN_SHIFT = 0.05;  // V
 // The move explains the difference when it leaves at most this share of it.
 constexpr double KNEE_LEFT_OVER = 0.5;
+// No probe measures beyond this many times its open-circuit voltage or short-circuit current.
+constexpr double PROBE_RANGE = 10;
 
 struct FullScale {
     double voltage;  // V
     double current;  // A
 };
 
-// The probe's open-circuit voltage and short-circuit current; the curves' own peaks where the
-// settings give no usable figure.
-FullScale full_scale(const core::MeasurementSettings& settings, const CurveFeatures& reference,
-                     const CurveFeatures& test) {
-    const double peak_voltage = std::max(reference.peak_voltage, test.peak_voltage);
-    const double peak_current = std::max(reference.peak_current, test.peak_current);
+// The probe's open-circuit voltage and short-circuit current, when the settings give them.
+std::optional<FullScale> probe_scale(const core::MeasurementSettings& settings) {
     const double voltage = settings.max_voltage;
     const double current = settings.max_voltage / settings.internal_resistance;
-    return {std::isfinite(voltage) && voltage > 0 ? voltage : peak_voltage,
-            std::isfinite(current) && current > 0 ? current : peak_current};
+    if (std::isfinite(voltage) && voltage > 0 && std::isfinite(current) && current > 0) {
+        return FullScale{voltage, current};
+    }
+    return std::nullopt;
 }
 
-// test / reference, 1 when both are next to nothing.
-double ratio(double test, double reference) {
-    constexpr double TINY = 1e-15;
-    if (std::abs(reference) < TINY) {
-        return std::abs(test) < TINY ? 1.0 : INFINITY;
+// The probe's scale; the curves' own peaks where the settings give no usable figure.
+FullScale full_scale(const core::MeasurementSettings& settings, const CurveFeatures& reference,
+                     const CurveFeatures& test) {
+    return probe_scale(settings).value_or(
+        FullScale{std::max(reference.peak_voltage, test.peak_voltage),
+                  std::max(reference.peak_current, test.peak_current)});
+}
+
+bool next_to_nothing(double value, double full_scale) {
+    return value < NOTHING_OF_SCALE * full_scale;
+}
+
+// The test peak over the reference peak, 1 when both are next to nothing.
+double peak_ratio(double test, double reference, double full_scale) {
+    if (next_to_nothing(test, full_scale) && next_to_nothing(reference, full_scale)) {
+        return 1.0;
     }
     return test / reference;
 }
@@ -56,8 +69,15 @@ bool beyond(double value, double tolerance) {
     return !(value < tolerance && value > 1 / tolerance);
 }
 
+// A figure with `decimals` decimals where that is short, else in three significant digits, so
+// that no figure reads as a long row of digits.
+QString figure_text(double value, int decimals) {
+    return std::abs(value) < 1000 ? QString::number(value, 'f', decimals)
+                                  : QString::number(value, 'g', 3);
+}
+
 QString times(double value) {
-    return QString::number(value, 'f', 2) + QStringLiteral(" × reference");
+    return figure_text(value, 2) + QStringLiteral(" × reference");
 }
 
 // Milliamperes as the plot shows them; microamperes where that would need an exponent.
@@ -97,7 +117,7 @@ std::optional<double> knee_shift(const CurvePoints& reference, const CurvePoints
         return std::nullopt;
     }
     const double shift = sum / branches;
-    if (std::abs(shift) < KNEE_MIN_SHIFT) {
+    if (!(std::abs(shift) >= KNEE_MIN_SHIFT)) {
         return std::nullopt;
     }
     const double unmoved = loop_distance(reference, test, 0, scale.voltage, scale.current);
@@ -110,26 +130,76 @@ std::optional<double> knee_shift(const CurvePoints& reference, const CurvePoints
 
 }  // namespace
 
+std::optional<QString> curve_fault(const CurvePoints& points,
+                                   const core::MeasurementSettings& settings) {
+    if (points.size() < MIN_CURVE_POINTS) {
+        return QStringLiteral("has %1, fewer than %2")
+            .arg(count_text(points.size(), "finite point", "finite points"))
+            .arg(MIN_CURVE_POINTS);
+    }
+    const std::optional<FullScale> scale = probe_scale(settings);
+    if (!scale) {
+        return std::nullopt;
+    }
+    const CurveFeatures features = curve_features(points);
+    if (features.peak_voltage > PROBE_RANGE * scale->voltage) {
+        return QStringLiteral("reaches %1, beyond %2 × the probe's %3")
+            .arg(volts(features.peak_voltage))
+            .arg(PROBE_RANGE)
+            .arg(volts(scale->voltage));
+    }
+    if (features.peak_current > PROBE_RANGE * scale->current) {
+        return QStringLiteral("reaches %1, beyond %2 × the probe's %3")
+            .arg(current_text(features.peak_current))
+            .arg(PROBE_RANGE)
+            .arg(current_text(scale->current));
+    }
+    return std::nullopt;
+}
+
 Explanation explain_difference(const CurvePoints& reference, const CurvePoints& test,
                                const core::MeasurementSettings& settings) {
+    for (const auto& [points, plan] : {std::pair{&reference, "reference"}, {&test, "test"}}) {
+        if (const std::optional<QString> fault = curve_fault(*points, settings)) {
+            return {
+                DifferenceKind::SHAPE_DIFFERS, 0,
+                QStringLiteral("shape differs: the %1 curve %2").arg(QLatin1String(plan), *fault)};
+        }
+    }
     const CurveFeatures ref = curve_features(reference);
     const CurveFeatures tst = curve_features(test);
     const FullScale scale = full_scale(settings, ref, tst);
+    const double box = scale.voltage * scale.current;
+    if (!(box > 0)) {
+        return {DifferenceKind::SHAPE_DIFFERS, 0,
+                QStringLiteral("shape differs: no full scale to judge the curves on")};
+    }
 
     if (tst.peak_current < NOTHING_OF_REFERENCE * ref.peak_current &&
-        tst.peak_current < NOTHING_OF_SCALE * scale.current) {
+        next_to_nothing(tst.peak_current, scale.current)) {
         return {DifferenceKind::OPEN, tst.peak_current * 1000,
                 QStringLiteral("open: peak current %1 (reference %2)")
                     .arg(current_text(tst.peak_current), current_text(ref.peak_current))};
     }
     if (tst.peak_voltage < NOTHING_OF_REFERENCE * ref.peak_voltage &&
-        tst.peak_voltage < NOTHING_OF_SCALE * scale.voltage) {
+        next_to_nothing(tst.peak_voltage, scale.voltage)) {
         return {DifferenceKind::SHORT, tst.peak_voltage,
                 QStringLiteral("short: peak voltage %1 (reference %2)")
                     .arg(volts(tst.peak_voltage), volts(ref.peak_voltage))};
     }
+    if (ref.peak_current < NOTHING_OF_REFERENCE * tst.peak_current &&
+        next_to_nothing(ref.peak_current, scale.current)) {
+        return {DifferenceKind::OPEN_REMOVED, tst.peak_current * 1000,
+                QStringLiteral("open removed: peak current %1 (reference %2)")
+                    .arg(current_text(tst.peak_current), current_text(ref.peak_current))};
+    }
+    if (ref.peak_voltage < NOTHING_OF_REFERENCE * tst.peak_voltage &&
+        next_to_nothing(ref.peak_voltage, scale.voltage)) {
+        return {DifferenceKind::SHORT_REMOVED, tst.peak_voltage,
+                QStringLiteral("short removed: peak voltage %1 (reference %2)")
+                    .arg(volts(tst.peak_voltage), volts(ref.peak_voltage))};
+    }
 
-    const double box = scale.voltage * scale.current;
     const bool loops = std::max(ref.loop_area, tst.loop_area) >= LOOP_SHARE * box;
     if (!loops && ref.line_deviation < STRAIGHT_DEVIATION &&
         tst.line_deviation < STRAIGHT_DEVIATION && ref.conductance > 0 && tst.conductance > 0) {
@@ -141,13 +211,14 @@ Explanation explain_difference(const CurvePoints& reference, const CurvePoints& 
         }
     }
     if (loops) {
-        const double area = ratio(tst.loop_area, ref.loop_area);
+        // The reference's area is not next to nothing here, so the ratio is finite.
         if (ref.loop_area < LOOP_SHARE * box / 10) {
             const double share = 100 * tst.loop_area / box;
             return {DifferenceKind::LOOP_LARGER, share,
                     QStringLiteral("loop opened: area %1 % of full scale, reference none")
-                        .arg(QString::number(share, 'f', 1))};
+                        .arg(figure_text(share, 1))};
         }
+        const double area = tst.loop_area / ref.loop_area;
         if (beyond(area, LOOP_TOLERANCE)) {
             return {area > 1 ? DifferenceKind::LOOP_LARGER : DifferenceKind::LOOP_SMALLER, area,
                     QStringLiteral("loop area ") + times(area)};
@@ -155,11 +226,13 @@ Explanation explain_difference(const CurvePoints& reference, const CurvePoints& 
     }
     if (const std::optional<double> shift = knee_shift(reference, test, scale)) {
         return {DifferenceKind::KNEE_SHIFT, *shift,
-                QStringLiteral("knee shifted %1 V").arg(QString::asprintf("%+.2f", *shift))};
+                QStringLiteral("knee shifted %1%2 V")
+                    .arg(*shift > 0 ? QStringLiteral("+") : QString(), figure_text(*shift, 2))};
     }
 
-    const double current = ratio(tst.peak_current, ref.peak_current);
-    const double voltage = ratio(tst.peak_voltage, ref.peak_voltage);
+    // A reference peak that is next to nothing beside a test peak that is not was named above.
+    const double current = peak_ratio(tst.peak_current, ref.peak_current, scale.current);
+    const double voltage = peak_ratio(tst.peak_voltage, ref.peak_voltage, scale.voltage);
     if (!beyond(current, PEAK_TOLERANCE) && !beyond(voltage, PEAK_TOLERANCE)) {
         return {DifferenceKind::SAME, 1.0, QStringLiteral("no difference found")};
     }

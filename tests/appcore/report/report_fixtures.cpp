@@ -63,6 +63,14 @@ core::IVCurve standin_diode_curve(double knee_volts) {
     return junction_curve(knee_volts, 0, 0.01);
 }
 
+core::IVCurve huge_voltage_curve() {
+    core::IVCurve curve = resistor_curve(1000);
+    for (double& v : curve.voltages) {
+        v = std::copysign(1e308, v);
+    }
+    return curve;
+}
+
 core::Measurement reference_measurement(const core::IVCurve& curve) {
     return core::Measurement(report_settings(), curve, std::nullopt, std::nullopt, true);
 }

@@ -24,6 +24,9 @@ core::IVCurve diode_curve(double knee_volts);
 // 0.01 V noise.
 core::IVCurve standin_diode_curve(double knee_volts);
 
+// A resistor's curve with its voltages at ±1e308 V, as a corrupt or hostile plan may hold.
+core::IVCurve huge_voltage_curve();
+
 core::Measurement reference_measurement(const core::IVCurve& curve);
 core::Measurement test_measurement(const core::IVCurve& curve);
 

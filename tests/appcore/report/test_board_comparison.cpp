@@ -105,6 +105,8 @@ TEST(BoardComparison, APinThatCannotBeComparedNeverPasses) {
     using tarvel::core::IVCurve;
     const Measurement good = fx::reference_measurement(fx::resistor_curve(1000));
     const IVCurve nan_curve({NAN, NAN, NAN}, {NAN, NAN, NAN});
+    const IVCurve one_point({1e-4, NAN}, {0.5, 0.6});
+    const IVCurve two_points({1e-4, -1e-4}, {0.5, -0.5});
     IVCurve ragged = fx::resistor_curve(1000);
     ragged.currents.resize(5);
     const tarvel::core::MeasurementSettings no_mode(10000, 4751, 5, 100);
@@ -126,6 +128,18 @@ TEST(BoardComparison, APinThatCannotBeComparedNeverPasses) {
          {good},
          {fx::test_measurement(nan_curve)},
          "the test curve has 0 finite points"},
+        {"test curve of one finite point",
+         {good},
+         {fx::test_measurement(one_point)},
+         "the test curve has 1 finite point, fewer than 5"},
+        {"test curve of two points",
+         {good},
+         {fx::test_measurement(two_points)},
+         "the test curve has 2 finite points, fewer than 5"},
+        {"test curve beyond the probe's range",
+         {good},
+         {fx::test_measurement(fx::huge_voltage_curve())},
+         "the test curve reaches 1e+308 V, beyond 10 × the probe's 5 V"},
         {"reference curve without finite points",
          {fx::reference_measurement(nan_curve)},
          {good},
