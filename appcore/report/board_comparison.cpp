@@ -4,6 +4,7 @@
 
 #include "appcore/compare_ivc.h"
 #include "appcore/mode_names.h"
+#include "appcore/report/count_text.h"
 #include "appcore/report/pin_pairing.h"
 #include "core/errors.h"
 
@@ -41,14 +42,15 @@ PinModes modes_of(const core::MeasurementSettings& settings, const char* plan) {
     }
 }
 
+// The test measurement taken with the wanted settings, else the first one, else the reference.
 const core::Measurement* measurement_to_test(const core::Pin& pin,
-                                             const core::MeasurementSettings& wanted) {
+                                             const core::MeasurementSettings* wanted) {
     const core::Measurement* first_test = nullptr;
     const core::Measurement* reference = nullptr;
     for (const core::Measurement& m : pin.measurements) {
         if (m.is_reference.value_or(false)) {
             reference = reference != nullptr ? reference : &m;
-        } else if (m.settings == wanted) {
+        } else if (wanted != nullptr && m.settings == *wanted) {
             return &m;
         } else if (first_test == nullptr) {
             first_test = &m;
@@ -87,17 +89,32 @@ CurvePoints comparable_points(const core::IVCurve& curve, const char* plan,
     return points;
 }
 
+// The modes of the curve a pin alone in its plan would be compared by, when it has one.
+std::optional<PinModes> lone_pin_modes(const core::Pin& pin, bool in_reference_plan) {
+    try {
+        const core::Measurement* measurement =
+            in_reference_plan ? reference_measurement(pin) : measurement_to_test(pin, nullptr);
+        if (measurement != nullptr) {
+            return modes_of(measurement->settings, in_reference_plan ? "reference" : "test");
+        }
+    } catch (const NotComparable&) {
+    }
+    return std::nullopt;
+}
+
 void score_pin(PinReport& report, const PinPair& pair, double threshold) {
     if (pair.reference == nullptr) {
+        report.modes = lone_pin_modes(*pair.test, false);
         throw NotComparable(QStringLiteral("pin only in the test plan"));
     }
     if (pair.test == nullptr) {
+        report.modes = lone_pin_modes(*pair.reference, true);
         throw NotComparable(QStringLiteral("pin missing from the test plan"));
     }
     report.reference = reference_measurement(*pair.reference);
     const core::MeasurementSettings& settings = report.reference->settings;
     report.modes = modes_of(settings, "reference");
-    report.test = measurement_to_test(*pair.test, settings);
+    report.test = measurement_to_test(*pair.test, &settings);
     if (report.test == nullptr) {
         throw NotComparable(QStringLiteral("the test pin has no measurement"));
     }
@@ -161,7 +178,7 @@ BoardComparison compare_boards(const core::Board& reference, const core::Board& 
     comparison.shape_notes = std::move(pairing.shape_notes);
     comparison.threshold = threshold;
     comparison.pins.reserve(pairing.pairs.size());
-    int other_modes = 0;
+    std::size_t other_modes = 0;
     for (const PinPair& pair : pairing.pairs) {
         const core::Pin& place = pair.reference != nullptr ? *pair.reference : *pair.test;
         PinReport report{pair.element,
@@ -191,12 +208,10 @@ BoardComparison compare_boards(const core::Board& reference, const core::Board& 
         comparison.pins.push_back(std::move(report));
     }
     if (other_modes > 0) {
-        comparison.shape_notes << QStringLiteral(
-                                      "%1 of the test plan were measured with other "
-                                      "modes than the reference")
-                                      .arg(other_modes == 1
-                                               ? QStringLiteral("1 pin")
-                                               : QStringLiteral("%1 pins").arg(other_modes));
+        comparison.shape_notes
+            << QStringLiteral("%1 of the test plan %2 measured with other modes than the reference")
+                   .arg(count_text(other_modes, "pin", "pins"),
+                        QLatin1String(other_modes == 1 ? "was" : "were"));
     }
     return comparison;
 }

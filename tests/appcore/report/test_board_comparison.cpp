@@ -73,7 +73,32 @@ TEST(BoardComparison, SaysHowThePlansShapesDifferInsteadOfGuessing) {
         EXPECT_EQ(comparison.passed, static_cast<int>(c.pins) - c.not_comparable);
         EXPECT_EQ(comparison.pins.back().verdict, Verdict::NOT_COMPARABLE);
         EXPECT_EQ(comparison.pins.back().explanation, c.reason);
+        ASSERT_TRUE(comparison.pins.back().modes) << "the modes of the pin that exists";
+        EXPECT_EQ(tarvel::appcore::report::modes_name(*comparison.pins.back().modes),
+                  "100Hz 5V 2.5mA");
         EXPECT_TRUE(comparison.shape_notes.contains(c.note))
+            << comparison.shape_notes.join('|').toStdString();
+    }
+}
+
+TEST(BoardComparison, NotesAgreeInNumberWithTheirCount) {
+    const Measurement good = fx::reference_measurement(fx::resistor_curve(1000));
+    const Measurement other_modes(tarvel::core::MeasurementSettings(10000, 4750, 12, 100),
+                                  fx::resistor_curve(1000));
+    const Board reference = fx::board_of({{good}, {good}});
+    struct Case {
+        Board test;
+        QString note;
+    };
+    const Case cases[] = {
+        {fx::board_of({{other_modes}, {good}}),
+         "1 pin of the test plan was measured with other modes than the reference"},
+        {fx::board_of({{other_modes}, {other_modes}}),
+         "2 pins of the test plan were measured with other modes than the reference"},
+    };
+    for (const Case& c : cases) {
+        const auto comparison = compare_boards(reference, c.test, 0.15);
+        EXPECT_EQ(comparison.shape_notes, QStringList{c.note})
             << comparison.shape_notes.join('|').toStdString();
     }
 }
