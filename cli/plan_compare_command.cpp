@@ -11,6 +11,7 @@
 #include "cli/command_parser.h"
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "cli/same_file.h"
 #include "core/errors.h"
 #include "core/filemanager/board_files.h"
 
@@ -44,6 +45,28 @@ double threshold_option(const CommandParser& parser, const appcore::ParsedOption
                         .arg(*text));
     }
     return percent / 100;
+}
+
+// A report never replaces a plan it reports on, and the two reports never share a file.
+void check_report_paths(const QString& reference, const QString& test,
+                        const std::optional<QString>& csv, const std::optional<QString>& html) {
+    for (const auto& [option, report] : {std::pair{"--csv", &csv}, {"--html", &html}}) {
+        if (!*report) {
+            continue;
+        }
+        for (const auto& [plan, input] : {std::pair{"reference", &reference}, {"test", &test}}) {
+            if (same_file(**report, *input)) {
+                throw ValueError(QStringLiteral("%1 '%2' is the %3 plan; the report would "
+                                                "overwrite it")
+                                     .arg(QLatin1String(option), **report, QLatin1String(plan))
+                                     .toStdString());
+            }
+        }
+    }
+    if (csv && html && same_file(*csv, *html)) {
+        throw ValueError(
+            QStringLiteral("--csv and --html name the same file '%1'").arg(*html).toStdString());
+    }
 }
 
 void write_report(const QString& path, const QString& text) {
@@ -106,15 +129,18 @@ int run_plan_compare(const QStringList& arguments) {
 
     const QString& reference_path = command.positionals[0];
     const QString& test_path = command.positionals[1];
+    const std::optional<QString> csv = command.options.text(CSV);
+    const std::optional<QString> html = command.options.text(HTML);
+    check_report_paths(reference_path, test_path, csv, html);
     const core::Board reference = core::load_board_from_duza(reference_path.toStdString());
     const core::Board test = core::load_board_from_duza(test_path.toStdString());
     const appcore::report::BoardComparison comparison =
         appcore::report::compare_boards(reference, test, threshold);
 
-    if (const std::optional<QString> csv = command.options.text(CSV)) {
+    if (csv) {
         write_report(*csv, appcore::report::report_csv(comparison));
     }
-    if (const std::optional<QString> html = command.options.text(HTML)) {
+    if (html) {
         const appcore::report::ReportPage page{QFileInfo(reference_path).fileName(),
                                                QFileInfo(test_path).fileName(),
                                                command.options.flag(ALL_PLOTS)};

@@ -126,4 +126,40 @@ TEST_F(PlanCompare, BadInputIsAClearErrorAndWritesNoReport) {
     }
 }
 
+TEST_F(PlanCompare, NeverWritesAReportOverAPlanNorBothReportsIntoOneFile) {
+    ASSERT_TRUE(QFile::link(path("ref.uzf"), path("link.uzf")));
+    const QString reference = read("ref.uzf");
+    const QString test = read("changed.uzf");
+    struct Case {
+        QStringList reports;
+        QString error;
+    };
+    for (const Case& c : {
+             Case{{"--csv", path("ref.uzf")},
+                  "--csv '" + path("ref.uzf") +
+                      "' is the reference plan; the report would "
+                      "overwrite it"},
+             Case{{"--html", "changed.uzf"},
+                  "--html 'changed.uzf' is the test plan; the report would overwrite it"},
+             Case{{"--csv", "absent/../ref.uzf"},
+                  "--csv 'absent/../ref.uzf' is the reference plan; the report would overwrite "
+                  "it"},
+             Case{{"--csv", "r.csv", "--html", "link.uzf"},
+                  "--html 'link.uzf' is the reference plan; the report would overwrite it"},
+             Case{{"--csv", "r.out", "--html", "./r.out"},
+                  "--csv and --html name the same file './r.out'"},
+         }) {
+        SCOPED_TRACE(c.reports.join(' ').toStdString());
+        const tarvel::test::ProgramRun result =
+            run(QStringList{path("ref.uzf"), path("changed.uzf")} + c.reports);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+        EXPECT_EQ(result.err, "tarvel-cli: error: ValueError: " + c.error + "\n");
+        EXPECT_EQ(read("ref.uzf"), reference);
+        EXPECT_EQ(read("changed.uzf"), test);
+        EXPECT_FALSE(QFile::exists(path("r.csv")));
+        EXPECT_FALSE(QFile::exists(path("r.out")));
+    }
+}
+
 }  // namespace
