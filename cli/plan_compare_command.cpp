@@ -86,7 +86,7 @@ QString summary(const appcore::report::BoardComparison& comparison) {
                        .arg(QString::number(100 * comparison.threshold, 'g', 6));
     // Notes name elements as the plans do; control characters could drive the terminal.
     static const QRegularExpression CONTROL(QStringLiteral("[\\x00-\\x1f\\x7f]"));
-    for (const QString& note : comparison.shape_notes) {
+    for (const QString& note : comparison.notes + comparison.shape_notes) {
         text += QStringLiteral("note: ") + QString(note).remove(CONTROL) + QLatin1Char('\n');
     }
     return text;
@@ -134,8 +134,11 @@ int run_plan_compare(const QStringList& arguments) {
     check_report_paths(reference_path, test_path, csv, html);
     const core::Board reference = core::load_board_from_duza(reference_path.toStdString());
     const core::Board test = core::load_board_from_duza(test_path.toStdString());
-    const appcore::report::BoardComparison comparison =
+    appcore::report::BoardComparison comparison =
         appcore::report::compare_boards(reference, test, threshold);
+    if (same_file(reference_path, test_path)) {
+        appcore::report::note_same_file(comparison);
+    }
 
     if (csv) {
         write_report(*csv, appcore::report::report_csv(comparison));

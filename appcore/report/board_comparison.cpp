@@ -1,5 +1,6 @@
 #include "appcore/report/board_comparison.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "appcore/compare_ivc.h"
@@ -214,6 +215,18 @@ BoardComparison compare_boards(const core::Board& reference, const core::Board& 
                         QLatin1String(other_modes == 1 ? "was" : "were"));
     }
     return comparison;
+}
+
+void note_same_file(BoardComparison& comparison) {
+    const bool self_compared =
+        std::any_of(comparison.pins.begin(), comparison.pins.end(), [](const PinReport& pin) {
+            return pin.test != nullptr && pin.test->is_reference.value_or(false);
+        });
+    if (self_compared) {
+        comparison.notes << QStringLiteral(
+            "the reference and test plans are the same file and its reference curves were "
+            "compared with themselves: a pass means nothing");
+    }
 }
 
 std::optional<int> percentage(const PinReport& pin) {

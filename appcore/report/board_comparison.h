@@ -48,7 +48,8 @@ std::optional<int> percentage(const PinReport& pin);
 struct BoardComparison {
     std::vector<PinReport> pins;  // in plan order
     QStringList shape_notes;
-    double threshold;  // a fraction: a score below it passes
+    QStringList notes;  // remarks on the comparison as a whole
+    double threshold;   // a fraction: a score below it passes
     int passed = 0;
     int failed = 0;
     int not_comparable = 0;
@@ -63,6 +64,10 @@ double default_threshold();
 // cannot be loaded is an OSError for the whole board; every other failure is a pin's.
 BoardComparison compare_boards(const core::Board& reference, const core::Board& test,
                                double threshold);
+
+// For two plans read from one file: when some pin's test curve is a reference measurement, that
+// curve was compared with itself and a pass means nothing, which a note says.
+void note_same_file(BoardComparison& comparison);
 
 // "100Hz 5V 2.5mA".
 QString modes_name(const PinModes& modes);

@@ -162,4 +162,29 @@ TEST_F(PlanCompare, NeverWritesAReportOverAPlanNorBothReportsIntoOneFile) {
     }
 }
 
+TEST_F(PlanCompare, SaysWhenOnePlanFileIsComparedWithItsOwnReferenceCurves) {
+    save("walked.uzf", fx::board_of({{fx::reference_measurement(fx::resistor_curve(1000)),
+                                      fx::test_measurement(fx::resistor_curve(1000))}}));
+    const QString note =
+        "note: the reference and test plans are the same file and its reference curves were "
+        "compared with themselves: a pass means nothing\n";
+    struct Case {
+        QString reference;
+        QString test;
+        bool noted;
+    };
+    for (const Case& c : {
+             Case{path("ref.uzf"), path("ref.uzf"), true},
+             Case{path("ref.uzf"), "ref.uzf", true},
+             Case{path("ref.uzf"), path("same.uzf"), false},
+             Case{path("walked.uzf"), path("walked.uzf"), false},
+         }) {
+        SCOPED_TRACE((c.reference + " " + c.test).toStdString());
+        const tarvel::test::ProgramRun result = run({c.reference, c.test, "--html", "r.html"});
+        EXPECT_EQ(result.status, 0) << result.err.toStdString();
+        EXPECT_EQ(result.out.contains(note), c.noted) << result.out.toStdString();
+        EXPECT_EQ(read("r.html").contains("a pass means nothing"), c.noted);
+    }
+}
+
 }  // namespace
