@@ -92,6 +92,36 @@ QString volts(double value) {
     return QString::number(value, 'g', 3) + QStringLiteral(" V");
 }
 
+// An open or a short on one side only: a peak next to nothing where the other's is not.
+std::optional<Explanation> open_or_short(const CurveFeatures& ref, const CurveFeatures& tst,
+                                         const FullScale& scale) {
+    const auto gone = [](double peak, double other, double full_scale) {
+        return peak < NOTHING_OF_REFERENCE * other && next_to_nothing(peak, full_scale);
+    };
+    const QString currents =
+        QStringLiteral("peak current %1 (reference %2)")
+            .arg(current_text(tst.peak_current), current_text(ref.peak_current));
+    const QString voltages = QStringLiteral("peak voltage %1 (reference %2)")
+                                 .arg(volts(tst.peak_voltage), volts(ref.peak_voltage));
+    if (gone(tst.peak_current, ref.peak_current, scale.current)) {
+        return Explanation{DifferenceKind::OPEN, tst.peak_current * 1000,
+                           QStringLiteral("open: ") + currents};
+    }
+    if (gone(tst.peak_voltage, ref.peak_voltage, scale.voltage)) {
+        return Explanation{DifferenceKind::SHORT, tst.peak_voltage,
+                           QStringLiteral("short: ") + voltages};
+    }
+    if (gone(ref.peak_current, tst.peak_current, scale.current)) {
+        return Explanation{DifferenceKind::OPEN_REMOVED, tst.peak_current * 1000,
+                           QStringLiteral("open removed: ") + currents};
+    }
+    if (gone(ref.peak_voltage, tst.peak_voltage, scale.voltage)) {
+        return Explanation{DifferenceKind::SHORT_REMOVED, tst.peak_voltage,
+                           QStringLiteral("short removed: ") + voltages};
+    }
+    return std::nullopt;
+}
+
 std::optional<double> knee_shift(const CurvePoints& reference, const CurvePoints& test,
                                  const FullScale& scale) {
     double forward = 0;
@@ -175,29 +205,8 @@ Explanation explain_difference(const CurvePoints& reference, const CurvePoints& 
                 QStringLiteral("shape differs: no full scale to judge the curves on")};
     }
 
-    if (tst.peak_current < NOTHING_OF_REFERENCE * ref.peak_current &&
-        next_to_nothing(tst.peak_current, scale.current)) {
-        return {DifferenceKind::OPEN, tst.peak_current * 1000,
-                QStringLiteral("open: peak current %1 (reference %2)")
-                    .arg(current_text(tst.peak_current), current_text(ref.peak_current))};
-    }
-    if (tst.peak_voltage < NOTHING_OF_REFERENCE * ref.peak_voltage &&
-        next_to_nothing(tst.peak_voltage, scale.voltage)) {
-        return {DifferenceKind::SHORT, tst.peak_voltage,
-                QStringLiteral("short: peak voltage %1 (reference %2)")
-                    .arg(volts(tst.peak_voltage), volts(ref.peak_voltage))};
-    }
-    if (ref.peak_current < NOTHING_OF_REFERENCE * tst.peak_current &&
-        next_to_nothing(ref.peak_current, scale.current)) {
-        return {DifferenceKind::OPEN_REMOVED, tst.peak_current * 1000,
-                QStringLiteral("open removed: peak current %1 (reference %2)")
-                    .arg(current_text(tst.peak_current), current_text(ref.peak_current))};
-    }
-    if (ref.peak_voltage < NOTHING_OF_REFERENCE * tst.peak_voltage &&
-        next_to_nothing(ref.peak_voltage, scale.voltage)) {
-        return {DifferenceKind::SHORT_REMOVED, tst.peak_voltage,
-                QStringLiteral("short removed: peak voltage %1 (reference %2)")
-                    .arg(volts(tst.peak_voltage), volts(ref.peak_voltage))};
+    if (const std::optional<Explanation> explanation = open_or_short(ref, tst, scale)) {
+        return *explanation;
     }
 
     const bool loops = std::max(ref.loop_area, tst.loop_area) >= LOOP_SHARE * box;
