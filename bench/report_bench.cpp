@@ -10,12 +10,12 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
-#include "cli/report/board_comparison.h"
-#include "cli/report/report_csv.h"
-#include "cli/report/report_html.h"
+#include "appcore/report/board_comparison.h"
+#include "appcore/report/report_csv.h"
+#include "appcore/report/report_html.h"
 #include "core/filemanager/board_files.h"
 #include "core/program_dir.h"
-#include "tests/cli/report/report_fixtures.h"
+#include "tests/appcore/report/report_fixtures.h"
 
 namespace {
 
@@ -76,10 +76,10 @@ void BM_CompareAndWriteReports(benchmark::State& state) {
     const QString dir = kept != nullptr ? QString::fromLocal8Bit(kept) : scratch.path();
     qint64 html_bytes = 0;
     for (auto _ : state) {
-        const auto comparison = tarvel::report::compare_boards(p.reference, p.test, 0.15);
-        const QString csv = tarvel::report::report_csv(comparison);
-        const QString html =
-            tarvel::report::report_html(comparison, p.reference.image, {"ref.uzf", "test.uzf"});
+        const auto comparison = tarvel::appcore::report::compare_boards(p.reference, p.test, 0.15);
+        const QString csv = tarvel::appcore::report::report_csv(comparison);
+        const QString html = tarvel::appcore::report::report_html(comparison, p.reference.image,
+                                                                  {"ref.uzf", "test.uzf"});
         write(dir + "/report.csv", csv);
         write(dir + "/report.html", html);
         html_bytes = html.toUtf8().size();

@@ -1,6 +1,6 @@
 #include "cli/mode_options.h"
 
-#include "cli/mode_names.h"
+#include "appcore/mode_names.h"
 
 namespace tarvel::cli {
 namespace {
@@ -38,35 +38,36 @@ Mode mode_option(const CommandParser& parser, const appcore::ParsedOptions& opti
 
 void add_frequency_option(CommandParser& parser) {
     add_mode_option(parser, FREQUENCY, QStringLiteral("F"), QStringLiteral("probe frequency"),
-                    frequency_names(), DEFAULT_FREQUENCY);
+                    appcore::frequency_names(), DEFAULT_FREQUENCY);
 }
 
 void add_voltage_option(CommandParser& parser) {
     add_mode_option(parser, VOLTAGE, QStringLiteral("V"), QStringLiteral("voltage amplitude"),
-                    voltage_names(), DEFAULT_VOLTAGE);
+                    appcore::voltage_names(), DEFAULT_VOLTAGE);
 }
 
 void add_current_option(CommandParser& parser) {
     add_mode_option(parser, CURRENT, QStringLiteral("C"), QStringLiteral("current range"),
-                    current_names(), DEFAULT_CURRENT);
+                    appcore::current_names(), DEFAULT_CURRENT);
 }
 
 appcore::Frequency frequency_option(const CommandParser& parser,
                                     const appcore::ParsedOptions& options) {
     return mode_option<appcore::Frequency>(parser, options, FREQUENCY, DEFAULT_FREQUENCY,
-                                           frequency_names(), frequency_from_name);
+                                           appcore::frequency_names(),
+                                           appcore::frequency_from_name);
 }
 
 appcore::Voltage voltage_option(const CommandParser& parser,
                                 const appcore::ParsedOptions& options) {
-    return mode_option<appcore::Voltage>(parser, options, VOLTAGE, DEFAULT_VOLTAGE, voltage_names(),
-                                         voltage_from_name);
+    return mode_option<appcore::Voltage>(parser, options, VOLTAGE, DEFAULT_VOLTAGE,
+                                         appcore::voltage_names(), appcore::voltage_from_name);
 }
 
 appcore::Current current_option(const CommandParser& parser,
                                 const appcore::ParsedOptions& options) {
-    return mode_option<appcore::Current>(parser, options, CURRENT, DEFAULT_CURRENT, current_names(),
-                                         current_from_name);
+    return mode_option<appcore::Current>(parser, options, CURRENT, DEFAULT_CURRENT,
+                                         appcore::current_names(), appcore::current_from_name);
 }
 
 std::optional<QString> given_mode_option(const appcore::ParsedOptions& options) {

@@ -5,12 +5,13 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include "appcore/report/board_comparison.h"
+#include "appcore/report/report_csv.h"
+#include "appcore/report/report_html.h"
 #include "cli/command_parser.h"
 #include "cli/commands.h"
 #include "cli/console.h"
-#include "cli/report/board_comparison.h"
-#include "cli/report/report_csv.h"
-#include "cli/report/report_html.h"
+#include "cli/same_file.h"
 #include "core/errors.h"
 #include "core/filemanager/board_files.h"
 
@@ -30,7 +31,7 @@ const QString ALL_PLOTS = QStringLiteral("all_plots");
 double threshold_option(const CommandParser& parser, const appcore::ParsedOptions& options) {
     const std::optional<QString> text = options.text(THRESHOLD);
     if (!text) {
-        return report::default_threshold();
+        return appcore::report::default_threshold();
     }
     QString number = text->trimmed();
     if (number.endsWith(QLatin1Char('%'))) {
@@ -46,6 +47,28 @@ double threshold_option(const CommandParser& parser, const appcore::ParsedOption
     return percent / 100;
 }
 
+// A report never replaces a plan it reports on, and the two reports never share a file.
+void check_report_paths(const QString& reference, const QString& test,
+                        const std::optional<QString>& csv, const std::optional<QString>& html) {
+    for (const auto& [option, report] : {std::pair{"--csv", &csv}, {"--html", &html}}) {
+        if (!*report) {
+            continue;
+        }
+        for (const auto& [plan, input] : {std::pair{"reference", &reference}, {"test", &test}}) {
+            if (same_file(**report, *input)) {
+                throw ValueError(QStringLiteral("%1 '%2' is the %3 plan; the report would "
+                                                "overwrite it")
+                                     .arg(QLatin1String(option), **report, QLatin1String(plan))
+                                     .toStdString());
+            }
+        }
+    }
+    if (csv && html && same_file(*csv, *html)) {
+        throw ValueError(
+            QStringLiteral("--csv and --html name the same file '%1'").arg(*html).toStdString());
+    }
+}
+
 void write_report(const QString& path, const QString& text) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
@@ -55,7 +78,7 @@ void write_report(const QString& path, const QString& text) {
     }
 }
 
-QString summary(const report::BoardComparison& comparison) {
+QString summary(const appcore::report::BoardComparison& comparison) {
     QString text = QStringLiteral("%1 passed, %2 failed, %3 not comparable (pass below %4%)\n")
                        .arg(comparison.passed)
                        .arg(comparison.failed)
@@ -63,7 +86,7 @@ QString summary(const report::BoardComparison& comparison) {
                        .arg(QString::number(100 * comparison.threshold, 'g', 6));
     // Notes name elements as the plans do; control characters could drive the terminal.
     static const QRegularExpression CONTROL(QStringLiteral("[\\x00-\\x1f\\x7f]"));
-    for (const QString& note : comparison.shape_notes) {
+    for (const QString& note : comparison.notes + comparison.shape_notes) {
         text += QStringLiteral("note: ") + QString(note).remove(CONTROL) + QLatin1Char('\n');
     }
     return text;
@@ -90,7 +113,7 @@ int run_plan_compare(const QStringList& arguments) {
     parser.options().add_text({QStringLiteral("--threshold")}, THRESHOLD, QStringLiteral("PERCENT"),
                               QStringLiteral("a pin passes when its score is below this "
                                              "percentage (default %1)")
-                                  .arg(100 * report::default_threshold()),
+                                  .arg(100 * appcore::report::default_threshold()),
                               appcore::OptionParser::Arity::EXACTLY_ONE);
     parser.options().add_text({QStringLiteral("--html")}, HTML, QStringLiteral("FILE"),
                               QStringLiteral("write the report as an HTML page"),
@@ -106,18 +129,25 @@ int run_plan_compare(const QStringList& arguments) {
 
     const QString& reference_path = command.positionals[0];
     const QString& test_path = command.positionals[1];
+    const std::optional<QString> csv = command.options.text(CSV);
+    const std::optional<QString> html = command.options.text(HTML);
+    check_report_paths(reference_path, test_path, csv, html);
     const core::Board reference = core::load_board_from_duza(reference_path.toStdString());
     const core::Board test = core::load_board_from_duza(test_path.toStdString());
-    const report::BoardComparison comparison = report::compare_boards(reference, test, threshold);
-
-    if (const std::optional<QString> csv = command.options.text(CSV)) {
-        write_report(*csv, report::report_csv(comparison));
+    appcore::report::BoardComparison comparison =
+        appcore::report::compare_boards(reference, test, threshold);
+    if (same_file(reference_path, test_path)) {
+        appcore::report::note_same_file(comparison);
     }
-    if (const std::optional<QString> html = command.options.text(HTML)) {
-        const report::ReportPage page{QFileInfo(reference_path).fileName(),
-                                      QFileInfo(test_path).fileName(),
-                                      command.options.flag(ALL_PLOTS)};
-        write_report(*html, report::report_html(comparison, reference.image, page));
+
+    if (csv) {
+        write_report(*csv, appcore::report::report_csv(comparison));
+    }
+    if (html) {
+        const appcore::report::ReportPage page{QFileInfo(reference_path).fileName(),
+                                               QFileInfo(test_path).fileName(),
+                                               command.options.flag(ALL_PLOTS)};
+        write_report(*html, appcore::report::report_html(comparison, reference.image, page));
     }
     print_result(summary(comparison));
     if (comparison.failed > 0) {

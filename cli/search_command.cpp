@@ -1,10 +1,10 @@
 // tarvel-cli search: the settings searcher on the component under a channel's probe.
 
 #include "appcore/measurer_factory.h"
+#include "appcore/mode_names.h"
 #include "cli/command_parser.h"
 #include "cli/commands.h"
 #include "cli/console.h"
-#include "cli/mode_names.h"
 #include "core/errors.h"
 #include "core/filemanager/json_file.h"
 #include "core/measurementmanager/searcher.h"
@@ -45,15 +45,16 @@ QString modes_text(const core::MeasurementSettings& settings) {
         frequency != appcore::FREQUENCY_VALUES.end() &&
         appcore::FREQUENCY_TO_MEASURER_SETTINGS.at(frequency->second).discretization_frequency ==
             settings.sampling_rate;
-    modes << (frequency_mode ? mode_name(frequency_names(), frequency_from_name, frequency->second)
+    modes << (frequency_mode ? mode_name(appcore::frequency_names(), appcore::frequency_from_name,
+                                         frequency->second)
                              : QStringLiteral("-"));
     const auto voltage = appcore::VOLTAGE_VALUES.find(settings.max_voltage);
     modes << (voltage != appcore::VOLTAGE_VALUES.end()
-                  ? mode_name(voltage_names(), voltage_from_name, voltage->second)
+                  ? mode_name(appcore::voltage_names(), appcore::voltage_from_name, voltage->second)
                   : QStringLiteral("-"));
     const auto current = appcore::CURRENT_VALUES.find(settings.internal_resistance);
     modes << (current != appcore::CURRENT_VALUES.end()
-                  ? mode_name(current_names(), current_from_name, current->second)
+                  ? mode_name(appcore::current_names(), appcore::current_from_name, current->second)
                   : QStringLiteral("-"));
     return modes.join(QLatin1Char(' '));
 }

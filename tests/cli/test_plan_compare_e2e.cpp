@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 
 #include "core/filemanager/board_files.h"
-#include "tests/cli/report/report_fixtures.h"
+#include "tests/appcore/report/report_fixtures.h"
 #include "tests/support/program_run.h"
 
 namespace {
@@ -123,6 +123,67 @@ TEST_F(PlanCompare, BadInputIsAClearErrorAndWritesNoReport) {
         EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
         EXPECT_TRUE(result.err.contains(c.error)) << result.err.toStdString();
         EXPECT_FALSE(QFile::exists(path("r.csv")));
+    }
+}
+
+TEST_F(PlanCompare, NeverWritesAReportOverAPlanNorBothReportsIntoOneFile) {
+    ASSERT_TRUE(QFile::link(path("ref.uzf"), path("link.uzf")));
+    const QString reference = read("ref.uzf");
+    const QString test = read("changed.uzf");
+    struct Case {
+        QStringList reports;
+        QString error;
+    };
+    for (const Case& c : {
+             Case{{"--csv", path("ref.uzf")},
+                  "--csv '" + path("ref.uzf") +
+                      "' is the reference plan; the report would "
+                      "overwrite it"},
+             Case{{"--html", "changed.uzf"},
+                  "--html 'changed.uzf' is the test plan; the report would overwrite it"},
+             Case{{"--csv", "absent/../ref.uzf"},
+                  "--csv 'absent/../ref.uzf' is the reference plan; the report would overwrite "
+                  "it"},
+             Case{{"--csv", "r.csv", "--html", "link.uzf"},
+                  "--html 'link.uzf' is the reference plan; the report would overwrite it"},
+             Case{{"--csv", "r.out", "--html", "./r.out"},
+                  "--csv and --html name the same file './r.out'"},
+         }) {
+        SCOPED_TRACE(c.reports.join(' ').toStdString());
+        const tarvel::test::ProgramRun result =
+            run(QStringList{path("ref.uzf"), path("changed.uzf")} + c.reports);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+        EXPECT_EQ(result.err, "tarvel-cli: error: ValueError: " + c.error + "\n");
+        EXPECT_EQ(read("ref.uzf"), reference);
+        EXPECT_EQ(read("changed.uzf"), test);
+        EXPECT_FALSE(QFile::exists(path("r.csv")));
+        EXPECT_FALSE(QFile::exists(path("r.out")));
+    }
+}
+
+TEST_F(PlanCompare, SaysWhenOnePlanFileIsComparedWithItsOwnReferenceCurves) {
+    save("walked.uzf", fx::board_of({{fx::reference_measurement(fx::resistor_curve(1000)),
+                                      fx::test_measurement(fx::resistor_curve(1000))}}));
+    const QString note =
+        "note: the reference and test plans are the same file and its reference curves were "
+        "compared with themselves: a pass means nothing\n";
+    struct Case {
+        QString reference;
+        QString test;
+        bool noted;
+    };
+    for (const Case& c : {
+             Case{path("ref.uzf"), path("ref.uzf"), true},
+             Case{path("ref.uzf"), "ref.uzf", true},
+             Case{path("ref.uzf"), path("same.uzf"), false},
+             Case{path("walked.uzf"), path("walked.uzf"), false},
+         }) {
+        SCOPED_TRACE((c.reference + " " + c.test).toStdString());
+        const tarvel::test::ProgramRun result = run({c.reference, c.test, "--html", "r.html"});
+        EXPECT_EQ(result.status, 0) << result.err.toStdString();
+        EXPECT_EQ(result.out.contains(note), c.noted) << result.out.toStdString();
+        EXPECT_EQ(read("r.html").contains("a pass means nothing"), c.noted);
     }
 }
 

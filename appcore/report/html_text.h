@@ -5,8 +5,8 @@
 
 #include <QString>
 
-namespace tarvel::report {
+namespace tarvel::appcore::report {
 
 QString html_text(const QString& text);
 
-}  // namespace tarvel::report
+}  // namespace tarvel::appcore::report

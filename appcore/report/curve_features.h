@@ -10,7 +10,7 @@
 
 #include "core/elements/iv_curve.h"
 
-namespace tarvel::report {
+namespace tarvel::appcore::report {
 
 // (volts, amperes) in sampling order.
 using CurvePoints = std::vector<std::pair<double, double>>;
@@ -31,10 +31,12 @@ CurveFeatures curve_features(const CurvePoints& points);
 // the forward branch, a negative one on the reverse), or absent when it never does.
 std::optional<double> knee_voltage(const CurvePoints& points, double level);
 
-// The RMS difference in current, over the voltages both cover, between the test curve and the
-// reference moved by `shift` volts along the voltage axis, each read as a current by voltage.
-// Absent when the two do not overlap.
-std::optional<double> shifted_difference(const CurvePoints& reference, const CurvePoints& test,
-                                         double shift);
+// How far apart two curves lie when the reference is moved by `shift` volts along the voltage
+// axis: the RMS distance from each point of either curve to the nearest segment of the other's
+// closed loop, in units of `volts` and `amperes` on the two axes. Measured as a distance, not
+// as a current by voltage, so that steep parts such as a knee count as much as flat ones and a
+// move either way is seen over both curves' whole range.
+double loop_distance(const CurvePoints& reference, const CurvePoints& test, double shift,
+                     double volts, double amperes);
 
-}  // namespace tarvel::report
+}  // namespace tarvel::appcore::report

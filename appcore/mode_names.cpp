@@ -1,14 +1,10 @@
-#include "cli/mode_names.h"
+#include "appcore/mode_names.h"
 
 #include <utility>
 #include <vector>
 
-namespace tarvel::cli {
+namespace tarvel::appcore {
 namespace {
-
-using appcore::Current;
-using appcore::Frequency;
-using appcore::Voltage;
 
 template <typename Mode>
 using NameTable = std::vector<std::pair<QString, Mode>>;
@@ -105,4 +101,4 @@ QString current_name(Current current) {
     return name_of(currents(), current);
 }
 
-}  // namespace tarvel::cli
+}  // namespace tarvel::appcore

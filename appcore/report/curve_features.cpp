@@ -1,33 +1,49 @@
-#include "cli/report/curve_features.h"
+#include "appcore/report/curve_features.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace tarvel::report {
+namespace tarvel::appcore::report {
 namespace {
 
-// Samples over the common voltage range when comparing curves read as functions.
-constexpr int SHIFT_SAMPLES = 64;
+// A point and a loop scaled to units of the full scale on each axis.
+struct Scaled {
+    double v;
+    double i;
+};
 
-// Current at voltage v on points sorted by voltage, linear between neighbours.
-double current_at(const CurvePoints& sorted, double v) {
-    const auto upper = std::upper_bound(
-        sorted.begin(), sorted.end(), v,
-        [](double value, const std::pair<double, double>& p) { return value < p.first; });
-    if (upper == sorted.begin()) {
-        return sorted.front().second;
+std::vector<Scaled> scaled(const CurvePoints& points, double shift, double volts, double amperes) {
+    std::vector<Scaled> result;
+    result.reserve(points.size());
+    for (const auto& [v, i] : points) {
+        result.push_back({(v + shift) / volts, i / amperes});
     }
-    if (upper == sorted.end()) {
-        return sorted.back().second;
-    }
-    const auto& [v1, i1] = *upper;
-    const auto& [v0, i0] = *(upper - 1);
-    return v1 > v0 ? i0 + (i1 - i0) * (v - v0) / (v1 - v0) : i0;
+    return result;
 }
 
-CurvePoints sorted_by_voltage(CurvePoints points) {
-    std::sort(points.begin(), points.end());
-    return points;
+double squared_distance_to_segment(const Scaled& p, const Scaled& a, const Scaled& b) {
+    const double dv = b.v - a.v;
+    const double di = b.i - a.i;
+    const double length = dv * dv + di * di;
+    const double t =
+        length > 0 ? std::clamp(((p.v - a.v) * dv + (p.i - a.i) * di) / length, 0.0, 1.0) : 0.0;
+    const double ev = p.v - (a.v + t * dv);
+    const double ei = p.i - (a.i + t * di);
+    return ev * ev + ei * ei;
+}
+
+// Sum over the points of `from` of the squared distance to the closed loop `to`.
+double squared_distances(const std::vector<Scaled>& from, const std::vector<Scaled>& to) {
+    double sum = 0;
+    for (const Scaled& p : from) {
+        double nearest = INFINITY;
+        for (std::size_t k = 0; k < to.size(); ++k) {
+            nearest =
+                std::min(nearest, squared_distance_to_segment(p, to[k], to[(k + 1) % to.size()]));
+        }
+        sum += nearest;
+    }
+    return sum;
 }
 
 }  // namespace
@@ -85,25 +101,12 @@ std::optional<double> knee_voltage(const CurvePoints& points, double level) {
     return sum / crossings;
 }
 
-std::optional<double> shifted_difference(const CurvePoints& reference, const CurvePoints& test,
-                                         double shift) {
-    if (reference.empty() || test.empty()) {
-        return std::nullopt;
-    }
-    const CurvePoints ref = sorted_by_voltage(reference);
-    const CurvePoints tst = sorted_by_voltage(test);
-    const double low = std::max(ref.front().first + shift, tst.front().first);
-    const double high = std::min(ref.back().first + shift, tst.back().first);
-    if (!(high > low)) {
-        return std::nullopt;
-    }
-    double sum = 0;
-    for (int k = 0; k < SHIFT_SAMPLES; ++k) {
-        const double v = low + (high - low) * k / (SHIFT_SAMPLES - 1);
-        const double d = current_at(tst, v) - current_at(ref, v - shift);
-        sum += d * d;
-    }
-    return std::sqrt(sum / SHIFT_SAMPLES);
+double loop_distance(const CurvePoints& reference, const CurvePoints& test, double shift,
+                     double volts, double amperes) {
+    const std::vector<Scaled> ref = scaled(reference, shift, volts, amperes);
+    const std::vector<Scaled> tst = scaled(test, 0, volts, amperes);
+    return std::sqrt((squared_distances(tst, ref) + squared_distances(ref, tst)) /
+                     static_cast<double>(ref.size() + tst.size()));
 }
 
-}  // namespace tarvel::report
+}  // namespace tarvel::appcore::report

@@ -1,4 +1,4 @@
-#include "cli/report/report_html.h"
+#include "appcore/report/report_html.h"
 
 #include <algorithm>
 #include <iterator>
@@ -7,11 +7,11 @@
 
 #include "appcore/compare_ivc.h"
 #include "appcore/plot_scale.h"
-#include "cli/report/board_map_svg.h"
-#include "cli/report/curve_plot_svg.h"
-#include "cli/report/html_text.h"
+#include "appcore/report/board_map_svg.h"
+#include "appcore/report/curve_plot_svg.h"
+#include "appcore/report/html_text.h"
 
-namespace tarvel::report {
+namespace tarvel::appcore::report {
 namespace {
 
 // The score colours of the main window; amber for pins that could not be compared.
@@ -26,6 +26,7 @@ h2 { font-size: 19px; margin: 28px 0 10px; border-bottom: 1px solid #ccc; paddin
 .count.passed { background: #4e9a06; } .count.failed { background: #cc0000; }
 .count.not-comparable { background: #ce5c00; }
 .notes li { margin: 3px 0; }
+p.note { background: #fce94f; border-left: 6px solid #c4a000; padding: 8px 12px; }
 svg.board { display: block; max-width: 100%; max-height: 80vh; border: 1px solid #ccc; }
 svg.board circle { stroke: #fff; fill-opacity: 0.85; }
 circle.passed { fill: #73d216; } circle.failed { fill: #cc0000; } circle.not-comparable { fill: #f57900; }
@@ -138,16 +139,21 @@ QString plot_figure(const PinReport& pin) {
 }
 
 QString summary(const BoardComparison& comparison, const ReportPage& title) {
+    QString notes;
+    for (const QString& note : comparison.notes) {
+        notes += QStringLiteral("<p class=\"note\">") + html_text(note) + QStringLiteral("</p>\n");
+    }
     return QStringLiteral(
                "<h1>Board test report</h1><p class=\"files\">Reference plan: <b>%1</b>"
                " · Test plan: <b>%2</b> · Pass below %3 %</p>"
                "<div class=\"summary\"><div class=\"count passed\"><b>%4</b>passed</div>"
                "<div class=\"count failed\"><b>%5</b>failed</div>"
                "<div class=\"count not-comparable\"><b>%6</b>not comparable</div></div>\n")
-        .arg(html_text(title.reference_name), html_text(title.test_name),
-             QString::number(100 * comparison.threshold, 'g', 6),
-             QString::number(comparison.passed), QString::number(comparison.failed),
-             QString::number(comparison.not_comparable));
+               .arg(html_text(title.reference_name), html_text(title.test_name),
+                    QString::number(100 * comparison.threshold, 'g', 6),
+                    QString::number(comparison.passed), QString::number(comparison.failed),
+                    QString::number(comparison.not_comparable)) +
+           notes;
 }
 
 }  // namespace
@@ -204,4 +210,4 @@ QString report_html(const BoardComparison& comparison, const std::optional<QImag
     return page + QStringLiteral("</body></html>\n");
 }
 
-}  // namespace tarvel::report
+}  // namespace tarvel::appcore::report

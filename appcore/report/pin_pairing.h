@@ -12,7 +12,7 @@
 
 #include "core/elements/board.h"
 
-namespace tarvel::report {
+namespace tarvel::appcore::report {
 
 struct PinPair {
     std::size_t element;                  // counted from 0
@@ -33,4 +33,4 @@ PlanPairing pair_pins(const core::Board& reference, const core::Board& test);
 // "element 2 (U1)", counted from 1 as people count.
 QString element_label(std::size_t element, const core::Element& record);
 
-}  // namespace tarvel::report
+}  // namespace tarvel::appcore::report

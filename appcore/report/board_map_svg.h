@@ -7,9 +7,9 @@
 #include <QString>
 #include <vector>
 
-#include "cli/report/board_comparison.h"
+#include "appcore/report/board_comparison.h"
 
-namespace tarvel::report {
+namespace tarvel::appcore::report {
 
 QString board_map_svg(const QImage& image, const std::vector<PinReport>& pins);
 
@@ -19,4 +19,4 @@ QString verdict_class(Verdict verdict);
 // The page anchor of a pin's table row.
 QString row_anchor(const PinReport& pin);
 
-}  // namespace tarvel::report
+}  // namespace tarvel::appcore::report

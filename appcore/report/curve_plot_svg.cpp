@@ -1,10 +1,10 @@
-#include "cli/report/curve_plot_svg.h"
+#include "appcore/report/curve_plot_svg.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-namespace tarvel::report {
+namespace tarvel::appcore::report {
 namespace {
 
 constexpr int WIDTH = 400;
@@ -145,4 +145,4 @@ QString curve_plot_svg(const core::IVCurve& reference, const core::IVCurve& test
              loop(reference, axes, "reference") + loop(test, axes, "test"));
 }
 
-}  // namespace tarvel::report
+}  // namespace tarvel::appcore::report

@@ -1,6 +1,6 @@
-#include "cli/report/html_text.h"
+#include "appcore/report/html_text.h"
 
-namespace tarvel::report {
+namespace tarvel::appcore::report {
 
 QString html_text(const QString& text) {
     QString kept;
@@ -14,4 +14,4 @@ QString html_text(const QString& text) {
     return kept.toHtmlEscaped();
 }
 
-}  // namespace tarvel::report
+}  // namespace tarvel::appcore::report

@@ -11,7 +11,7 @@
 #include "appcore/plot_scale.h"
 #include "core/elements/iv_curve.h"
 
-namespace tarvel::report {
+namespace tarvel::appcore::report {
 
 // The axes, grid, scale numbers and titles of a plot with the given half-widths, as an SVG
 // group with the given id, defined once per page and drawn under every plot of that scale.
@@ -20,4 +20,4 @@ QString plot_axes_svg(const appcore::PlotHalfWidths& scale, const QString& id);
 QString curve_plot_svg(const core::IVCurve& reference, const core::IVCurve& test,
                        const appcore::PlotHalfWidths& scale, const QString& axes_id);
 
-}  // namespace tarvel::report
+}  // namespace tarvel::appcore::report

@@ -11,9 +11,9 @@
 #include <QString>
 #include <optional>
 
-#include "cli/report/board_comparison.h"
+#include "appcore/report/board_comparison.h"
 
-namespace tarvel::report {
+namespace tarvel::appcore::report {
 
 struct ReportPage {
     QString reference_name;  // the plans as the user named them
@@ -24,4 +24,4 @@ struct ReportPage {
 QString report_html(const BoardComparison& comparison, const std::optional<QImage>& board_image,
                     const ReportPage& title);
 
-}  // namespace tarvel::report
+}  // namespace tarvel::appcore::report

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "appcore/modes.h"
-#include "cli/report/curve_explanation.h"
+#include "appcore/report/curve_explanation.h"
 #include "core/elements/board.h"
 
-namespace tarvel::report {
+namespace tarvel::appcore::report {
 
 enum class Verdict { PASSED, FAILED, NOT_COMPARABLE };
 
@@ -48,7 +48,8 @@ std::optional<int> percentage(const PinReport& pin);
 struct BoardComparison {
     std::vector<PinReport> pins;  // in plan order
     QStringList shape_notes;
-    double threshold;  // a fraction: a score below it passes
+    QStringList notes;  // remarks on the comparison as a whole
+    double threshold;   // a fraction: a score below it passes
     int passed = 0;
     int failed = 0;
     int not_comparable = 0;
@@ -64,8 +65,12 @@ double default_threshold();
 BoardComparison compare_boards(const core::Board& reference, const core::Board& test,
                                double threshold);
 
+// For two plans read from one file: when some pin's test curve is a reference measurement, that
+// curve was compared with itself and a pass means nothing, which a note says.
+void note_same_file(BoardComparison& comparison);
+
 // "100Hz 5V 2.5mA".
 QString modes_name(const PinModes& modes);
 QString verdict_name(Verdict verdict);
 
-}  // namespace tarvel::report
+}  // namespace tarvel::appcore::report

@@ -6,10 +6,10 @@
 
 #include <QString>
 
-#include "cli/report/board_comparison.h"
+#include "appcore/report/board_comparison.h"
 
-namespace tarvel::report {
+namespace tarvel::appcore::report {
 
 QString report_csv(const BoardComparison& comparison);
 
-}  // namespace tarvel::report
+}  // namespace tarvel::appcore::report

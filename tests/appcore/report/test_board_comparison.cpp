@@ -5,15 +5,15 @@
 
 #include <cmath>
 
-#include "cli/report/board_comparison.h"
-#include "tests/cli/report/report_fixtures.h"
+#include "appcore/report/board_comparison.h"
+#include "tests/appcore/report/report_fixtures.h"
 
 namespace {
 
+using tarvel::appcore::report::compare_boards;
+using tarvel::appcore::report::Verdict;
 using tarvel::core::Board;
 using tarvel::core::Measurement;
-using tarvel::report::compare_boards;
-using tarvel::report::Verdict;
 namespace fx = tarvel::test;
 
 Board resistors(const std::vector<double>& ohms, bool as_reference) {
@@ -37,7 +37,8 @@ TEST(BoardComparison, PairsPinsInPlanOrderAndFindsTheChangedOne) {
         EXPECT_EQ(comparison.pins[k].test, &test.elements[0].pins[k].measurements[0]);
     }
     EXPECT_EQ(comparison.pins[1].verdict, Verdict::FAILED);
-    EXPECT_EQ(comparison.pins[1].difference, tarvel::report::DifferenceKind::RESISTANCE_HIGHER);
+    EXPECT_EQ(comparison.pins[1].difference,
+              tarvel::appcore::report::DifferenceKind::RESISTANCE_HIGHER);
     EXPECT_EQ(comparison.pins[0].verdict, Verdict::PASSED);
     EXPECT_EQ(comparison.passed, 2);
     EXPECT_EQ(comparison.failed, 1);
@@ -72,7 +73,32 @@ TEST(BoardComparison, SaysHowThePlansShapesDifferInsteadOfGuessing) {
         EXPECT_EQ(comparison.passed, static_cast<int>(c.pins) - c.not_comparable);
         EXPECT_EQ(comparison.pins.back().verdict, Verdict::NOT_COMPARABLE);
         EXPECT_EQ(comparison.pins.back().explanation, c.reason);
+        ASSERT_TRUE(comparison.pins.back().modes) << "the modes of the pin that exists";
+        EXPECT_EQ(tarvel::appcore::report::modes_name(*comparison.pins.back().modes),
+                  "100Hz 5V 2.5mA");
         EXPECT_TRUE(comparison.shape_notes.contains(c.note))
+            << comparison.shape_notes.join('|').toStdString();
+    }
+}
+
+TEST(BoardComparison, NotesAgreeInNumberWithTheirCount) {
+    const Measurement good = fx::reference_measurement(fx::resistor_curve(1000));
+    const Measurement other_modes(tarvel::core::MeasurementSettings(10000, 4750, 12, 100),
+                                  fx::resistor_curve(1000));
+    const Board reference = fx::board_of({{good}, {good}});
+    struct Case {
+        Board test;
+        QString note;
+    };
+    const Case cases[] = {
+        {fx::board_of({{other_modes}, {good}}),
+         "1 pin of the test plan was measured with other modes than the reference"},
+        {fx::board_of({{other_modes}, {other_modes}}),
+         "2 pins of the test plan were measured with other modes than the reference"},
+    };
+    for (const Case& c : cases) {
+        const auto comparison = compare_boards(reference, c.test, 0.15);
+        EXPECT_EQ(comparison.shape_notes, QStringList{c.note})
             << comparison.shape_notes.join('|').toStdString();
     }
 }
@@ -85,7 +111,7 @@ TEST(BoardComparison, AScoreEqualToTheThresholdFails) {
     EXPECT_EQ(compare_boards(reference, test, score).pins[0].verdict, Verdict::FAILED);
     EXPECT_EQ(compare_boards(reference, test, std::nextafter(score, 1.0)).pins[0].verdict,
               Verdict::PASSED);
-    EXPECT_EQ(tarvel::report::default_threshold(), 0.15);
+    EXPECT_EQ(tarvel::appcore::report::default_threshold(), 0.15);
 }
 
 TEST(BoardComparison, TakesTheTestMeasurementElseTheReferenceOfAPlanWrittenOnTheBoard) {
@@ -104,6 +130,8 @@ TEST(BoardComparison, APinThatCannotBeComparedNeverPasses) {
     using tarvel::core::IVCurve;
     const Measurement good = fx::reference_measurement(fx::resistor_curve(1000));
     const IVCurve nan_curve({NAN, NAN, NAN}, {NAN, NAN, NAN});
+    const IVCurve one_point({1e-4, NAN}, {0.5, 0.6});
+    const IVCurve two_points({1e-4, -1e-4}, {0.5, -0.5});
     IVCurve ragged = fx::resistor_curve(1000);
     ragged.currents.resize(5);
     const tarvel::core::MeasurementSettings no_mode(10000, 4751, 5, 100);
@@ -125,6 +153,18 @@ TEST(BoardComparison, APinThatCannotBeComparedNeverPasses) {
          {good},
          {fx::test_measurement(nan_curve)},
          "the test curve has 0 finite points"},
+        {"test curve of one finite point",
+         {good},
+         {fx::test_measurement(one_point)},
+         "the test curve has 1 finite point, fewer than 5"},
+        {"test curve of two points",
+         {good},
+         {fx::test_measurement(two_points)},
+         "the test curve has 2 finite points, fewer than 5"},
+        {"test curve beyond the probe's range",
+         {good},
+         {fx::test_measurement(fx::huge_voltage_curve())},
+         "the test curve reaches 1e+308 V, beyond 10 × the probe's 5 V"},
         {"reference curve without finite points",
          {fx::reference_measurement(nan_curve)},
          {good},

@@ -4,14 +4,14 @@
 
 #include <QImage>
 
-#include "cli/report/report_csv.h"
-#include "cli/report/report_html.h"
-#include "tests/cli/report/report_fixtures.h"
+#include "appcore/report/report_csv.h"
+#include "appcore/report/report_html.h"
+#include "tests/appcore/report/report_fixtures.h"
 
 namespace {
 
+using tarvel::appcore::report::compare_boards;
 using tarvel::core::Board;
-using tarvel::report::compare_boards;
 namespace fx = tarvel::test;
 
 const char* const HOSTILE = "<script>alert(1)</script> %1 \"q\" =HYPERLINK(\"x\")";
@@ -33,7 +33,7 @@ struct Plans {
 TEST(ReportCsv, HoldsOneQuotedRowPerPinWithFormulasDisarmed) {
     const Plans plans;
     const QString csv =
-        tarvel::report::report_csv(compare_boards(plans.reference, plans.test, 0.15));
+        tarvel::appcore::report::report_csv(compare_boards(plans.reference, plans.test, 0.15));
     const QStringList lines = csv.split('\n');
     ASSERT_EQ(lines.size(), 5);  // header, three pins, the empty rest after the last line end
     EXPECT_EQ(lines[0],
@@ -49,7 +49,7 @@ TEST(ReportCsv, HoldsOneQuotedRowPerPinWithFormulasDisarmed) {
     Plans formula;
     formula.reference.elements[0].pins[0].comment = "=1+1";
     const QString armed =
-        tarvel::report::report_csv(compare_boards(formula.reference, formula.test, 0.15));
+        tarvel::appcore::report::report_csv(compare_boards(formula.reference, formula.test, 0.15));
     EXPECT_TRUE(armed.contains(",\"'=1+1\",")) << armed.toStdString();
 }
 
@@ -57,7 +57,7 @@ TEST(ReportHtml, DrawsOnlyTheFailingPinsAndEscapesThePlansText) {
     const Plans plans;
     const auto comparison = compare_boards(plans.reference, plans.test, 0.15);
     const QString page =
-        tarvel::report::report_html(comparison, std::nullopt, {"<ref>.uzf", "test.uzf"});
+        tarvel::appcore::report::report_html(comparison, std::nullopt, {"<ref>.uzf", "test.uzf"});
     EXPECT_FALSE(page.contains("<script")) << "plan text became markup";
     EXPECT_TRUE(page.contains("&lt;script&gt;alert(1)&lt;/script&gt; %1 &quot;q&quot;"));
     EXPECT_TRUE(page.contains("&lt;ref&gt;.uzf"));
@@ -70,8 +70,8 @@ TEST(ReportHtml, DrawsOnlyTheFailingPinsAndEscapesThePlansText) {
     EXPECT_LT(page.indexOf("<tr id=\"pin-1-2\""), page.indexOf("<tr id=\"pin-1-3\""));
     EXPECT_LT(page.indexOf("<tr id=\"pin-1-3\""), page.indexOf("<tr id=\"pin-1-1\""));
 
-    const QString every =
-        tarvel::report::report_html(comparison, std::nullopt, {"ref.uzf", "test.uzf", true});
+    const QString every = tarvel::appcore::report::report_html(comparison, std::nullopt,
+                                                               {"ref.uzf", "test.uzf", true});
     EXPECT_EQ(every.count("<figure "), 2) << "the passed pin too, never the one not compared";
     EXPECT_TRUE(every.contains("<figure id=\"plot-pin-1-1\">"));
 }
@@ -81,7 +81,8 @@ TEST(ReportHtml, MarksEveryPinOnTheBoardImageCarriedInThePage) {
     QImage image(320, 120, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
     const auto comparison = compare_boards(plans.reference, plans.test, 0.15);
-    const QString page = tarvel::report::report_html(comparison, image, {"ref.uzf", "test.uzf"});
+    const QString page =
+        tarvel::appcore::report::report_html(comparison, image, {"ref.uzf", "test.uzf"});
     EXPECT_TRUE(page.contains("<image href=\"data:image/"));
     EXPECT_EQ(page.count("<circle class=\"passed\""), 1);
     EXPECT_EQ(page.count("<circle class=\"failed\""), 1);

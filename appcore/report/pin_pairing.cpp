@@ -1,15 +1,10 @@
-#include "cli/report/pin_pairing.h"
+#include "appcore/report/pin_pairing.h"
 
 #include <algorithm>
 
-namespace tarvel::report {
-namespace {
+#include "appcore/report/count_text.h"
 
-QString count(std::size_t n, const char* one, const char* many) {
-    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
-}
-
-}  // namespace
+namespace tarvel::appcore::report {
 
 QString element_label(std::size_t element, const core::Element& record) {
     QString label = QStringLiteral("element %1").arg(element + 1);
@@ -25,8 +20,8 @@ PlanPairing pair_pins(const core::Board& reference, const core::Board& test) {
     const std::size_t test_elements = test.elements.size();
     if (ref_elements != test_elements) {
         pairing.shape_notes << QStringLiteral("the reference plan has %1, the test plan %2")
-                                   .arg(count(ref_elements, "element", "elements"),
-                                        count(test_elements, "element", "elements"));
+                                   .arg(count_text(ref_elements, "element", "elements"),
+                                        count_text(test_elements, "element", "elements"));
     }
     for (std::size_t e = 0; e < std::max(ref_elements, test_elements); ++e) {
         const core::Element* ref = e < ref_elements ? &reference.elements[e] : nullptr;
@@ -40,8 +35,8 @@ PlanPairing pair_pins(const core::Board& reference, const core::Board& test) {
                     << QStringLiteral(
                            "%1 has %2 in the reference plan, %3 in "
                            "the test plan")
-                           .arg(element_label(e, record), count(ref_pins, "pin", "pins"),
-                                count(test_pins, "pin", "pins"));
+                           .arg(element_label(e, record), count_text(ref_pins, "pin", "pins"),
+                                count_text(test_pins, "pin", "pins"));
             }
             if (ref->name != tst->name) {
                 pairing.shape_notes << QStringLiteral(
@@ -59,4 +54,4 @@ PlanPairing pair_pins(const core::Board& reference, const core::Board& test) {
     return pairing;
 }
 
-}  // namespace tarvel::report
+}  // namespace tarvel::appcore::report

@@ -1,7 +1,8 @@
 #pragma once
 
 // Curves and plans for the report tests: the simulated measurer's resistor and capacitor and
-// hand-made diode curves, all in the modes 100Hz 5V 2.5mA.
+// hand-made diode curves (a rounded junction and the stand-ins' ideal one), all in the modes 100Hz
+// 5V 2.5mA.
 
 #include <vector>
 
@@ -19,6 +20,12 @@ core::IVCurve capacitor_curve(double farads);
 // A silicon-like junction behind the probe's internal resistance: no current below the knee
 // voltage, then a steep rise.
 core::IVCurve diode_curve(double knee_volts);
+// The RAVO stand-ins' diode: the voltage held at the knee while current flows, with their
+// 0.01 V noise.
+core::IVCurve standin_diode_curve(double knee_volts);
+
+// A resistor's curve with its voltages at ±1e308 V, as a corrupt or hostile plan may hold.
+core::IVCurve huge_voltage_curve();
 
 core::Measurement reference_measurement(const core::IVCurve& curve);
 core::Measurement test_measurement(const core::IVCurve& curve);

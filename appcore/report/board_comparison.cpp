@@ -1,13 +1,15 @@
-#include "cli/report/board_comparison.h"
+#include "appcore/report/board_comparison.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "appcore/compare_ivc.h"
-#include "cli/mode_names.h"
-#include "cli/report/pin_pairing.h"
+#include "appcore/mode_names.h"
+#include "appcore/report/count_text.h"
+#include "appcore/report/pin_pairing.h"
 #include "core/errors.h"
 
-namespace tarvel::report {
+namespace tarvel::appcore::report {
 namespace {
 
 // Why a pin could not be compared; its text goes into the report.
@@ -41,14 +43,15 @@ PinModes modes_of(const core::MeasurementSettings& settings, const char* plan) {
     }
 }
 
+// The test measurement taken with the wanted settings, else the first one, else the reference.
 const core::Measurement* measurement_to_test(const core::Pin& pin,
-                                             const core::MeasurementSettings& wanted) {
+                                             const core::MeasurementSettings* wanted) {
     const core::Measurement* first_test = nullptr;
     const core::Measurement* reference = nullptr;
     for (const core::Measurement& m : pin.measurements) {
         if (m.is_reference.value_or(false)) {
             reference = reference != nullptr ? reference : &m;
-        } else if (m.settings == wanted) {
+        } else if (wanted != nullptr && m.settings == *wanted) {
             return &m;
         } else if (first_test == nullptr) {
             first_test = &m;
@@ -72,7 +75,8 @@ const core::Measurement* reference_measurement(const core::Pin& pin) {
     throw NotComparable(QStringLiteral("the reference pin has no reference measurement"));
 }
 
-CurvePoints comparable_points(const core::IVCurve& curve, const char* plan) {
+CurvePoints comparable_points(const core::IVCurve& curve, const char* plan,
+                              const core::MeasurementSettings& settings) {
     try {
         curve.validate();
     } catch (const ValueError& error) {
@@ -80,25 +84,38 @@ CurvePoints comparable_points(const core::IVCurve& curve, const char* plan) {
             QStringLiteral("the %1 curve: %2").arg(QLatin1String(plan), error.what()));
     }
     CurvePoints points = finite_points(curve);
-    if (points.size() < 2) {
-        throw NotComparable(QStringLiteral("the %1 curve has %2 finite points")
-                                .arg(QLatin1String(plan))
-                                .arg(points.size()));
+    if (const std::optional<QString> fault = curve_fault(points, settings)) {
+        throw NotComparable(QStringLiteral("the %1 curve %2").arg(QLatin1String(plan), *fault));
     }
     return points;
 }
 
+// The modes of the curve a pin alone in its plan would be compared by, when it has one.
+std::optional<PinModes> lone_pin_modes(const core::Pin& pin, bool in_reference_plan) {
+    try {
+        const core::Measurement* measurement =
+            in_reference_plan ? reference_measurement(pin) : measurement_to_test(pin, nullptr);
+        if (measurement != nullptr) {
+            return modes_of(measurement->settings, in_reference_plan ? "reference" : "test");
+        }
+    } catch (const NotComparable&) {
+    }
+    return std::nullopt;
+}
+
 void score_pin(PinReport& report, const PinPair& pair, double threshold) {
     if (pair.reference == nullptr) {
+        report.modes = lone_pin_modes(*pair.test, false);
         throw NotComparable(QStringLiteral("pin only in the test plan"));
     }
     if (pair.test == nullptr) {
+        report.modes = lone_pin_modes(*pair.reference, true);
         throw NotComparable(QStringLiteral("pin missing from the test plan"));
     }
     report.reference = reference_measurement(*pair.reference);
     const core::MeasurementSettings& settings = report.reference->settings;
     report.modes = modes_of(settings, "reference");
-    report.test = measurement_to_test(*pair.test, settings);
+    report.test = measurement_to_test(*pair.test, &settings);
     if (report.test == nullptr) {
         throw NotComparable(QStringLiteral("the test pin has no measurement"));
     }
@@ -109,8 +126,8 @@ void score_pin(PinReport& report, const PinPair& pair, double threshold) {
         throw OtherModes(QStringLiteral("measured with other modes in the test plan (%1)")
                              .arg(modes_name(test_modes)));
     }
-    const CurvePoints ref_points = comparable_points(report.reference->ivc, "reference");
-    const CurvePoints test_points = comparable_points(report.test->ivc, "test");
+    const CurvePoints ref_points = comparable_points(report.reference->ivc, "reference", settings);
+    const CurvePoints test_points = comparable_points(report.test->ivc, "test", settings);
 
     double score = 0;
     try {
@@ -139,8 +156,8 @@ double default_threshold() {
 
 QString modes_name(const PinModes& modes) {
     return QStringLiteral("%1 %2 %3")
-        .arg(cli::frequency_name(modes.frequency), cli::voltage_name(modes.voltage),
-             cli::current_name(modes.current));
+        .arg(frequency_name(modes.frequency), voltage_name(modes.voltage),
+             current_name(modes.current));
 }
 
 QString verdict_name(Verdict verdict) {
@@ -162,7 +179,7 @@ BoardComparison compare_boards(const core::Board& reference, const core::Board& 
     comparison.shape_notes = std::move(pairing.shape_notes);
     comparison.threshold = threshold;
     comparison.pins.reserve(pairing.pairs.size());
-    int other_modes = 0;
+    std::size_t other_modes = 0;
     for (const PinPair& pair : pairing.pairs) {
         const core::Pin& place = pair.reference != nullptr ? *pair.reference : *pair.test;
         PinReport report{pair.element,
@@ -192,18 +209,28 @@ BoardComparison compare_boards(const core::Board& reference, const core::Board& 
         comparison.pins.push_back(std::move(report));
     }
     if (other_modes > 0) {
-        comparison.shape_notes << QStringLiteral(
-                                      "%1 of the test plan were measured with other "
-                                      "modes than the reference")
-                                      .arg(other_modes == 1
-                                               ? QStringLiteral("1 pin")
-                                               : QStringLiteral("%1 pins").arg(other_modes));
+        comparison.shape_notes
+            << QStringLiteral("%1 of the test plan %2 measured with other modes than the reference")
+                   .arg(count_text(other_modes, "pin", "pins"),
+                        QLatin1String(other_modes == 1 ? "was" : "were"));
     }
     return comparison;
+}
+
+void note_same_file(BoardComparison& comparison) {
+    const bool self_compared =
+        std::any_of(comparison.pins.begin(), comparison.pins.end(), [](const PinReport& pin) {
+            return pin.test != nullptr && pin.test->is_reference.value_or(false);
+        });
+    if (self_compared) {
+        comparison.notes << QStringLiteral(
+            "the reference and test plans are the same file and its reference curves were "
+            "compared with themselves: a pass means nothing");
+    }
 }
 
 std::optional<int> percentage(const PinReport& pin) {
     return pin.score ? appcore::score_percent(*pin.score) : std::nullopt;
 }
 
-}  // namespace tarvel::report
+}  // namespace tarvel::appcore::report

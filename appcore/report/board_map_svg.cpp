@@ -1,12 +1,12 @@
-#include "cli/report/board_map_svg.h"
+#include "appcore/report/board_map_svg.h"
 
 #include <QBuffer>
 #include <algorithm>
 #include <cmath>
 
-#include "cli/report/html_text.h"
+#include "appcore/report/html_text.h"
 
-namespace tarvel::report {
+namespace tarvel::appcore::report {
 namespace {
 
 // A photograph wider than this is sent smaller; markers keep the plan's coordinates.
@@ -64,4 +64,4 @@ QString board_map_svg(const QImage& image, const std::vector<PinReport>& pins) {
     return svg + QStringLiteral("</g></svg>");
 }
 
-}  // namespace tarvel::report
+}  // namespace tarvel::appcore::report

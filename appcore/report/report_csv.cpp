@@ -1,11 +1,11 @@
-#include "cli/report/report_csv.h"
+#include "appcore/report/report_csv.h"
 
 #include <QStringList>
 
 #include "appcore/compare_ivc.h"
 #include "core/number_format.h"
 
-namespace tarvel::report {
+namespace tarvel::appcore::report {
 namespace {
 
 // Text from the plans is quoted, and a cell that a spreadsheet would run as a formula gets a
@@ -41,4 +41,4 @@ QString report_csv(const BoardComparison& comparison) {
     return csv;
 }
 
-}  // namespace tarvel::report
+}  // namespace tarvel::appcore::report

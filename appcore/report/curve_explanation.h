@@ -1,0 +1,55 @@
+#pragma once
+
+// What a difference between a test curve and its reference curve looks like, in the words of
+// a repair technician, each with the figure that shows it: an open or a short (or one that is
+// gone), a changed resistance, a changed loop (a capacitance), a moved junction knee, or a
+// shape that none of these fits.
+
+#include <QString>
+#include <cstddef>
+#include <optional>
+
+#include "appcore/report/curve_features.h"
+#include "core/elements/measurement_settings.h"
+
+namespace tarvel::appcore::report {
+
+enum class DifferenceKind {
+    SAME,
+    OPEN,
+    SHORT,
+    OPEN_REMOVED,   // the reference carries next to no current, the test curve does
+    SHORT_REMOVED,  // the reference has next to no voltage, the test curve has
+    RESISTANCE_LOWER,
+    RESISTANCE_HIGHER,
+    LOOP_LARGER,
+    LOOP_SMALLER,
+    KNEE_SHIFT,
+    SHAPE_DIFFERS,
+};
+
+struct Explanation {
+    DifferenceKind kind;
+    // The number the text states: a ratio, volts, milliamperes or a percentage; 0 when the
+    // text gives only a reason.
+    double figure;
+    QString text;  // such as "resistance 0.48 × reference" or "knee shifted +0.21 V"
+};
+
+// Fewer points than this make no loop whose shape could be told.
+constexpr std::size_t MIN_CURVE_POINTS = 5;
+
+// Why a curve measured with `settings` cannot be explained, such as "has 2 finite points,
+// fewer than 5" or "reaches 1e+308 V, beyond 10 × the probe's 5 V": too few points, or values
+// far beyond the probe's open-circuit voltage or short-circuit current, which no probe
+// measures. Absent when it can be.
+std::optional<QString> curve_fault(const CurvePoints& points,
+                                   const core::MeasurementSettings& settings);
+
+// Both curves as their finite points, measured with `settings`, whose probe amplitude and
+// internal resistance give the full scale that "next to nothing" is judged on. A curve with a
+// fault, or curves with no full scale to judge on, differ in shape for the reason given.
+Explanation explain_difference(const CurvePoints& reference, const CurvePoints& test,
+                               const core::MeasurementSettings& settings);
+
+}  // namespace tarvel::appcore::report
