@@ -229,65 +229,44 @@ double peak_voltage(const app::ChannelCurve& slot) {
 }
 
 TEST_F(WorkerRavo, APairCarriesOnlyModesEveryDeviceTook) {
-    plug({{A, {}}, {B, {}}});
-    app::MeasuringEnvironment quick = environment();
-    quick.resume_delay = std::chrono::milliseconds(20);
-    WorkerRun run(make_worker(A, B, quick));
-    run.start_and_request();
-    ASSERT_TRUE(run.wait_until([&] { return !run.deliveries.empty(); }));
+    // Channel B refuses 12 V; the operator keeps it, or goes back to 5 V while B still refuses.
+    for (const bool going_back : {false, true}) {
+        SCOPED_TRACE(going_back ? "going back to 5 V" : "keeping 12 V");
+        plug({{A, {}}, {B, {}}});
+        app::MeasuringEnvironment quick = environment();
+        quick.resume_delay = std::chrono::milliseconds(20);
+        WorkerRun run(make_worker(A, B, quick));
+        run.start_and_request();
+        ASSERT_TRUE(run.wait_until([&] { return !run.deliveries.empty(); }));
 
-    // Channel B refuses every settings record from now on, and stays open.
-    Device refusing;
-    refusing.more = {{"failing_calls", {{"ravo_set_measurement_settings", -3}}}};
-    plug({{A, {}}, {B, refusing}});
-    run.call([](OscilloscopeMeasurer& w) { w.set_voltage(appcore::Voltage::VOLTAGE_12V); });
-    ASSERT_TRUE(run.wait_until([&] { return run.errors.size() == 1; }));
-    QTest::qWait(200);
-    const std::size_t refused = run.deliveries.size();
-    EXPECT_TRUE(
-        run.errors.front().contains(QStringLiteral("ravo_set_measurement_settings on ") + B))
-        << run.errors.front().toStdString();
-
-    plug({{A, {}}, {B, {}}});
-    ASSERT_TRUE(run.wait_until([&] { return run.deliveries.size() >= refused + 3; }));
-    for (const Delivery& delivery : run.deliveries) {
-        if (delivery.voltage == appcore::Voltage::VOLTAGE_12V) {
-            // 12 V through 4750 ohms into 1 kOhm peaks near 2.1 V; 5 V near 0.87 V.
-            EXPECT_GT(peak_voltage(delivery.test), 1.5);
-            EXPECT_GT(peak_voltage(delivery.reference), 1.5);
-        } else {
-            EXPECT_LT(peak_voltage(delivery.test), 1.2);
+        Device refusing;
+        refusing.more = {{"failing_calls", {{"ravo_set_measurement_settings", -3}}}};
+        plug({{A, {}}, {B, refusing}});
+        run.call([](OscilloscopeMeasurer& w) { w.set_voltage(appcore::Voltage::VOLTAGE_12V); });
+        ASSERT_TRUE(run.wait_until([&] { return run.errors.size() == 1; }));
+        EXPECT_TRUE(
+            run.errors.front().contains(QStringLiteral("ravo_set_measurement_settings on ") + B))
+            << run.errors.front().toStdString();
+        if (going_back) {
+            run.call([](OscilloscopeMeasurer& w) { w.set_voltage(appcore::Voltage::VOLTAGE_5V); });
         }
-    }
-    EXPECT_EQ(run.deliveries.back().voltage, appcore::Voltage::VOLTAGE_12V);
-}
+        QTest::qWait(200);
+        const std::size_t refused = run.deliveries.size();
 
-TEST_F(WorkerRavo, GoingBackToTheOldModesAfterARefusalAppliesThemAgain) {
-    plug({{A, {}}, {B, {}}});
-    app::MeasuringEnvironment quick = environment();
-    quick.resume_delay = std::chrono::milliseconds(20);
-    WorkerRun run(make_worker(A, B, quick));
-    run.start_and_request();
-    ASSERT_TRUE(run.wait_until([&] { return !run.deliveries.empty(); }));
-
-    // A takes 12 V, B refuses it; the operator goes back to 5 V while B still refuses.
-    Device refusing;
-    refusing.more = {{"failing_calls", {{"ravo_set_measurement_settings", -3}}}};
-    plug({{A, {}}, {B, refusing}});
-    run.call([](OscilloscopeMeasurer& w) { w.set_voltage(appcore::Voltage::VOLTAGE_12V); });
-    ASSERT_TRUE(run.wait_until([&] { return run.errors.size() == 1; }));
-    run.call([](OscilloscopeMeasurer& w) { w.set_voltage(appcore::Voltage::VOLTAGE_5V); });
-    QTest::qWait(200);
-    const std::size_t refused = run.deliveries.size();
-
-    plug({{A, {}}, {B, {}}});
-    ASSERT_TRUE(run.wait_until([&] { return run.deliveries.size() >= refused + 3; }));
-    for (const Delivery& delivery : run.deliveries) {
-        ASSERT_EQ(delivery.voltage, appcore::Voltage::VOLTAGE_5V);
-        // 5 V through 4750 ohms into 1 kOhm peaks near 0.87 V on both channels; A left at
-        // 12 V would peak near 2.1 V.
-        EXPECT_LT(peak_voltage(delivery.reference), 1.2);
-        EXPECT_LT(peak_voltage(delivery.test), 1.2);
+        plug({{A, {}}, {B, {}}});
+        ASSERT_TRUE(run.wait_until([&] { return run.deliveries.size() >= refused + 3; }));
+        for (const Delivery& delivery : run.deliveries) {
+            // 12 V through 4750 ohms into 1 kOhm peaks near 2.1 V; 5 V near 0.87 V.
+            if (delivery.voltage == appcore::Voltage::VOLTAGE_12V) {
+                EXPECT_GT(peak_voltage(delivery.test), 1.5);
+                EXPECT_GT(peak_voltage(delivery.reference), 1.5);
+            } else {
+                EXPECT_LT(peak_voltage(delivery.test), 1.2);
+                EXPECT_LT(peak_voltage(delivery.reference), 1.2);
+            }
+        }
+        EXPECT_EQ(run.deliveries.back().voltage,
+                  going_back ? appcore::Voltage::VOLTAGE_5V : appcore::Voltage::VOLTAGE_12V);
     }
 }
 
