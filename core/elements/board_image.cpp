@@ -26,13 +26,20 @@ QImage read_upright_image(const std::string& path) {
     }
     QImageReader reader(&file);
     reader.setAutoTransform(true);
+    // The decoder is chosen by content, and Qt has more than the photograph formats: an SVG
+    // "photograph" would draw any image file of the computer into the board (and the next
+    // save would pack it into the plan).
+    const QByteArray format = reader.format();
+    if (format != "png" && format != "jpeg" && format != "bmp") {
+        throw ValueError("Image file '" + path + "' is not a PNG, JPEG or BMP image");
+    }
     // Refused before decoding, so that a small file cannot demand gigabytes.
     const QSize size = reader.size();
     if (!size.isValid() || qint64{size.width()} * size.height() > MAX_BOARD_IMAGE_PIXELS) {
         throw ValueError("Image file '" + path + "' is not a board photograph of at most " +
                          std::to_string(MAX_BOARD_IMAGE_PIXELS / 1000000) + " megapixels");
     }
-    const bool is_png = reader.format() == "png";
+    const bool is_png = format == "png";
     QImage image = reader.read();
     if (image.isNull()) {
         throw ValueError("Cannot read image file '" + path +

@@ -92,6 +92,26 @@ std::function<void(const std::string&)> value_error_naming_the_file() {
     };
 }
 
+// An SVG "photograph" that draws the image file at path.
+QByteArray svg_drawing(const QString& path) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+           "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"8\" height=\"6\">"
+           "<image xlink:href=\"" +
+           path.toUtf8() + "\" width=\"8\" height=\"6\"/></svg>";
+}
+
+template <typename Kind>
+std::function<void(const std::string&)> error_saying(const std::string& text) {
+    return [text](const std::string& file) {
+        try {
+            load_board_from_duza(file);
+            ADD_FAILURE() << "no error";
+        } catch (const Kind& e) {
+            EXPECT_NE(e.message().find(text), std::string::npos) << e.message();
+        }
+    };
+}
+
 template <typename Kind>
 std::function<void(const std::string&)> throws() {
     return [](const std::string& file) { EXPECT_THROW(load_board_from_duza(file), Kind); };
@@ -340,6 +360,11 @@ TEST_F(BoardFileInput, HostileOrBrokenFilesGiveAClearError) {
                             {{"pcb_image_path", dir_.filePath("outside.png").toStdString()}}))}},
          {},
          throws<ValueError>()},
+        {"image of another format drawing an outside file",
+         {{"plan.json", text_of(duza_document({{"pcb_image_path", "img.png"}}))},
+          {"img.png", svg_drawing(dir_.filePath(QStringLiteral("outside.png")))}},
+         {},
+         error_saying<ValueError>("is not a PNG, JPEG or BMP image")},
         {"schema failure",
          {{"plan.json", "{\"elements\": 1, \"version\": \"1.1.2\"}"}},
          {},
