@@ -59,47 +59,37 @@ ArchivePtr open_for_reading(const std::string& path) {
     return ArchivePtr(archive);
 }
 
-// The member's content, with room for a parser's padding after it.
-std::string read_member(zip_t* archive, zip_uint64_t index, const std::string& name,
-                        zip_uint64_t declared_size, std::int64_t& budget) {
+// The member's content, with room for a parser's padding after it. The declared size is
+// checked against the limit before, and the content against the declared size: a member
+// that unpacks to more than its headers say is read no further than one byte beyond.
+std::string read_member(zip_t* archive, const std::string& archive_path, zip_uint64_t index,
+                        const std::string& name, zip_uint64_t declared_size) {
     std::unique_ptr<zip_file_t, MemberCloser> member(zip_fopen_index(archive, index, 0));
     if (!member) {
-        throw ValueError("Cannot read archive member '" + name + "': " + zip_strerror(archive));
+        throw ValueError("Cannot read member '" + name + "' of archive '" + archive_path +
+                         "': " + zip_strerror(archive));
     }
-    constexpr std::size_t CHUNK = 1 << 20;
-    // The declared size is only a hint (it may lie), within what the budget allows; read to
-    // it, the content is never moved.
-    const auto hint = std::min<zip_uint64_t>(
-        declared_size, static_cast<zip_uint64_t>(std::max<std::int64_t>(budget, 0)));
-    std::string content = JsonDocument::text_buffer(static_cast<std::size_t>(hint));
-    for (;;) {
-        const std::size_t at = content.size();
-        const std::size_t usable = content.capacity() - JsonDocument::PADDING;
-        const std::size_t room = usable > at ? usable - at : 0;
-        zip_int64_t n = 0;
-        if (room > 0) {
-            const std::size_t chunk = std::min(room, CHUNK);
-            content.resize(at + chunk);
-            n = zip_fread(member.get(), content.data() + at, chunk);
-            content.resize(at + static_cast<std::size_t>(std::max<zip_int64_t>(n, 0)));
-        } else {
-            char more[4096];
-            n = zip_fread(member.get(), more, sizeof more);
-            content.append(more, static_cast<std::size_t>(std::max<zip_int64_t>(n, 0)));
-        }
+    const auto wanted = static_cast<std::size_t>(declared_size) + 1;
+    std::string content = JsonDocument::text_buffer(wanted);
+    content.resize(wanted);
+    std::size_t at = 0;
+    while (at < wanted) {
+        const zip_int64_t n = zip_fread(member.get(), content.data() + at, wanted - at);
         if (n < 0) {
-            throw ValueError("Cannot read archive member '" + name +
+            throw ValueError("Cannot read member '" + name + "' of archive '" + archive_path +
                              "': " + zip_file_strerror(member.get()));
         }
         if (n == 0) {
-            return content;
+            break;
         }
-        // The declared sizes may lie: count what is really unpacked.
-        budget -= n;
-        if (budget < 0) {
-            throw ValueError("Archive content is too large to be a board plan");
-        }
+        at += static_cast<std::size_t>(n);
     }
+    if (at != declared_size) {
+        throw ValueError("Member '" + name + "' of archive '" + archive_path +
+                         "' does not unpack to the size its headers declare");
+    }
+    content.resize(at);
+    return content;
 }
 
 void write_file(const QString& target, const std::string& content) {
@@ -148,8 +138,7 @@ std::string reduce_member_name(const std::string& name) {
     return kept.join(QLatin1Char('/')).toStdString();
 }
 
-ExtractedPlan extract_archive(const std::string& archive_path, const std::string& directory,
-                              std::int64_t max_size) {
+ExtractedPlan extract_archive(const std::string& archive_path, const std::string& directory) {
     ArchivePtr archive = open_for_reading(archive_path);
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     if (count > MAX_ARCHIVE_MEMBERS) {
@@ -184,19 +173,22 @@ ExtractedPlan extract_archive(const std::string& archive_path, const std::string
             continue;
         }
         document_found = document_found || is_document;
-        if ((stat.valid & ZIP_STAT_SIZE) != 0) {
-            if (stat.size > static_cast<zip_uint64_t>(max_size - declared)) {
-                throw ValueError("Archive '" + archive_path + "' is too large to be a board plan");
-            }
-            declared += static_cast<std::int64_t>(stat.size);
+        if ((stat.valid & ZIP_STAT_SIZE) == 0) {
+            throw ValueError("Member '" + name + "' of archive '" + archive_path +
+                             "' declares no size");
         }
-        wanted.push_back({index, name, reduced,
-                          (stat.valid & ZIP_STAT_SIZE) != 0 ? stat.size : zip_uint64_t{0},
-                          is_document});
+        const std::int64_t limit = is_document ? MAX_PLAN_DOCUMENT_SIZE : MAX_BOARD_IMAGE_FILE_SIZE;
+        if (stat.size > static_cast<zip_uint64_t>(limit) ||
+            stat.size > static_cast<zip_uint64_t>(MAX_ARCHIVE_CONTENT - declared)) {
+            throw ValueError("Member '" + name + "' of archive '" + archive_path +
+                             "' is too large to be " +
+                             (is_document ? "a board document" : "a board photograph"));
+        }
+        declared += static_cast<std::int64_t>(stat.size);
+        wanted.push_back({index, name, reduced, stat.size, is_document});
     }
 
     const QDir root(QString::fromStdString(directory));
-    std::int64_t budget = max_size;
     ExtractedPlan plan;
     for (const Wanted& member : wanted) {
         const QString target = root.filePath(QString::fromStdString(member.reduced));
@@ -205,7 +197,7 @@ ExtractedPlan extract_archive(const std::string& archive_path, const std::string
             throw OSError("Cannot create directory '" + parent.toStdString() + "'");
         }
         std::string content =
-            read_member(archive.get(), member.index, member.name, member.size, budget);
+            read_member(archive.get(), archive_path, member.index, member.name, member.size);
         if (member.is_document) {
             plan.document_path = target.toStdString();
             plan.document_text = std::move(content);

@@ -20,7 +20,7 @@ std::string reduce_member_name(const std::string& name);
 
 // The most members a board archive may hold; a plan needs two.
 inline constexpr std::int64_t MAX_ARCHIVE_MEMBERS = 1000;
-// The most an archive may unpack to: a document and an image.
+// The most all extracted members together may unpack to: a document and an image.
 inline constexpr std::int64_t MAX_ARCHIVE_CONTENT =
     MAX_PLAN_DOCUMENT_SIZE + MAX_BOARD_IMAGE_FILE_SIZE;
 
@@ -35,10 +35,10 @@ struct ExtractedPlan {
 // ends in ".json", into memory, and the members named as images (".png", ".jpg", ".jpeg",
 // ".bmp" in any letter case), as files. A missing archive is a FileNotFoundError; not a zip
 // archive, a broken member, more than MAX_ARCHIVE_MEMBERS members, two members whose reduced names
-// are the same, or extracted content above max_size bytes a ValueError; a failure to write an
-// OSError.
-ExtractedPlan extract_archive(const std::string& archive_path, const std::string& directory,
-                              std::int64_t max_size = MAX_ARCHIVE_CONTENT);
+// are the same, a document above MAX_PLAN_DOCUMENT_SIZE, an image above MAX_BOARD_IMAGE_FILE_SIZE
+// or a member that unpacks to another size than its headers declare a ValueError; a failure to
+// write an OSError.
+ExtractedPlan extract_archive(const std::string& archive_path, const std::string& directory);
 
 // A member's name and its content, in pieces.
 struct ArchiveMember {

@@ -84,7 +84,7 @@ TEST(PlanArchive, ExtractsTheDocumentAndTheImagesBelowTheDirectory) {
                                   "deep/out/img/pcb.png", "deep/out/x"}));
 }
 
-TEST(PlanArchive, RefusesBrokenOrOversizedArchives) {
+TEST(PlanArchive, RefusesBrokenArchives) {
     QTemporaryDir root;
     const std::string out = root.path().toStdString();
     const QString garbage = root.filePath(QStringLiteral("garbage.uzf"));
@@ -95,14 +95,39 @@ TEST(PlanArchive, RefusesBrokenOrOversizedArchives) {
     EXPECT_THROW(extract_archive(garbage.toStdString(), out), ValueError);
     EXPECT_THROW(extract_archive(root.filePath(QStringLiteral("none.uzf")).toStdString(), out),
                  FileNotFoundError);
+}
 
-    const std::string big = root.filePath(QStringLiteral("big.uzf")).toStdString();
-    ASSERT_TRUE(
-        test::write_zip(big, {{"a.json", QByteArray(600, ' ')}, {"b.png", QByteArray(600, 'x')}}));
-    EXPECT_THROW(extract_archive(big, out, 1000), ValueError);
-    EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("a.json"))));
-    EXPECT_EQ(extract_archive(big, out, 1200).document_path,
-              root.filePath(QStringLiteral("a.json")).toStdString());
+TEST(PlanArchive, EachMemberIsBoundAndMustUnpackToItsDeclaredSize) {
+    QTemporaryDir root;
+    const std::string out = root.path().toStdString();
+    const std::string file = root.filePath(QStringLiteral("a.uzf")).toStdString();
+    const QByteArray spaces(1000, ' ');
+    struct Case {
+        const char* member;
+        qint64 declared;
+        const char* error;  // empty: the member is read
+    };
+    const Case cases[] = {
+        {"plan.json", 1000, ""},
+        // A document above its own bound used to pass within the bound of the whole archive.
+        {"plan.json", MAX_PLAN_DOCUMENT_SIZE + 1, "too large to be a board document"},
+        {"plan.png", MAX_BOARD_IMAGE_FILE_SIZE + 1, "too large to be a board photograph"},
+        {"plan.json", 100, "does not unpack to the size its headers declare"},
+        {"plan.json", 2000, "does not unpack to the size its headers declare"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + " declared " + std::to_string(c.declared));
+        ASSERT_TRUE(test::write_zip(file, {{c.member, spaces}}));
+        ASSERT_TRUE(test::declare_size(file, static_cast<quint32>(c.declared)));
+        try {
+            extract_archive(file, out);
+            EXPECT_STREQ(c.error, "");
+        } catch (const ValueError& e) {
+            EXPECT_NE(c.error[0], '\0') << e.message();
+            EXPECT_NE(e.message().find(c.error), std::string::npos) << e.message();
+            EXPECT_NE(e.message().find(file), std::string::npos) << e.message();
+        }
+    }
 }
 
 TEST(PlanArchive, RefusesCollidingNamesAndAbsurdMemberCounts) {
