@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <functional>
 
+#include "core/elements/board_image.h"
 #include "core/errors.h"
 #include "core/filemanager/board_files.h"
+#include "core/filemanager/json_file.h"
 #include "core/filemanager/json_schema.h"
 #include "tests/support/test_support.h"
 #include "zip_fixture.h"
@@ -98,6 +100,14 @@ QByteArray svg_drawing(const QString& path) {
            "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"8\" height=\"6\">"
            "<image xlink:href=\"" +
            path.toUtf8() + "\" width=\"8\" height=\"6\"/></svg>";
+}
+
+std::string repeated(const std::string& text, int times) {
+    std::string result;
+    for (int i = 0; i < times; ++i) {
+        result += text;
+    }
+    return result;
 }
 
 template <typename Kind>
@@ -365,6 +375,20 @@ TEST_F(BoardFileInput, HostileOrBrokenFilesGiveAClearError) {
           {"img.png", svg_drawing(dir_.filePath(QStringLiteral("outside.png")))}},
          {},
          error_saying<ValueError>("is not a PNG, JPEG or BMP image")},
+        {"unused members of names no drive takes",
+         {{"plan.json", document},
+          {std::string(300, 'x') + ".png", image},
+          {repeated("a/", 30000) + "plan.png", image}},
+         {},
+         [](const std::string& file) { EXPECT_FALSE(load_board_from_duza(file).image); }},
+        {"named member of a name no drive takes",
+         {{"plan.json",
+           text_of(duza_document({{"pcb_image_path", std::string(300, 'x') + ".png"}}))},
+          {std::string(300, 'x') + ".png", image}},
+         {},
+         [](const std::string& file) {
+             EXPECT_EQ(load_board_from_duza(file).image->pixel(0, 0), qRgb(7, 7, 7));
+         }},
         {"schema failure",
          {{"plan.json", "{\"elements\": 1, \"version\": \"1.1.2\"}"}},
          {},
@@ -407,6 +431,23 @@ TEST_F(BoardFileInput, HostileOrBrokenFilesGiveAClearError) {
     EXPECT_THROW(load_board_from_duza(path("broken.json")), ValueError);
     write_file(QString::fromStdString(path("deep.json")), deeply_nested());
     value_error_naming_the_file()(path("deep.json"));
+}
+
+TEST_F(BoardFileInput, ArchivedMembersAreBoundByTheirOwnLimits) {
+    // A document above its own bound used to load within the bound of the whole archive.
+    const std::string file = path("big.uzf");
+    const std::pair<std::string, qint64> cases[] = {{"plan.json", MAX_PLAN_DOCUMENT_SIZE + 1},
+                                                    {"plan.png", MAX_BOARD_IMAGE_FILE_SIZE + 1}};
+    for (const auto& [member, declared] : cases) {
+        SCOPED_TRACE(member);
+        std::vector<std::pair<std::string, QByteArray>> members{{member, QByteArray(1000, ' ')}};
+        if (member != "plan.json") {
+            members.emplace_back("plan.json", text_of(duza_document()));
+        }
+        ASSERT_TRUE(test::write_zip(file, members));
+        ASSERT_TRUE(test::declare_size(file, static_cast<quint32>(declared)));
+        error_saying<ValueError>("is too large")(file);
+    }
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
