@@ -35,12 +35,18 @@ QImage decode_upright_image(QIODevice& device, const std::string& shown_as) {
     // save would pack it into the plan).
     const QByteArray format = reader.format();
     if (format != "png" && format != "jpeg" && format != "bmp") {
-        throw ValueError("Image file " + shown_as + " is not a PNG, JPEG or BMP image");
+        throw ValueError("Cannot read image file " + shown_as +
+                         ": it is not a PNG, JPEG or BMP image");
     }
     // Refused before decoding, so that a small file cannot demand gigabytes.
     const QSize size = reader.size();
-    if (!size.isValid() || qint64{size.width()} * size.height() > MAX_BOARD_IMAGE_PIXELS) {
-        throw ValueError("Image file " + shown_as + " is not a board photograph of at most " +
+    if (!size.isValid()) {
+        throw ValueError("Cannot read image file " + shown_as + ": its header is broken");
+    }
+    if (qint64{size.width()} * size.height() > MAX_BOARD_IMAGE_PIXELS) {
+        throw ValueError("Image file " + shown_as +
+                         " is too large to be a board photograph: " + std::to_string(size.width()) +
+                         " x " + std::to_string(size.height()) + " pixels, more than " +
                          std::to_string(MAX_BOARD_IMAGE_PIXELS / 1000000) + " megapixels");
     }
     const bool is_png = format == "png";

@@ -374,7 +374,7 @@ TEST_F(BoardFileInput, HostileOrBrokenFilesGiveAClearError) {
          {{"plan.json", text_of(duza_document({{"pcb_image_path", "img.png"}}))},
           {"img.png", svg_drawing(dir_.filePath(QStringLiteral("outside.png")))}},
          {},
-         error_saying<ValueError>("is not a PNG, JPEG or BMP image")},
+         error_saying<ValueError>("it is not a PNG, JPEG or BMP image")},
         {"unused members of names no drive takes",
          {{"plan.json", document},
           {std::string(300, 'x') + ".png", image},
@@ -388,6 +388,14 @@ TEST_F(BoardFileInput, HostileOrBrokenFilesGiveAClearError) {
          {},
          [](const std::string& file) {
              EXPECT_EQ(load_board_from_duza(file).image->pixel(0, 0), qRgb(7, 7, 7));
+         }},
+        {"unreadable image",
+         {{"plan.json", text_of(duza_document({{"pcb_image_path", "img.png"}}))},
+          {"img.png", "just text"}},
+         {},
+         [](const std::string& file) {
+             error_saying<ValueError>("Cannot read image file 'img.png' of archive '" + file +
+                                      "'")(file);
          }},
         {"schema failure",
          {{"plan.json", "{\"elements\": 1, \"version\": \"1.1.2\"}"}},
