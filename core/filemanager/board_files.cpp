@@ -191,8 +191,9 @@ std::string save_board_to_duza(const std::string& path, const Board& board) {
         members.push_back({image_name, {std::string_view(image.constData(), image.size())}});
     }
     const std::string new_archive = work->filePath(QStringLiteral("new.uzf")).toStdString();
-    write_stored_archive(new_archive, members);
-    flush_file_to_device(new_archive);
+    // A full drive is told of the plan the operator chose, not of the work file.
+    write_stored_archive(new_archive, members, archive_path);
+    flush_file_to_device(new_archive, archive_path);
     replace_file(new_archive, target);
     return archive_path;
 }

@@ -173,7 +173,8 @@ std::string PlanArchive::read(const std::string& name, std::int64_t max_size) co
 }
 
 void write_stored_archive(const std::string& archive_path,
-                          const std::vector<ArchiveMember>& members) {
+                          const std::vector<ArchiveMember>& members, const std::string& shown_as) {
+    const std::string& shown = shown_as.empty() ? archive_path : shown_as;
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* file = new_archive_file_source(archive_path, &error);
@@ -185,7 +186,7 @@ void write_stored_archive(const std::string& archive_path,
         }
         const std::string text = zip_error_strerror(&error);
         zip_error_fini(&error);
-        throw OSError("Cannot create archive '" + archive_path + "': " + text);
+        throw OSError("Cannot create archive '" + shown + "': " + text);
     }
     zip_error_fini(&error);
     ArchivePtr archive(opened);
@@ -216,8 +217,7 @@ void write_stored_archive(const std::string& archive_path,
         }
     }
     if (zip_close(archive.get()) != 0) {
-        throw OSError("Cannot write archive '" + archive_path +
-                      "': " + zip_strerror(archive.get()));
+        throw OSError("Cannot write archive '" + shown + "': " + zip_strerror(archive.get()));
     }
     archive.release();  // closed and freed by zip_close
 }

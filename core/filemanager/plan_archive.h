@@ -68,8 +68,10 @@ struct ArchiveMember {
 };
 
 // Creates a new archive (the path must not exist yet) holding the members, stored and in
-// the order given, straight from memory. An OSError on failure.
+// the order given, straight from memory. An OSError on failure, naming the archive as shown_as
+// (when given: the plan that a work file is to become).
 void write_stored_archive(const std::string& archive_path,
-                          const std::vector<ArchiveMember>& members);
+                          const std::vector<ArchiveMember>& members,
+                          const std::string& shown_as = {});
 
 }  // namespace tarvel::core
