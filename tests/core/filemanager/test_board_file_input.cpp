@@ -10,6 +10,7 @@
 
 #include "core/elements/board_image.h"
 #include "core/errors.h"
+#include "core/filemanager/board_document.h"
 #include "core/filemanager/board_files.h"
 #include "core/filemanager/json_file.h"
 #include "core/filemanager/json_schema.h"
@@ -441,6 +442,45 @@ TEST_F(BoardFileInput, HostileOrBrokenFilesGiveAClearError) {
     value_error_naming_the_file()(path("deep.json"));
 }
 
+// A document of one element holding count of the record; records are pins or measurements.
+QByteArray document_of(std::size_t count, const char* records) {
+    const QByteArray pin = R"({"x": 1, "y": 2, "iv_curves": []})";
+    QByteArray text = R"({"version": "1.1.2", "elements": [)";
+    if (records == std::string("elements")) {
+        text += QByteArray(R"({"pins": []}, )").repeated(static_cast<int>(count));
+    } else if (records == std::string("pins")) {
+        text += R"({"pins": [)" + (pin + ", ").repeated(static_cast<int>(count)) + pin + "]}, ";
+    } else {
+        text += R"({"pins": [{"x": 1, "y": 2, "iv_curves": [)" +
+                QByteArray("0, ").repeated(static_cast<int>(count)) + "0]}]}, ";
+    }
+    return text + R"({"pins": []}]})";
+}
+
+TEST_F(BoardFileInput, RecordsBeyondAnyBoardAreRefusedBeforeTheyAreRead) {
+    // Within the size bound, millions of tiny records took gigabytes (10 million empty elements
+    // 3 GB); invalid ones a tree and a validator's run over it first.
+    const std::pair<const char*, std::size_t> cases[] = {
+        {"elements", MAX_BOARD_ELEMENTS},
+        {"pins", MAX_BOARD_PINS},
+        {"measurements", MAX_BOARD_MEASUREMENTS},
+    };
+    for (const auto& [records, bound] : cases) {
+        SCOPED_TRACE(records);
+        // The document's last element is one more.
+        write_file(QString::fromStdString(path("many.json")), document_of(bound, records));
+        error_saying<ValueError>(std::string("holds more than ") + std::to_string(bound) + " " +
+                                 records)(path("many.json"));
+        value_error_naming_the_file()(path("many.json"));
+        ASSERT_TRUE(
+            test::write_zip(path("many.uzf"), {{"plan.json", document_of(bound, records)}}));
+        value_error_naming_the_file()(path("many.uzf"));
+    }
+    write_file(QString::fromStdString(path("many.json")),
+               document_of(MAX_BOARD_ELEMENTS - 1, "elements"));
+    EXPECT_EQ(load_board_from_duza(path("many.json")).elements.size(), MAX_BOARD_ELEMENTS);
+}
+
 TEST_F(BoardFileInput, ArchivedMembersAreBoundByTheirOwnLimits) {
     // A document above its own bound used to load within the bound of the whole archive.
     const std::string file = path("big.uzf");
@@ -492,13 +532,15 @@ TEST(BoardFileMemory, RunningOutOfMemoryIsAnErrorNotAnAbort) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer reserves more than the limit";
 #else
-    // 40 MB of pins without curves: hundreds of MB once parsed, above the limit set below.
+    // 40 MB of zone points of three numbers, within every bound on the records but invalid:
+    // hundreds of MB once parsed and made a tree for the report, above the limit set below.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.json"));
-    QByteArray text = R"({"version": "1.1.2", "elements": [{"pins": [{"x": 1, "y": 2})";
+    QByteArray text =
+        R"({"version": "1.1.2", "elements": [{"pins": [], "bounding_zone": [[1, 2, 3])";
     text.reserve(40 << 20);
     while (text.size() < (40 << 20)) {
-        text += R"(, {"x": 1, "y": 2})";
+        text += R"(, [1, 2, 3])";
     }
     text += "]}]}";
     write_file(path, text);
