@@ -7,7 +7,6 @@
 
 #include "core/elements/board.h"
 #include "core/elements/board_image.h"
-
 #include "core/errors.h"
 #include "core/filemanager/json_file.h"
 #include "core/filemanager/work_directory.h"
