@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/filemanager/board_document.h"
 #include "core/filemanager/board_files.h"
 #include "core/filemanager/json_schema.h"
 #include "core/json_text.h"
@@ -142,12 +143,13 @@ void BM_BuildBoard(benchmark::State& state) {
     }
 }
 
-// A plan full of faults: 500000 pins without curves (about 9 MB), refused by the schema.
+// A plan full of faults: as many pins as a plan may hold (MAX_BOARD_PINS), none with curves,
+// refused by the schema.
 void BM_OpenFaultyPlan(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("faulty.json"));
     std::string text = R"({"version": "1.1.2", "elements": [{"pins": [)";
-    for (int i = 0; i < 500000; ++i) {
+    for (std::size_t i = 0; i < MAX_BOARD_PINS; ++i) {
         text += i == 0 ? R"({"x": 1, "y": 2})" : R"(, {"x": 1, "y": 2})";
     }
     text += "]}]}";

@@ -16,6 +16,11 @@ core::IVCurve read_curve_file(const QString& path) {
     if (!QFileInfo(file).isFile()) {
         throw FileNotFoundError("No such file: '" + name + "'");
     }
+    if (file.size() > MAX_CURVE_FILE_SIZE) {
+        throw ValueError("File '" + name + "' is too large to be a curve file (" +
+                         std::to_string(file.size()) + " bytes, at most " +
+                         std::to_string(MAX_CURVE_FILE_SIZE) + ")");
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         throw OSError("Cannot read file '" + name + "': " + file.errorString().toStdString());
     }

@@ -24,22 +24,39 @@ QImage read_upright_image(const std::string& path) {
     if (!file.open(QIODevice::ReadOnly)) {
         throw OSError("Cannot read image file '" + path + "': " + file.errorString().toStdString());
     }
-    QImageReader reader(&file);
+    return decode_upright_image(file, "'" + path + "'");
+}
+
+QImage decode_upright_image(QIODevice& device, const std::string& shown_as) {
+    QImageReader reader(&device);
     reader.setAutoTransform(true);
+    // The decoder is chosen by content, and Qt has more than the photograph formats: an SVG
+    // "photograph" would draw any image file of the computer into the board (and the next
+    // save would pack it into the plan).
+    const QByteArray format = reader.format();
+    if (format != "png" && format != "jpeg" && format != "bmp") {
+        throw ValueError("Cannot read image file " + shown_as +
+                         ": it is not a PNG, JPEG or BMP image");
+    }
     // Refused before decoding, so that a small file cannot demand gigabytes.
     const QSize size = reader.size();
-    if (!size.isValid() || qint64{size.width()} * size.height() > MAX_BOARD_IMAGE_PIXELS) {
-        throw ValueError("Image file '" + path + "' is not a board photograph of at most " +
+    if (!size.isValid()) {
+        throw ValueError("Cannot read image file " + shown_as + ": its header is broken");
+    }
+    if (qint64{size.width()} * size.height() > MAX_BOARD_IMAGE_PIXELS) {
+        throw ValueError("Image file " + shown_as +
+                         " is too large to be a board photograph: " + std::to_string(size.width()) +
+                         " x " + std::to_string(size.height()) + " pixels, more than " +
                          std::to_string(MAX_BOARD_IMAGE_PIXELS / 1000000) + " megapixels");
     }
-    const bool is_png = reader.format() == "png";
+    const bool is_png = format == "png";
     QImage image = reader.read();
     if (image.isNull()) {
-        throw ValueError("Cannot read image file '" + path +
-                         "': " + reader.errorString().toStdString());
+        throw ValueError("Cannot read image file " + shown_as + ": " +
+                         reader.errorString().toStdString());
     }
-    if (is_png && file.seek(0)) {
-        image = transformed_image(image, png_exif_transformation(file));
+    if (is_png && device.seek(0)) {
+        image = transformed_image(image, png_exif_transformation(device));
     }
     return image;
 }

@@ -131,10 +131,11 @@ Board load_board(const std::string& path, bool validate_input, bool auto_convert
     }
     const JsonView document = as_read ? read.view() : JsonView(converted);
     const std::string image_name = named_image(document);
-    if (!image_name.empty()) {
-        source->check_image_name(image_name);
+    std::optional<QImage> own_image = source->read_own_image(image_name);
+    Board board = Board::create_from_json(document, own_image.has_value(), source->document_path());
+    if (own_image) {
+        board.image = std::move(own_image);
     }
-    Board board = Board::create_from_json(document, false, source->document_path());
     // The image found by name is read only when the document names none: a stray unreadable
     // file must not block a plan that has its own image.
     if (!board.image && image_name.empty() && !source->image_path().empty() &&
@@ -218,8 +219,9 @@ std::string save_board_to_duza(const std::string& path, const Board& board) {
         members.push_back({image_name, {std::string_view(image.constData(), image.size())}});
     }
     const std::string new_archive = work->filePath(QStringLiteral("new.uzf")).toStdString();
-    write_stored_archive(new_archive, members);
-    flush_file_to_device(new_archive);
+    // A full drive is told of the plan the operator chose, not of the work file.
+    write_stored_archive(new_archive, members, archive_path);
+    flush_file_to_device(new_archive, archive_path);
     replace_file(new_archive, target);
     return archive_path;
 }

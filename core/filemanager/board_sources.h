@@ -3,12 +3,15 @@
 // Where the document and the board image of each kind of board file lie, and how the
 // document becomes a DUZA document.
 
+#include <QImage>
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/elements/json_convertible.h"
 #include "core/filemanager/formats.h"
+#include "core/filemanager/plan_archive.h"
 
 namespace tarvel::core {
 
@@ -30,8 +33,10 @@ class FileDUZAFormat {
     // The document as a DUZA document; the Q30 kinds convert it.
     virtual Json convert(Json document, const std::string& version, bool force_reference) const;
 
-    // A ValueError when the document may not name this image (pcb_image_path).
-    virtual void check_image_name(const std::string& name) const;
+    // The board image when the source reads it itself, named by the document (named, its
+    // pcb_image_path) or, when it names none, its candidate. Absent when the board reads it
+    // from its file, as for plain files.
+    virtual std::optional<QImage> read_own_image(const std::string& named) const;
 
   protected:
     FileDUZAFormat(std::string document_path, std::string image_path);
@@ -41,28 +46,38 @@ class FileDUZAFormat {
     std::string image_path_;
 };
 
-// A ".uzf" archive, extracted into a temporary directory that lives as long as the object.
+// A ".uzf" archive. The document and the image are read from it into memory; the document
+// lies, for resolving the image's name, in an empty temporary directory that lives as long
+// as the object, where the board finds no file of its own.
 class FileArchivedDUZAFormat : public FileDUZAFormat {
   public:
     explicit FileArchivedDUZAFormat(const std::string& path);
     ~FileArchivedDUZAFormat() override;
 
-    // The image must lie inside the archive: a document handed over on a drive must not
-    // make the program read, and the next save pack, any other file of the computer.
-    void check_image_name(const std::string& name) const override;
-
-    // Read from the archive into memory at extraction; never written to the drive.
     std::string take_document_text(const std::string& shown_as) override;
 
+    // The member that the document names, which must lie inside the archive: a document handed
+    // over on a drive must not make the program read, and the next save pack, any other file
+    // of the computer. A named member that is missing is an ImageNotFoundError.
+    std::optional<QImage> read_own_image(const std::string& named) const override;
+
   private:
-    struct Extracted {
+    struct Opened {
+        std::unique_ptr<PlanArchive> archive;
         std::unique_ptr<QTemporaryDir> directory;
         std::string document_path;
         std::string document_text;
     };
-    static Extracted extract(const std::string& path);
-    explicit FileArchivedDUZAFormat(Extracted extracted);
+    static Opened open(const std::string& path);
+    explicit FileArchivedDUZAFormat(Opened opened);
 
+    // The reduced member name that the document's image name leads to.
+    std::string named_member(const std::string& named) const;
+    // The member named as the document plus ".png", ".jpg" or ".bmp" in its directory, the last
+    // in archive order; empty when there is none.
+    std::string candidate_member() const;
+
+    std::unique_ptr<PlanArchive> archive_;
     std::unique_ptr<QTemporaryDir> directory_;
     std::string document_text_;
 };

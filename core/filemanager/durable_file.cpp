@@ -18,16 +18,16 @@ std::string system_error_text() {
     return std::strerror(errno);
 }
 
-void fsync_path(const std::string& path, int flags) {
+void fsync_path(const std::string& path, int flags, const std::string& shown_as) {
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
     if (fd < 0) {
-        throw OSError("Cannot open '" + path + "': " + system_error_text());
+        throw OSError("Cannot open '" + shown_as + "': " + system_error_text());
     }
     const bool ok = ::fsync(fd) == 0;
     const std::string error = ok ? std::string() : system_error_text();
     ::close(fd);
     if (!ok) {
-        throw OSError("Cannot flush '" + path + "' to its device: " + error);
+        throw OSError("Cannot flush '" + shown_as + "' to its device: " + error);
     }
 }
 
@@ -42,14 +42,14 @@ std::string link_target(const std::string& path) {
     return info.isSymLink() ? path : info.filePath().toStdString();
 }
 
-void flush_file_to_device(const std::string& path) {
-    fsync_path(path, O_RDONLY);
+void flush_file_to_device(const std::string& path, const std::string& shown_as) {
+    fsync_path(path, O_RDONLY, shown_as.empty() ? path : shown_as);
 }
 
 void replace_file(const std::string& source, const std::string& target) {
     struct stat old;
     if (::stat(target.c_str(), &old) == 0 && ::chmod(source.c_str(), old.st_mode & 07777) != 0) {
-        throw OSError("Cannot set the mode of '" + source + "': " + system_error_text());
+        throw OSError("Cannot keep the mode of '" + target + "': " + system_error_text());
     }
     if (std::rename(source.c_str(), target.c_str()) != 0) {
         throw OSError("Cannot replace '" + target + "': " + system_error_text());

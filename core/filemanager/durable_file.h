@@ -11,8 +11,9 @@ namespace tarvel::core {
 // so that a save keeps the link. The path itself when it is no link.
 std::string link_target(const std::string& path);
 
-// Flushes the file's data to its device. An OSError on failure.
-void flush_file_to_device(const std::string& path);
+// Flushes the file's data to its device. An OSError on failure, naming the file as shown_as
+// (when given: the file the operator knows of a work file).
+void flush_file_to_device(const std::string& path, const std::string& shown_as = {});
 
 // Renames source over target (both in the same directory) and flushes the directory entry to
 // the device; an existing target's permission bits pass to the new file. The target is

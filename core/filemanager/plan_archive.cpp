@@ -2,14 +2,11 @@
 
 #include <zip.h>
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
 #include <memory>
 #include <set>
-#include <vector>
 
 #include "core/elements/json_document.h"
 #include "core/errors.h"
@@ -59,77 +56,38 @@ ArchivePtr open_for_reading(const std::string& path) {
     return ArchivePtr(archive);
 }
 
-// The member's content, with room for a parser's padding after it.
-std::string read_member(zip_t* archive, zip_uint64_t index, const std::string& name,
-                        zip_uint64_t declared_size, std::int64_t& budget) {
+// The member's content, with room for a parser's padding after it. The declared size is
+// checked against the limit before, and the content against the declared size: a member
+// that unpacks to more than its headers say is read no further than one byte beyond.
+std::string read_member(zip_t* archive, const std::string& archive_path, zip_uint64_t index,
+                        const std::string& name, zip_uint64_t declared_size) {
     std::unique_ptr<zip_file_t, MemberCloser> member(zip_fopen_index(archive, index, 0));
     if (!member) {
-        throw ValueError("Cannot read archive member '" + name + "': " + zip_strerror(archive));
+        throw ValueError("Cannot read member '" + name + "' of archive '" + archive_path +
+                         "': " + zip_strerror(archive));
     }
-    constexpr std::size_t CHUNK = 1 << 20;
-    // The declared size is only a hint (it may lie), within what the budget allows; read to
-    // it, the content is never moved.
-    const auto hint = std::min<zip_uint64_t>(
-        declared_size, static_cast<zip_uint64_t>(std::max<std::int64_t>(budget, 0)));
-    std::string content = JsonDocument::text_buffer(static_cast<std::size_t>(hint));
-    for (;;) {
-        const std::size_t at = content.size();
-        const std::size_t usable = content.capacity() - JsonDocument::PADDING;
-        const std::size_t room = usable > at ? usable - at : 0;
-        zip_int64_t n = 0;
-        if (room > 0) {
-            const std::size_t chunk = std::min(room, CHUNK);
-            content.resize(at + chunk);
-            n = zip_fread(member.get(), content.data() + at, chunk);
-            content.resize(at + static_cast<std::size_t>(std::max<zip_int64_t>(n, 0)));
-        } else {
-            char more[4096];
-            n = zip_fread(member.get(), more, sizeof more);
-            content.append(more, static_cast<std::size_t>(std::max<zip_int64_t>(n, 0)));
-        }
+    const auto wanted = static_cast<std::size_t>(declared_size) + 1;
+    std::string content = JsonDocument::text_buffer(wanted);
+    content.resize(wanted);
+    std::size_t at = 0;
+    while (at < wanted) {
+        const zip_int64_t n = zip_fread(member.get(), content.data() + at, wanted - at);
         if (n < 0) {
-            throw ValueError("Cannot read archive member '" + name +
+            throw ValueError("Cannot read member '" + name + "' of archive '" + archive_path +
                              "': " + zip_file_strerror(member.get()));
         }
         if (n == 0) {
-            return content;
+            break;
         }
-        // The declared sizes may lie: count what is really unpacked.
-        budget -= n;
-        if (budget < 0) {
-            throw ValueError("Archive content is too large to be a board plan");
-        }
+        at += static_cast<std::size_t>(n);
     }
-}
-
-void write_file(const QString& target, const std::string& content) {
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        out.write(content.data(), static_cast<qint64>(content.size())) !=
-            static_cast<qint64>(content.size()) ||
-        !out.flush()) {
-        throw OSError("Cannot write '" + target.toStdString() +
-                      "': " + out.errorString().toStdString());
+    if (at != declared_size) {
+        throw ValueError("Member '" + name + "' of archive '" + archive_path +
+                         "' does not unpack to the size its headers declare");
     }
+    content.resize(at);
+    return content;
 }
-
-bool is_image_name(const std::string& name) {
-    const QString text = QString::fromStdString(name);
-    for (const char* extension : {".png", ".jpg", ".jpeg", ".bmp"}) {
-        if (text.endsWith(QLatin1String(extension), Qt::CaseInsensitive)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-struct Wanted {
-    zip_uint64_t index;
-    std::string name;
-    std::string reduced;
-    zip_uint64_t size;
-    bool is_document;
-};
 
 }  // namespace
 
@@ -148,76 +106,75 @@ std::string reduce_member_name(const std::string& name) {
     return kept.join(QLatin1Char('/')).toStdString();
 }
 
-ExtractedPlan extract_archive(const std::string& archive_path, const std::string& directory,
-                              std::int64_t max_size) {
-    ArchivePtr archive = open_for_reading(archive_path);
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+void PlanArchive::Closer::operator()(zip_t* archive) const {
+    zip_discard(archive);
+}
+
+PlanArchive::PlanArchive(std::string path)
+    : path_(std::move(path)), archive_(open_for_reading(path_).release()) {
+    const zip_int64_t count = zip_get_num_entries(archive_.get(), 0);
     if (count > MAX_ARCHIVE_MEMBERS) {
-        throw ValueError("Archive '" + archive_path + "' has " + std::to_string(count) +
+        throw ValueError("Archive '" + path_ + "' has " + std::to_string(count) +
                          " members, too many for a board plan");
     }
-
-    // Chosen and checked before anything is written.
-    std::vector<Wanted> wanted;
     std::set<std::string> names;
-    bool document_found = false;
-    std::int64_t declared = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
         zip_stat_t stat;
-        if (zip_stat_index(archive.get(), index, ZIP_FL_ENC_GUESS, &stat) != 0 ||
+        if (zip_stat_index(archive_.get(), index, ZIP_FL_ENC_GUESS, &stat) != 0 ||
             (stat.valid & ZIP_STAT_NAME) == 0) {
-            throw ValueError("Cannot read archive '" + archive_path +
-                             "': " + zip_strerror(archive.get()));
+            throw ValueError("Cannot read archive '" + path_ +
+                             "': " + zip_strerror(archive_.get()));
         }
         const std::string name = stat.name;
-        const std::string reduced = reduce_member_name(name);
+        std::string reduced = reduce_member_name(name);
         if (reduced.empty() || ends_with(name, "/") || ends_with(name, "\\")) {
             continue;
         }
         if (!names.insert(reduced).second) {
-            throw ValueError("Archive '" + archive_path + "' holds two members named '" + reduced +
-                             "'");
+            throw ValueError("Archive '" + path_ + "' holds two members named '" + reduced + "'");
         }
-        const bool is_document = !document_found && ends_with(name, ".json");
-        if (!is_document && !is_image_name(name)) {
-            continue;
+        if (document_name_.empty() && ends_with(name, ".json")) {
+            document_name_ = reduced;
         }
-        document_found = document_found || is_document;
-        if ((stat.valid & ZIP_STAT_SIZE) != 0) {
-            if (stat.size > static_cast<zip_uint64_t>(max_size - declared)) {
-                throw ValueError("Archive '" + archive_path + "' is too large to be a board plan");
-            }
-            declared += static_cast<std::int64_t>(stat.size);
-        }
-        wanted.push_back({index, name, reduced,
-                          (stat.valid & ZIP_STAT_SIZE) != 0 ? stat.size : zip_uint64_t{0},
-                          is_document});
+        const bool size_known = (stat.valid & ZIP_STAT_SIZE) != 0;
+        members_.push_back(
+            {index, name, std::move(reduced), size_known ? stat.size : 0, size_known});
     }
+}
 
-    const QDir root(QString::fromStdString(directory));
-    std::int64_t budget = max_size;
-    ExtractedPlan plan;
-    for (const Wanted& member : wanted) {
-        const QString target = root.filePath(QString::fromStdString(member.reduced));
-        const QString parent = QFileInfo(target).path();
-        if (!QDir().mkpath(parent)) {
-            throw OSError("Cannot create directory '" + parent.toStdString() + "'");
-        }
-        std::string content =
-            read_member(archive.get(), member.index, member.name, member.size, budget);
-        if (member.is_document) {
-            plan.document_path = target.toStdString();
-            plan.document_text = std::move(content);
-        } else {
-            write_file(target, content);
-        }
+PlanArchive::~PlanArchive() = default;
+
+std::vector<std::string> PlanArchive::member_names() const {
+    std::vector<std::string> names;
+    names.reserve(members_.size());
+    for (const Member& member : members_) {
+        names.push_back(member.reduced);
     }
-    return plan;
+    return names;
+}
+
+std::string PlanArchive::read(const std::string& name, std::int64_t max_size) const {
+    const auto member = std::find_if(members_.begin(), members_.end(),
+                                     [&](const Member& m) { return m.reduced == name; });
+    if (member == members_.end()) {
+        throw ValueError("Archive '" + path_ + "' holds no member '" + name + "'");
+    }
+    if (!member->size_known) {
+        throw ValueError("Member '" + member->name + "' of archive '" + path_ +
+                         "' declares no size");
+    }
+    if (member->size > static_cast<std::uint64_t>(max_size)) {
+        throw ValueError("Member '" + member->name + "' of archive '" + path_ + "' is too large (" +
+                         std::to_string(member->size) + " bytes, at most " +
+                         std::to_string(max_size) + ")");
+    }
+    return read_member(archive_.get(), path_, member->index, member->name, member->size);
 }
 
 void write_stored_archive(const std::string& archive_path,
-                          const std::vector<ArchiveMember>& members) {
+                          const std::vector<ArchiveMember>& members, const std::string& shown_as) {
+    const std::string& shown = shown_as.empty() ? archive_path : shown_as;
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* file = new_archive_file_source(archive_path, &error);
@@ -229,7 +186,7 @@ void write_stored_archive(const std::string& archive_path,
         }
         const std::string text = zip_error_strerror(&error);
         zip_error_fini(&error);
-        throw OSError("Cannot create archive '" + archive_path + "': " + text);
+        throw OSError("Cannot create archive '" + shown + "': " + text);
     }
     zip_error_fini(&error);
     ArchivePtr archive(opened);
@@ -260,8 +217,7 @@ void write_stored_archive(const std::string& archive_path,
         }
     }
     if (zip_close(archive.get()) != 0) {
-        throw OSError("Cannot write archive '" + archive_path +
-                      "': " + zip_strerror(archive.get()));
+        throw OSError("Cannot write archive '" + shown + "': " + zip_strerror(archive.get()));
     }
     archive.release();  // closed and freed by zip_close
 }

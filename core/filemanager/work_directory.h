@@ -1,7 +1,7 @@
 #pragma once
 
-// Directories of unfinished work (the files of a save beside the plan, the extraction of a
-// loaded archive), named "<prefix><process id>-XXXXXX". A process killed midway leaves its
+// Directories of unfinished work (the files of a save beside the plan, the place of a loaded
+// archive's document), named "<prefix><process id>-XXXXXX". A process killed midway leaves its
 // directory behind; the next one of the same prefix removes it, so that they never pile up
 // on a flash drive or in the temporary directory.
 

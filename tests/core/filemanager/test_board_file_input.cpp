@@ -8,8 +8,11 @@
 #include <cstdlib>
 #include <functional>
 
+#include "core/elements/board_image.h"
 #include "core/errors.h"
+#include "core/filemanager/board_document.h"
 #include "core/filemanager/board_files.h"
+#include "core/filemanager/json_file.h"
 #include "core/filemanager/json_schema.h"
 #include "tests/support/test_support.h"
 #include "zip_fixture.h"
@@ -88,6 +91,34 @@ std::function<void(const std::string&)> value_error_naming_the_file() {
             ADD_FAILURE() << "a schema failure: " << e.what();
         } catch (const ValueError& e) {
             EXPECT_NE(e.message().find(file), std::string::npos) << e.message();
+        }
+    };
+}
+
+// An SVG "photograph" that draws the image file at path.
+QByteArray svg_drawing(const QString& path) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+           "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"8\" height=\"6\">"
+           "<image xlink:href=\"" +
+           path.toUtf8() + "\" width=\"8\" height=\"6\"/></svg>";
+}
+
+std::string repeated(const std::string& text, int times) {
+    std::string result;
+    for (int i = 0; i < times; ++i) {
+        result += text;
+    }
+    return result;
+}
+
+template <typename Kind>
+std::function<void(const std::string&)> error_saying(const std::string& text) {
+    return [text](const std::string& file) {
+        try {
+            load_board_from_duza(file);
+            ADD_FAILURE() << "no error";
+        } catch (const Kind& e) {
+            EXPECT_NE(e.message().find(text), std::string::npos) << e.message();
         }
     };
 }
@@ -340,6 +371,33 @@ TEST_F(BoardFileInput, HostileOrBrokenFilesGiveAClearError) {
                             {{"pcb_image_path", dir_.filePath("outside.png").toStdString()}}))}},
          {},
          throws<ValueError>()},
+        {"image of another format drawing an outside file",
+         {{"plan.json", text_of(duza_document({{"pcb_image_path", "img.png"}}))},
+          {"img.png", svg_drawing(dir_.filePath(QStringLiteral("outside.png")))}},
+         {},
+         error_saying<ValueError>("it is not a PNG, JPEG or BMP image")},
+        {"unused members of names no drive takes",
+         {{"plan.json", document},
+          {std::string(300, 'x') + ".png", image},
+          {repeated("a/", 30000) + "plan.png", image}},
+         {},
+         [](const std::string& file) { EXPECT_FALSE(load_board_from_duza(file).image); }},
+        {"named member of a name no drive takes",
+         {{"plan.json",
+           text_of(duza_document({{"pcb_image_path", std::string(300, 'x') + ".png"}}))},
+          {std::string(300, 'x') + ".png", image}},
+         {},
+         [](const std::string& file) {
+             EXPECT_EQ(load_board_from_duza(file).image->pixel(0, 0), qRgb(7, 7, 7));
+         }},
+        {"unreadable image",
+         {{"plan.json", text_of(duza_document({{"pcb_image_path", "img.png"}}))},
+          {"img.png", "just text"}},
+         {},
+         [](const std::string& file) {
+             error_saying<ValueError>("Cannot read image file 'img.png' of archive '" + file +
+                                      "'")(file);
+         }},
         {"schema failure",
          {{"plan.json", "{\"elements\": 1, \"version\": \"1.1.2\"}"}},
          {},
@@ -384,6 +442,62 @@ TEST_F(BoardFileInput, HostileOrBrokenFilesGiveAClearError) {
     value_error_naming_the_file()(path("deep.json"));
 }
 
+// A document of one element holding count of the record; records are pins or measurements.
+QByteArray document_of(std::size_t count, const char* records) {
+    const QByteArray pin = R"({"x": 1, "y": 2, "iv_curves": []})";
+    QByteArray text = R"({"version": "1.1.2", "elements": [)";
+    if (records == std::string("elements")) {
+        text += QByteArray(R"({"pins": []}, )").repeated(static_cast<int>(count));
+    } else if (records == std::string("pins")) {
+        text += R"({"pins": [)" + (pin + ", ").repeated(static_cast<int>(count)) + pin + "]}, ";
+    } else {
+        text += R"({"pins": [{"x": 1, "y": 2, "iv_curves": [)" +
+                QByteArray("0, ").repeated(static_cast<int>(count)) + "0]}]}, ";
+    }
+    return text + R"({"pins": []}]})";
+}
+
+TEST_F(BoardFileInput, RecordsBeyondAnyBoardAreRefusedBeforeTheyAreRead) {
+    // Within the size bound, millions of tiny records took gigabytes (10 million empty elements
+    // 3 GB); invalid ones a tree and a validator's run over it first.
+    const std::pair<const char*, std::size_t> cases[] = {
+        {"elements", MAX_BOARD_ELEMENTS},
+        {"pins", MAX_BOARD_PINS},
+        {"measurements", MAX_BOARD_MEASUREMENTS},
+    };
+    for (const auto& [records, bound] : cases) {
+        SCOPED_TRACE(records);
+        // The document's last element is one more.
+        write_file(QString::fromStdString(path("many.json")), document_of(bound, records));
+        error_saying<ValueError>(std::string("holds more than ") + std::to_string(bound) + " " +
+                                 records)(path("many.json"));
+        value_error_naming_the_file()(path("many.json"));
+        ASSERT_TRUE(
+            test::write_zip(path("many.uzf"), {{"plan.json", document_of(bound, records)}}));
+        value_error_naming_the_file()(path("many.uzf"));
+    }
+    write_file(QString::fromStdString(path("many.json")),
+               document_of(MAX_BOARD_ELEMENTS - 1, "elements"));
+    EXPECT_EQ(load_board_from_duza(path("many.json")).elements.size(), MAX_BOARD_ELEMENTS);
+}
+
+TEST_F(BoardFileInput, ArchivedMembersAreBoundByTheirOwnLimits) {
+    // A document above its own bound used to load within the bound of the whole archive.
+    const std::string file = path("big.uzf");
+    const std::pair<std::string, qint64> cases[] = {{"plan.json", MAX_PLAN_DOCUMENT_SIZE + 1},
+                                                    {"plan.png", MAX_BOARD_IMAGE_FILE_SIZE + 1}};
+    for (const auto& [member, declared] : cases) {
+        SCOPED_TRACE(member);
+        std::vector<std::pair<std::string, QByteArray>> members{{member, QByteArray(1000, ' ')}};
+        if (member != "plan.json") {
+            members.emplace_back("plan.json", text_of(duza_document()));
+        }
+        ASSERT_TRUE(test::write_zip(file, members));
+        ASSERT_TRUE(test::declare_size(file, static_cast<quint32>(declared)));
+        error_saying<ValueError>("is too large")(file);
+    }
+}
+
 #if !defined(__SANITIZE_ADDRESS__)
 long virtual_size_kib() {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -418,13 +532,15 @@ TEST(BoardFileMemory, RunningOutOfMemoryIsAnErrorNotAnAbort) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer reserves more than the limit";
 #else
-    // 40 MB of pins without curves: hundreds of MB once parsed, above the limit set below.
+    // 40 MB of zone points of three numbers, within every bound on the records but invalid:
+    // hundreds of MB once parsed and made a tree for the report, above the limit set below.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.json"));
-    QByteArray text = R"({"version": "1.1.2", "elements": [{"pins": [{"x": 1, "y": 2})";
+    QByteArray text =
+        R"({"version": "1.1.2", "elements": [{"pins": [], "bounding_zone": [[1, 2, 3])";
     text.reserve(40 << 20);
     while (text.size() < (40 << 20)) {
-        text += R"(, {"x": 1, "y": 2})";
+        text += R"(, [1, 2, 3])";
     }
     text += "]}]}";
     write_file(path, text);

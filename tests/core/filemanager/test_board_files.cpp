@@ -266,6 +266,9 @@ TEST(BoardFiles, AFailedWriteSaysWhy) {
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     EXPECT_NE(message.find(std::strerror(EFBIG)), std::string::npos) << message;
+    // It used to name the work file, which the operator never sees.
+    EXPECT_NE(message.find("'" + path + "'"), std::string::npos) << message;
+    EXPECT_EQ(message.find(".tarvel-save"), std::string::npos) << message;
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
 }
 

@@ -59,60 +59,77 @@ TEST(PlanArchive, MemberNamesAreKeptInsideTheDirectory) {
     }
 }
 
-TEST(PlanArchive, ExtractsTheDocumentAndTheImagesBelowTheDirectory) {
+TEST(PlanArchive, ListsTheFilesByReducedNameAndReadsThemIntoMemory) {
     QTemporaryDir root;
     const QString archive = root.filePath(QStringLiteral("a.uzf"));
     ASSERT_TRUE(test::write_zip(archive.toStdString(), {{"../../img/pcb.png", "png"},
                                                         {"notes/", ""},
                                                         {"/x/first.json", "{}"},
-                                                        {"second.json", "{}"},
+                                                        {"second.json", "[]"},
                                                         {"notes/readme.txt", "x"},
                                                         {"BOARD.JPG", "jpg"}}));
-    const QString out = root.filePath(QStringLiteral("deep/out"));
-    ASSERT_TRUE(QDir().mkpath(out));
-    const ExtractedPlan plan = extract_archive(archive.toStdString(), out.toStdString());
-    EXPECT_EQ(plan.document_path, (out + QStringLiteral("/x/first.json")).toStdString());
-    EXPECT_EQ(plan.document_text, "{}");
-    QStringList found;
-    for (QDirIterator it(root.path(), QDir::AllEntries | QDir::NoDotAndDotDot,
-                         QDirIterator::Subdirectories);
-         it.hasNext();) {
-        found.push_back(QDir(root.path()).relativeFilePath(it.next()));
-    }
-    found.sort();
-    EXPECT_EQ(found, (QStringList{"a.uzf", "deep", "deep/out", "deep/out/BOARD.JPG", "deep/out/img",
-                                  "deep/out/img/pcb.png", "deep/out/x"}));
+    const PlanArchive plan(archive.toStdString());
+    EXPECT_EQ(plan.document_name(), "x/first.json");
+    EXPECT_EQ(plan.member_names(),
+              (std::vector<std::string>{"img/pcb.png", "x/first.json", "second.json",
+                                        "notes/readme.txt", "BOARD.JPG"}));
+    EXPECT_EQ(plan.read("x/first.json", 2), "{}");
+    EXPECT_EQ(plan.read("img/pcb.png", 100), "png");
+    EXPECT_THROW(plan.read("none.png", 100), ValueError);
+    // Nothing is unpacked to the drive.
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList{"a.uzf"});
 }
 
-TEST(PlanArchive, RefusesBrokenOrOversizedArchives) {
+TEST(PlanArchive, RefusesBrokenArchives) {
     QTemporaryDir root;
-    const std::string out = root.path().toStdString();
     const QString garbage = root.filePath(QStringLiteral("garbage.uzf"));
     QFile file(garbage);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("PK\x03\x04 this is not an archive");
     file.close();
-    EXPECT_THROW(extract_archive(garbage.toStdString(), out), ValueError);
-    EXPECT_THROW(extract_archive(root.filePath(QStringLiteral("none.uzf")).toStdString(), out),
+    EXPECT_THROW(PlanArchive(garbage.toStdString()), ValueError);
+    EXPECT_THROW(PlanArchive(root.filePath(QStringLiteral("none.uzf")).toStdString()),
                  FileNotFoundError);
+}
 
-    const std::string big = root.filePath(QStringLiteral("big.uzf")).toStdString();
-    ASSERT_TRUE(
-        test::write_zip(big, {{"a.json", QByteArray(600, ' ')}, {"b.png", QByteArray(600, 'x')}}));
-    EXPECT_THROW(extract_archive(big, out, 1000), ValueError);
-    EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("a.json"))));
-    EXPECT_EQ(extract_archive(big, out, 1200).document_path,
-              root.filePath(QStringLiteral("a.json")).toStdString());
+TEST(PlanArchive, EachMemberIsBoundAndMustUnpackToItsDeclaredSize) {
+    QTemporaryDir root;
+    const std::string file = root.filePath(QStringLiteral("a.uzf")).toStdString();
+    const QByteArray spaces(1000, ' ');
+    struct Case {
+        const char* member;
+        qint64 limit;
+        qint64 declared;
+        const char* error;  // empty: the member is read
+    };
+    const Case cases[] = {
+        {"plan.json", 1000, 1000, ""},
+        {"plan.json", 999, 1000, "is too large"},
+        {"plan.json", 5000, 100, "does not unpack to the size its headers declare"},
+        {"plan.json", 5000, 2000, "does not unpack to the size its headers declare"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + " declared " + std::to_string(c.declared));
+        ASSERT_TRUE(test::write_zip(file, {{c.member, spaces}}));
+        ASSERT_TRUE(test::declare_size(file, static_cast<quint32>(c.declared)));
+        try {
+            EXPECT_EQ(PlanArchive(file).read(c.member, c.limit), spaces.toStdString());
+            EXPECT_STREQ(c.error, "");
+        } catch (const ValueError& e) {
+            EXPECT_NE(c.error[0], '\0') << e.message();
+            EXPECT_NE(e.message().find(c.error), std::string::npos) << e.message();
+            EXPECT_NE(e.message().find(file), std::string::npos) << e.message();
+        }
+    }
 }
 
 TEST(PlanArchive, RefusesCollidingNamesAndAbsurdMemberCounts) {
     QTemporaryDir root;
-    const QString out = root.filePath(QStringLiteral("out"));
-    ASSERT_TRUE(QDir().mkpath(out));
     // The later member used to be loaded silently as "the first .json member".
     const std::string colliding = root.filePath(QStringLiteral("c.uzf")).toStdString();
     ASSERT_TRUE(test::write_zip(colliding, {{"a.json", "{}"}, {"./a.json", "[]"}}));
-    EXPECT_THROW(extract_archive(colliding, out.toStdString()), ValueError);
+    EXPECT_THROW(PlanArchive{colliding}, ValueError);
 
     std::vector<std::pair<std::string, QByteArray>> members{{"plan.json", "{}"}};
     for (int i = 0; i < MAX_ARCHIVE_MEMBERS; ++i) {
@@ -120,8 +137,7 @@ TEST(PlanArchive, RefusesCollidingNamesAndAbsurdMemberCounts) {
     }
     const std::string crowded = root.filePath(QStringLiteral("m.uzf")).toStdString();
     ASSERT_TRUE(test::write_zip(crowded, members));
-    EXPECT_THROW(extract_archive(crowded, out.toStdString()), ValueError);
-    EXPECT_EQ(QDir(out).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    EXPECT_THROW(PlanArchive{crowded}, ValueError);
 }
 
 }  // namespace

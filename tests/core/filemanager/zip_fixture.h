@@ -5,6 +5,7 @@
 #include <zip.h>
 
 #include <QByteArray>
+#include <QFile>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -29,6 +30,24 @@ inline bool write_zip(const std::string& path,
         }
     }
     return zip_close(archive) == 0;
+}
+
+// Makes the headers of the first member of the archive declare another unpacked size.
+inline bool declare_size(const std::string& path, quint32 size) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadWrite)) {
+        return false;
+    }
+    QByteArray bytes = file.readAll();
+    const int local = bytes.indexOf("PK\x03\x04");
+    const int central = bytes.indexOf("PK\x01\x02");
+    if (local < 0 || central < 0) {
+        return false;
+    }
+    const QByteArray little{reinterpret_cast<const char*>(&size), 4};
+    bytes.replace(local + 22, 4, little);
+    bytes.replace(central + 24, 4, little);
+    return file.seek(0) && file.write(bytes) == bytes.size();
 }
 
 // A member's name, compression method and content.

@@ -185,6 +185,35 @@ TEST(BoardImage, PngIsTurnedUprightByItsOrientationTag) {
     }
 }
 
+TEST(BoardImage, UnreadableImagesAreNotCalledTooLarge) {
+    QTemporaryDir dir;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(sample_image(4, 2).save(&buffer, "PNG"));
+    const std::pair<QByteArray, const char*> cases[] = {
+        {"just text", "Cannot read image file '"},
+        {png.left(20), "Cannot read image file '"},
+        {png.left(png.size() - 20), "Cannot read image file '"},
+    };
+    for (const auto& [content, error] : cases) {
+        SCOPED_TRACE(content.left(10).toStdString());
+        const QString path = dir.filePath(QStringLiteral("other.png"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        file.close();
+        try {
+            read_upright_image(path.toStdString());
+            ADD_FAILURE() << "read";
+        } catch (const tarvel::ValueError& e) {
+            EXPECT_EQ(e.message().rfind(error + path.toStdString() + "'", 0), 0u) << e.message();
+            EXPECT_EQ(e.message().find("large"), std::string::npos) << e.message();
+            EXPECT_EQ(e.message().find("megapixels"), std::string::npos) << e.message();
+        }
+    }
+}
+
 TEST(BoardImage, OversizedImagesAreRefusedBeforeDecoding) {
     // A 23000x23000 PNG compresses to about 1.6 MB and used to take 2 GB when read.
     QTemporaryDir dir;
@@ -194,7 +223,12 @@ TEST(BoardImage, OversizedImagesAreRefusedBeforeDecoding) {
     QImage wide(8000, 5001, QImage::Format_Mono);
     wide.fill(0);
     ASSERT_TRUE(writer.write(wide));
-    EXPECT_THROW(read_upright_image(path.toStdString()), tarvel::ValueError);
+    try {
+        read_upright_image(path.toStdString());
+        ADD_FAILURE() << "read";
+    } catch (const tarvel::ValueError& e) {
+        EXPECT_NE(e.message().find("is too large"), std::string::npos) << e.message();
+    }
 }
 
 }  // namespace
