@@ -1,6 +1,7 @@
 #include "app/gui/application.h"
 
 #include <QIcon>
+#include <QScreen>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -261,9 +262,13 @@ int Application::start_app() {
         shutdown();
         return 0;
     }
+    // An X server without a window manager (a kiosk) ignores the window states: the window is
+    // given the screen's geometry too, so that it is never larger than the screen.
     if (settings_.full_screen) {
+        window_->setGeometry(window_->screen()->geometry());
         window_->showFullScreen();
     } else if (config_.maximize_window) {
+        window_->setGeometry(window_->screen()->availableGeometry());
         window_->showMaximized();
     } else {
         window_->show();
