@@ -10,6 +10,7 @@
 #include "app/filemanager/file_manager.h"
 #include "app/gpio/gpio_failure_boxes.h"
 #include "app/gpio/gpio_reader.h"
+#include "app/gui/boarddialog/board_dialog.h"
 #include "app/gui/embedded/embedded_main_window.h"
 #include "app/gui/main_window.h"
 #include "app/gui/main_window_rules.h"
@@ -81,6 +82,7 @@ Application::Application(int& argc, char** argv)
         create_file_manager();
         select_ports();
         create_main_window();
+        BoardDialog::check_forms();
         create_gpio_readers();
         create_measurer();
     } catch (...) {

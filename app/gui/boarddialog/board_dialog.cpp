@@ -76,6 +76,11 @@ BoardDialog::BoardDialog(const QStringList& boards, int x, int y, int width, int
 
 BoardDialog::~BoardDialog() = default;
 
+void BoardDialog::check_forms() {
+    BoardDialog dialog({}, 0, 0, 0, 0, false);
+    dialog.make_keyboard();
+}
+
 // The form's size is the wish; the instrument's 800 x 480 screen has less room than that.
 void BoardDialog::place_on_screen() {
     const QScreen* screen = QGuiApplication::screenAt(main_window_geometry_.center());

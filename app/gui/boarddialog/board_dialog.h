@@ -39,6 +39,10 @@ class BoardDialog : public QDialog {
                 QWidget* parent = nullptr);
     ~BoardDialog() override;
 
+    // Loads every form the dialog and its keyboard use, so that a missing or broken one is an
+    // error at start-up rather than when a drive is first plugged in. Raises forms::FormError.
+    static void check_forms();
+
     // The chosen or new plan file name; absent when the dialog closed without a choice.
     const std::optional<QString>& selected_board() const { return selected_board_; }
 

@@ -23,6 +23,7 @@
 #include "core/errors.h"
 #include "core/log.h"
 #include "core/program_dir.h"
+#include "forms/form_loader.h"
 #include "tests/app/port_operator.h"
 #include "tests/app/pseudo_terminals.h"
 #include "tests/platform/device_table_file.h"
@@ -54,9 +55,9 @@ class CommandLine {
     int argc_ = 0;
 };
 
-// A program directory that mirrors the build root through symbolic links, without the
-// English translation, so that everything but the translation is found.
-void mirror_without_translation(const QString& from, const QString& to, const QString& skip) {
+// A program directory that mirrors the build root through symbolic links, without one file
+// (`skip`, relative to the build root), so that everything but that file is found.
+void mirror_without(const QString& from, const QString& to, const QString& skip) {
     QDir().mkpath(to);
     for (const QFileInfo& entry :
          QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
@@ -65,7 +66,7 @@ void mirror_without_translation(const QString& from, const QString& to, const QS
             continue;
         }
         if (skip.startsWith(relative + "/")) {
-            mirror_without_translation(entry.filePath(), QDir(to).filePath(entry.fileName()), skip);
+            mirror_without(entry.filePath(), QDir(to).filePath(entry.fileName()), skip);
         } else {
             QFile::link(entry.filePath(), QDir(to).filePath(entry.fileName()));
         }
@@ -73,8 +74,7 @@ void mirror_without_translation(const QString& from, const QString& to, const QS
 }
 
 void mirror_build_root_without_translation(const QString& to) {
-    mirror_without_translation(test::build_root(), to,
-                               QStringLiteral("app/gui/super_translate_en.qm"));
+    mirror_without(test::build_root(), to, QStringLiteral("app/gui/super_translate_en.qm"));
 }
 
 // A channel path that names no measurer, given so that the run skips the port selection.
@@ -144,6 +144,25 @@ TEST(Application, LoadsTheTranslation) {
             EXPECT_TRUE(lines[i].endsWith(c.log_lines[i])) << lines[i].toStdString();
         }
     }
+}
+
+// The plan dialog and its keyboard are made only when a drive is plugged in; their forms are
+// checked at start-up all the same.
+TEST(Application, AMissingKeyboardFormIsAStartUpError) {
+    QTemporaryDir program_dir;
+    ASSERT_TRUE(program_dir.isValid());
+    mirror_without(test::build_root(), program_dir.path(),
+                   QStringLiteral("keyboard/keyboard_ru.ui"));
+    core::set_program_dir(program_dir.path());
+    CommandLine command_line(NO_MEASURER);
+    try {
+        Application app(command_line.argc(), command_line.argv());
+        ADD_FAILURE() << "started without the keyboard's form";
+    } catch (const forms::FormError& error) {
+        EXPECT_NE(std::string(error.what()).find("keyboard_ru.ui"), std::string::npos)
+            << error.what();
+    }
+    core::set_program_dir(test::build_root());
 }
 
 TEST(Application, AcceptsKnownWindowTypesInAnyCase) {
