@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <qwt_plot_marker.h>
+#include <qwt_plot_textlabel.h>
 
 #include <QApplication>
 #include <QDir>
@@ -510,10 +511,11 @@ TEST_F(Plot, ACentreTextReplacesTheDrawingUntilCleared) {
     EXPECT_EQ(plot->cursors()[0]->plot(), nullptr);
     const QwtPlotItemList items = plot->itemList();
     ASSERT_EQ(items.size(), 1);
-    const auto* marker = static_cast<const QwtPlotMarker*>(items[0]);
-    EXPECT_EQ(marker->label().text(), "Second");
-    EXPECT_EQ(marker->label().color(), QColor(0, 0, 255));
-    EXPECT_EQ(marker->label().font().pointSize(), 40);
+    ASSERT_EQ(items[0]->rtti(), QwtPlotItem::Rtti_PlotTextLabel);
+    const auto* label = static_cast<const QwtPlotTextLabel*>(items[0]);
+    EXPECT_EQ(label->text().text(), "Second");
+    EXPECT_EQ(label->text().color(), QColor(0, 0, 255));
+    EXPECT_EQ(label->text().font().pointSize(), 40);
     PlotCurve* later = plot->add_curve();
     EXPECT_EQ(later->plot(), nullptr);
 
