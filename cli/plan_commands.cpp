@@ -27,17 +27,16 @@ const char* format_name(core::Formats kind) {
     return "unknown";
 }
 
-// The version of the document as the board reading sees it: the file's own, or the one the
-// conversion of an older document gives it.
+// The version of the document as the board reading sees it: the file's own, or, for an older
+// document (which has none: that is how it is told apart), the one its conversion gives it.
 core::Json document_version(core::Formats kind, const std::string& path) {
+    if (core::is_q30(kind)) {
+        return core::Json(core::version);
+    }
     const std::unique_ptr<core::FileDUZAFormat> source = core::make_board_source(kind, path);
+    // Read without a tree of the whole plan.
     const core::BoardDocument document(source->take_document_text(path), path);
-    // A board document's own version is read without a tree of the whole plan.
-    const core::Json converted =
-        core::is_q30(kind) ? source->convert(document.view().to_json(), core::version, true)
-                           : core::Json();
-    const auto version = core::json_optional(
-        converted.is_null() ? document.view() : core::JsonView(converted), "version");
+    const auto version = core::json_optional(document.view(), "version");
     return version ? version->to_json() : core::Json(nullptr);
 }
 
