@@ -10,13 +10,18 @@
 namespace tarvel::core {
 
 std::string read_document_text(const std::string& path, const std::string& shown_as) {
+    return read_bounded_text(path, shown_as, MAX_PLAN_DOCUMENT_SIZE, "a board document");
+}
+
+std::string read_bounded_text(const std::string& path, const std::string& shown_as,
+                              std::int64_t max_size, const std::string& kind) {
     const std::string& name = shown_as.empty() ? path : shown_as;
     QFile file(QString::fromStdString(path));
     if (!QFileInfo(file).isFile()) {
         throw FileNotFoundError("No such file: '" + path + "'");
     }
-    if (file.size() > MAX_PLAN_DOCUMENT_SIZE) {
-        throw ValueError("File '" + name + "' is too large to be a board document");
+    if (file.size() > max_size) {
+        throw ValueError("File '" + name + "' is too large to be " + kind);
     }
     if (!file.open(QIODevice::ReadOnly)) {
         throw OSError("Cannot read file '" + path + "': " + file.errorString().toStdString());

@@ -18,6 +18,11 @@ inline constexpr std::int64_t MAX_PLAN_DOCUMENT_SIZE = std::int64_t{128} << 20;
 // an OSError.
 std::string read_document_text(const std::string& path, const std::string& shown_as = {});
 
+// The same for any file of at most max_size bytes; `kind` names what it is ("a curve file") in
+// the refusal of a larger one.
+std::string read_bounded_text(const std::string& path, const std::string& shown_as,
+                              std::int64_t max_size, const std::string& kind);
+
 // The text of a document file as a tree; invalid JSON is a ValueError naming the file.
 Json parse_document_text(const char* begin, const char* end, const std::string& shown_as);
 
