@@ -5,8 +5,8 @@
 #include <QString>
 #include <cstddef>
 
-namespace tarvel::appcore::report {
+namespace tarvel::appcore {
 
 QString count_text(std::size_t n, const char* one, const char* many);
 
-}  // namespace tarvel::appcore::report
+}  // namespace tarvel::appcore

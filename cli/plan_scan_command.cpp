@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "appcore/count_text.h"
 #include "appcore/measurer_factory.h"
 #include "cli/command_parser.h"
 #include "cli/commands.h"
@@ -133,9 +134,8 @@ void measure_pin(core::MeasurementPlan& plan, const ScanOptions& scan) {
     }
 }
 
-// "1 pin", "2 pins".
 std::string pins(int count) {
-    return std::to_string(count) + (count == 1 ? " pin" : " pins");
+    return appcore::count_text(static_cast<std::size_t>(count), "pin", "pins").toStdString();
 }
 
 // Writes the plan of a scan that stopped short and says where its measured pins are, or why

@@ -5,7 +5,7 @@
 
 #include "appcore/compare_ivc.h"
 #include "appcore/mode_names.h"
-#include "appcore/report/count_text.h"
+#include "appcore/count_text.h"
 #include "appcore/report/pin_pairing.h"
 #include "core/errors.h"
 

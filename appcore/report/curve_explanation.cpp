@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "appcore/report/count_text.h"
+#include "appcore/count_text.h"
 
 namespace tarvel::appcore::report {
 namespace {

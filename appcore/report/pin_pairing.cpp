@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "appcore/report/count_text.h"
+#include "appcore/count_text.h"
 
 namespace tarvel::appcore::report {
 
