@@ -252,7 +252,6 @@ void MainWindow::create_pin_on_plan(bool only_if_empty) {
     WithoutSound guard(*this);
     std::optional<PlanLocation> plan = get_path_and_element();
     if (!plan) {
-        file_not_found_ = true;
         return;
     }
     bool from_holder = plan->element.has_value();
@@ -315,7 +314,6 @@ void MainWindow::save_test_plan_to_file(bool create_new_file) {
     }
     std::optional<PlanLocation> plan = get_path_and_element(chosen);
     if (!plan) {
-        file_not_found_ = true;
         refresh_main_area();
         return;
     }
