@@ -43,8 +43,11 @@ void end_unanswered(QDialog* dialog) {
 class DialogsEndedOnShow : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show) {
+            return false;
+        }
         auto* dialog = qobject_cast<QDialog*>(watched);
-        if (event->type() == QEvent::Show && dialog != nullptr && dialog->isWindow()) {
+        if (dialog != nullptr && dialog->isWindow()) {
             QTimer::singleShot(0, dialog, [dialog] { end_unanswered(dialog); });
         }
         return false;
