@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/screen_fit.h"
 #include "core/program_dir.h"
 
 namespace tarvel::app {
@@ -39,12 +40,6 @@ class PortListArea : public QScrollArea {
         return QSize(least.width(), std::min(least.height(), sizeHint().height()));
     }
 };
-
-// The start of a span of `length` moved into the `room` from `low` on, or `low` when it is
-// longer than that.
-int moved_into(int start, int length, int low, int room) {
-    return std::max(low, std::min(start, low + room - length));
-}
 
 }  // namespace
 
@@ -111,8 +106,8 @@ void PortSelectionWindow::fit_into(const QRect& area) {
     setMaximumHeight(std::max(minimumSizeHint().height(), area.height() - frame));
     resize(width(), std::min(sizeHint().height(), maximumHeight()));
     const QRect outer = frameGeometry();
-    move(moved_into(outer.x(), outer.width(), area.x(), area.width()),
-         moved_into(outer.y(), outer.height(), area.y(), area.height()));
+    move(kept_inside(outer.x(), outer.width(), area.x(), area.width()),
+         kept_inside(outer.y(), outer.height(), area.y(), area.height()));
 }
 
 void PortSelectionWindow::confirm() {

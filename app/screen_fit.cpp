@@ -1,17 +1,12 @@
-#include "app/gui/boarddialog/screen_fit.h"
+#include "app/screen_fit.h"
 
 #include <algorithm>
 
 namespace tarvel::app {
 
-namespace {
-
-// The start of a span of `length` in [low, low + room), as close to `wanted` as it fits.
 int kept_inside(int wanted, int length, int low, int room) {
     return std::max(low, std::min(wanted, low + room - length));
 }
-
-}  // namespace
 
 QRect fit_on_screen(QSize wanted, QSize minimum, const QRect& over, const QRect& available) {
     const QSize size = wanted.boundedTo(available.size()).expandedTo(minimum);

@@ -1,12 +1,16 @@
 #pragma once
 
-// Where a dialog goes on a small touch screen: centred over the main window, but never larger
-// than the screen's free area nor partly off it.
+// Where a window goes on a small touch screen: never larger than the screen's free area nor
+// partly off it.
 
 #include <QRect>
 #include <QSize>
 
 namespace tarvel::app {
+
+// The start of a span of `length` in [low, low + room), as close to `wanted` as it fits; `low`
+// when the span is longer than the room.
+int kept_inside(int wanted, int length, int low, int room);
 
 // A window of size `wanted` (shrunk to `available`, but not below `minimum`), centred over
 // `over` with the offsets truncated toward zero, then moved into `available` as far as it fits

@@ -9,7 +9,7 @@
 #include "app/gui/boarddialog/board_dialog.h"
 #include "app/gui/boarddialog/board_names.h"
 #include "app/gui/boarddialog/plan_name_check.h"
-#include "app/gui/boarddialog/screen_fit.h"
+#include "app/screen_fit.h"
 #include "core/program_dir.h"
 #include "keyboard/keyboard_dialog.h"
 #include "tests/app/gui/boarddialog/modal_helpers.h"
