@@ -27,9 +27,6 @@ const char* const SCORE_GOOD_FORMAT =
 const char* const SCORE_BAD_FORMAT =
     "<html><head/><body><p><span style=\"font-size:48pt;color:#cc0000;\">{}%</span></p>"
     "</body></html>";
-const char* const SCORE_NOT_COMPARED =
-    "<html><head/><body><p><span style=\"font-size:48pt;color:#cc0000;\">-</span></p>"
-    "</body></html>";
 const char* const SCORE_EMPTY =
     "<html><head/><body><p><span style=\"font-size:48pt;color:#73d216;\">-</span></p>"
     "</body></html>";
@@ -41,7 +38,8 @@ QString score_text(std::optional<double> score, double threshold) {
     }
     // A comparison that failed is stored as a negative score: no match may be shown for it.
     if (*score < 0.0) {
-        return QString::fromUtf8(SCORE_NOT_COMPARED);
+        return QString::fromUtf8(SCORE_BAD_FORMAT)
+            .replace(QStringLiteral("{}%"), QStringLiteral("-"));
     }
     const char* format = *score < threshold ? SCORE_GOOD_FORMAT : SCORE_BAD_FORMAT;
     return QString::fromUtf8(format).replace(QStringLiteral("{}"), QString::number(*percent));
