@@ -10,8 +10,11 @@ namespace tarvel::viewer {
 
 class CentreTextLabel : public QwtPlotTextLabel {
   public:
-    static constexpr double MARGIN = 6.0;
+    static constexpr int MARGIN = 6;
     static constexpr double SMALLEST_POINT_SIZE = 6.0;
+
+    // The text is laid out centred and wrapped between words.
+    explicit CentreTextLabel(QwtText text);
 
     void draw(QPainter* painter, const QwtScaleMap& x_map, const QwtScaleMap& y_map,
               const QRectF& canvas_rect) const override;

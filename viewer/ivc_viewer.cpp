@@ -298,8 +298,7 @@ void IvcViewer::set_center_text(const QString& text, const std::optional<QFont>&
     QwtText label(text);
     label.setFont(font.value_or(font_of_size(DEFAULT_CENTER_TEXT_FONT_SIZE)));
     label.setColor(color_or(color, text_color_));
-    center_marker_ = std::make_unique<CentreTextLabel>();
-    center_marker_->setText(label);
+    center_marker_ = std::make_unique<CentreTextLabel>(label);
     center_marker_->setZ(CENTER_TEXT_Z);
     center_marker_->attach(this);
     replot();
