@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "appcore/compare_ivc.h"
-#include "appcore/mode_names.h"
 #include "appcore/count_text.h"
+#include "appcore/mode_names.h"
 #include "appcore/report/pin_pairing.h"
 #include "core/errors.h"
 

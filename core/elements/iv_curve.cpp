@@ -20,9 +20,9 @@ void IVCurve::validate() const {
             std::to_string(currents.size()) +
             ", len(voltages) = " + std::to_string(voltages.size()));
     }
-    if (currents.size() < 2) {
-        throw ValueError("IV curve should contain at least 2 points for correct operation, got " +
-                         std::to_string(currents.size()));
+    if (currents.size() < MIN_POINTS) {
+        throw ValueError("IV curve should contain at least " + std::to_string(MIN_POINTS) +
+                         " points for correct operation, got " + std::to_string(currents.size()));
     }
 }
 

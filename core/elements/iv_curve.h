@@ -4,6 +4,7 @@
 // amperes, in sampling order. The invariant (equal lengths, at least 2 points) is checked on
 // construction only.
 
+#include <cstddef>
 #include <vector>
 
 #include "core/elements/json_convertible.h"
@@ -12,6 +13,9 @@ namespace tarvel::core {
 
 class IVCurve {
   public:
+    // Fewer points make no curve to draw or compare.
+    static constexpr std::size_t MIN_POINTS = 2;
+
     // The two-point curve at the origin.
     IVCurve();
     IVCurve(std::vector<double> currents, std::vector<double> voltages);
@@ -19,7 +23,7 @@ class IVCurve {
     static IVCurve create_from_json(const JsonView& object);
     Json to_json() const;
 
-    // Checks the invariant: equal lengths, at least 2 points; ValueError otherwise. Arrays
+    // Checks the invariant: equal lengths, at least MIN_POINTS; ValueError otherwise. Arrays
     // replaced after construction are not checked until this is called.
     void validate() const;
 

@@ -1,7 +1,7 @@
 #include "core/filemanager/board_document.h"
 
 #include "core/errors.h"
-#include "core/filemanager/json_file.h"
+#include "core/json_text.h"
 
 namespace tarvel::core {
 namespace {
@@ -53,7 +53,10 @@ void check_record_counts(const JsonView& document, const std::string& shown_as) 
 BoardDocument::BoardDocument(std::string text, const std::string& shown_as)
     : parsed_(JsonDocument::parse(std::move(text))) {
     if (!parsed_->is_parsed()) {
-        tree_ = parse_document_text(parsed_->text_begin(), parsed_->text_end(), shown_as);
+        // The fast parser has refused the text already: the exact one says why, or reads what
+        // only it reads.
+        tree_ = parse_json_tree(parsed_->text_begin(), parsed_->text_end(),
+                                "File '" + shown_as + "' is not valid JSON");
         parsed_.reset();
     }
     check_record_counts(view(), shown_as);

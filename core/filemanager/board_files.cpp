@@ -44,20 +44,22 @@ Detected detect(const std::string& path) {
         return {Formats::DUZA_ARCHIVED, std::nullopt};
     }
     BoardDocument document(read_document_text(path), path);
-    const JsonView view = document.view();
-    if (view.is_object() && view.find("version")) {
+    if (const JsonView view = document.view(); view.is_object() && view.find("version")) {
         return {Formats::DUZA, std::move(document)};
     }
     TARVEL_LOG_INFO(
         QStringLiteral("Key 'version' not found, try to convert board from Q30 format..."));
+    // The older formats' schemas are validated on a tree, and the conversion works on one: it
+    // is made once.
+    document.become_tree();
     TARVEL_LOG_INFO(QStringLiteral("Check normal Q30 format."));
     try {
-        validate_json(view, schema_path("q30_elements.schema.json"));
+        validate_json(document.view(), schema_path("q30_elements.schema.json"));
         return {Formats::NORMAL_Q30, std::move(document)};
     } catch (const SchemaValidationError&) {
     }
     TARVEL_LOG_INFO(QStringLiteral("Check alternative Q30 format."));
-    validate_json(view, schema_path("q30_elements_2.schema.json"));
+    validate_json(document.view(), schema_path("q30_elements_2.schema.json"));
     return {Formats::NEW_Q30, std::move(document)};
 }
 
@@ -116,11 +118,11 @@ Board load_board(const std::string& path, bool validate_input, bool auto_convert
     BoardDocument read = detected.document ? std::move(*detected.document)
                                            : BoardDocument(source->take_document_text(path), path);
     // A board document is read as it stands; only the older formats become trees to convert.
+    const bool as_read = !(auto_convert_q30 && is_q30(detected.kind));
     Json converted;
-    if (auto_convert_q30 && is_q30(detected.kind)) {
+    if (!as_read) {
         converted = source->convert(read.view().to_json(), version, true);
     }
-    const bool as_read = converted.is_null();
     const std::string schema = schema_path("duza.schema.json");
     if (validate_input && !(as_read && schema_surely_accepts(read.view(), schema))) {
         if (as_read) {

@@ -183,10 +183,11 @@ IVCurve RavoMeasurer<Handle>::read_device_curve(std::uint32_t number_points,
                            " points per curve; its frames hold at most " +
                            std::to_string(MAX_CURVE_POINTS));
     }
-    if (number_points < 2) {
+    if (number_points < IVCurve::MIN_POINTS) {
         throw RuntimeError("The device on " + url() + " reports " + std::to_string(number_points) +
                            (number_points == 1 ? " point" : " points") +
-                           " per curve; a curve needs at least 2");
+                           " per curve; a curve needs at least " +
+                           std::to_string(IVCurve::MIN_POINTS));
     }
     return read_curve(
         number_points, probe_signal_frequency, raw_,

@@ -16,7 +16,6 @@ namespace {
 constexpr double COMPLETION_POLL_INTERVAL = 0.2;
 // Above this probe frequency a period has too few points to show, so curves are interpolated.
 constexpr double INTERPOLATION_FREQUENCY = 20000;
-constexpr std::uint32_t MIN_CURVE_POINTS = 2;
 
 std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> parts(1);
@@ -329,7 +328,7 @@ IVCurve IVMeasurerOrla::read_curve(bool raw) {
         n = api.get_number_points_for_single_period(&record_);
         // Fewer than two points are no curve, and points beyond those sent are not in the
         // record; any other count is the curve as it is.
-        if (n < MIN_CURVE_POINTS || n > received.length) {
+        if (n < IVCurve::MIN_POINTS || n > received.length) {
             throw RuntimeError("Getting IV-curve failed: " + std::to_string(n) +
                                " points in a period of " + std::to_string(received.length));
         }
