@@ -18,6 +18,10 @@ namespace tarvel::appcore::report {
 
 enum class Verdict { PASSED, FAILED, NOT_COMPARABLE };
 
+// What judged a compared pin: the score against the threshold, or the spread of the good boards
+// learnt on the pin together with the score.
+enum class Rule { SCORE, LEARNT_SPREAD };
+
 struct PinModes {
     appcore::Frequency frequency;
     appcore::Voltage voltage;
@@ -37,6 +41,8 @@ struct PinReport {
     Verdict verdict;
     std::optional<DifferenceKind> difference;  // absent when not compared
     QString explanation;                       // the difference, or why it was not compared
+    Rule rule = Rule::SCORE;
+    QString rule_reason;  // why the rule gave the verdict; empty when not compared
     // The curves compared, pointing into the boards.
     const core::Measurement* reference = nullptr;
     const core::Measurement* test = nullptr;
@@ -55,6 +61,11 @@ struct BoardComparison {
     int not_comparable = 0;
 };
 
+// The curve of a test pin: its test measurement taken with the wanted settings, else its first
+// test measurement, else its reference measurement (a plan written on the board under test).
+const core::Measurement* measurement_to_test(const core::Pin& pin,
+                                             const core::MeasurementSettings* wanted);
+
 // The pass threshold when none is given: the main window's default.
 double default_threshold();
 
@@ -72,5 +83,7 @@ void note_same_file(BoardComparison& comparison);
 // "100Hz 5V 2.5mA".
 QString modes_name(const PinModes& modes);
 QString verdict_name(Verdict verdict);
+// "score" or "learnt spread".
+QString rule_name(Rule rule);
 
 }  // namespace tarvel::appcore::report

@@ -23,7 +23,8 @@ QString text_cell(const QString& text) {
 
 QString report_csv(const BoardComparison& comparison) {
     QString csv = QStringLiteral(
-        "element,element_name,pin,comment,modes,score,percentage,verdict,explanation\n");
+        "element,element_name,pin,comment,modes,score,percentage,verdict,explanation,rule,"
+        "rule_reason\n");
     for (const PinReport& pin : comparison.pins) {
         // Cells are joined, not formatted: a plan's text must not be read as a placeholder.
         const QStringList cells = {
@@ -35,7 +36,9 @@ QString report_csv(const BoardComparison& comparison) {
             pin.score ? QString::fromStdString(core::format_shortest(*pin.score)) : QString(),
             percentage(pin) ? QString::number(*percentage(pin)) : QString(),
             verdict_name(pin.verdict),
-            text_cell(pin.explanation)};
+            text_cell(pin.explanation),
+            pin.verdict == Verdict::NOT_COMPARABLE ? QString() : rule_name(pin.rule),
+            text_cell(pin.rule_reason)};
         csv += cells.join(QLatin1Char(',')) + QLatin1Char('\n');
     }
     return csv;

@@ -2,7 +2,8 @@
 
 // The board test report as CSV for scripts and spreadsheets: a header, then one row per pin
 // in plan order (element, element name, pin, comment, modes, score, percentage, verdict,
-// explanation). Elements and pins are counted from 1. Lines end in "\n".
+// explanation, the rule that judged and why). Elements and pins are counted from 1. Lines end in
+// "\n".
 
 #include <QString>
 

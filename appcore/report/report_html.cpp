@@ -54,6 +54,7 @@ polyline { fill: none; stroke-width: 2; stroke-linejoin: round; }
 polyline.reference { stroke: rgba(255, 0, 0, 0.78); }
 polyline.test { stroke: rgba(0, 0, 255, 0.78); }
 g.axes text.title { font-size: 12px; }
+.rule { color: #555; font-size: 13px; }
 .key { font-size: 14px; } .key .reference { color: #f00; } .key .test { color: #00f; }
 )";
 
@@ -87,6 +88,16 @@ QString optional_text(const std::optional<std::string>& text) {
     return text ? html_text(QString::fromStdString(*text)) : QString();
 }
 
+// Which rule judged the pin and why, under its explanation; only for the learnt spread, as the
+// score's own figures stand in the row.
+QString rule_line(const PinReport& pin) {
+    if (pin.rule != Rule::LEARNT_SPREAD) {
+        return QString();
+    }
+    return QStringLiteral("<br><span class=\"rule\">%1: %2</span>")
+        .arg(rule_name(pin.rule), html_text(pin.rule_reason));
+}
+
 QString table_row(const PinReport& pin) {
     const QString cls = verdict_class(pin.verdict);
     return QStringLiteral(
@@ -98,11 +109,12 @@ QString table_row(const PinReport& pin) {
                     pin.modes ? modes_name(*pin.modes) : QString(),
                     pin.score ? QString::number(*pin.score, 'f', 4) : QString(),
                     score_percent_text(pin), verdict_name(pin.verdict)) +
-           QStringLiteral("<td>%1</td></tr>\n")
+           QStringLiteral("<td>%1%2</td></tr>\n")
                .arg(pin.verdict == Verdict::FAILED
                         ? QStringLiteral("<a href=\"#plot-%1\">%2</a>")
                               .arg(row_anchor(pin), html_text(pin.explanation))
-                        : html_text(pin.explanation));
+                        : html_text(pin.explanation),
+                    rule_line(pin));
 }
 
 QString axes_id(const PinModes& modes) {
@@ -131,9 +143,10 @@ QString axes_definitions(const std::vector<const PinReport*>& drawn) {
 QString plot_figure(const PinReport& pin) {
     return QStringLiteral(
                "<figure id=\"plot-%1\"><figcaption><a href=\"#%1\"><b>%2, pin %3</b></a> "
-               "· %4 · %5<br>%6</figcaption>%7</figure>\n")
+               "· %4 · %5<br>%6%7</figcaption>%8</figure>\n")
         .arg(row_anchor(pin), html_text(pin.element_label), QString::number(pin.pin + 1),
              score_percent_text(pin), modes_name(*pin.modes), html_text(pin.explanation),
+             rule_line(pin),
              curve_plot_svg(pin.reference->ivc, pin.test->ivc, plot_scale(*pin.modes),
                             axes_id(*pin.modes)));
 }
