@@ -107,12 +107,13 @@ std::vector<MeasureBand> measures_of_shape(const CurvePoints& reference, const F
     return knees;
 }
 
-// A relative value as the text shows it: a ratio with two decimals, a knee shift in volts.
+// A relative value as the text shows it: a ratio with two decimals, a knee shift in
+// millivolts' precision, as good junctions differ by a few hundredths of a volt.
 QString shown(SpreadMeasure measure, double value) {
     if (is_ratio(measure)) {
         return QString::number(std::exp(value), 'f', 2);
     }
-    return (value >= 0 ? QStringLiteral("+") : QString()) + QString::number(value, 'f', 2);
+    return (value >= 0 ? QStringLiteral("+") : QString()) + QString::number(value, 'f', 3);
 }
 
 QString range_text(SpreadMeasure measure, double low, double high) {
@@ -166,7 +167,9 @@ std::optional<LearntSpread> learn_spread(const CurvePoints& reference,
             band.low = std::min(band.low, *value);
             band.high = std::max(band.high, *value);
         }
-        const double widening = SPREAD_MARGIN * (band.high - band.low) +
+        // The reference is a good board too.
+        const auto gaps = static_cast<double>(samples.size());
+        const double widening = SPREAD_MARGIN_GAPS / gaps * (band.high - band.low) +
                                 (is_ratio(band.measure) ? RATIO_RESOLUTION : KNEE_RESOLUTION);
         band.accepted_low = band.low - widening;
         band.accepted_high = band.high + widening;

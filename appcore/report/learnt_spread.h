@@ -8,9 +8,11 @@
 // The good boards of a pin are its reference and its learnt samples. Each measure is taken
 // relative to the reference: as a log ratio for resistance and capacitance, as a shift in volts
 // for a knee. A test curve lies within the spread when each measure lies inside the good boards'
-// range widened on each side by the range's own width and by the measure's resolution: a
-// handful of boards shows only part of the tolerance (five draws span two thirds of it on
-// average), and the widening covers the rest without accepting a part well outside it.
+// range widened on each side by SPREAD_MARGIN_GAPS gaps and by the measure's resolution. A
+// handful of boards shows only part of the tolerance: n boards drawn from it leave, on average,
+// a gap of one (n - 1)th of their range beyond each end of it. The widening covers the gap with
+// room to spare, and narrows as more boards are learnt, without accepting a part well outside
+// the tolerance (the figures are in the tests of the spread).
 
 #include <QString>
 #include <cstddef>
@@ -24,8 +26,8 @@ namespace tarvel::appcore::report {
 
 // A single good board beside the reference gives no spread to learn.
 constexpr std::size_t MIN_LEARNT_SAMPLES = 2;
-// The range is widened on each side by this share of its width.
-constexpr double SPREAD_MARGIN = 1.0;
+// The range of n good boards is widened on each side by this many (n - 1)ths of its width.
+constexpr double SPREAD_MARGIN_GAPS = 4.0;
 
 enum class SpreadMeasure { RESISTANCE, CAPACITANCE, FORWARD_KNEE, REVERSE_KNEE };
 
