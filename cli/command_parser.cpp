@@ -39,8 +39,12 @@ QString help_entry(const QString& name, int name_width, const QString& help) {
 CommandParser::CommandParser(QString program, QString description)
     : program_(program), parser_(std::move(program), std::move(description)) {}
 
-void CommandParser::add_positional(const QString& metavar, const QString& help) {
-    positionals_.push_back({metavar, help});
+void CommandParser::add_positional(const QString& metavar, const QString& help, Count count) {
+    positionals_.push_back({metavar, help, count});
+}
+
+bool CommandParser::repeats_last() const {
+    return !positionals_.empty() && positionals_.back().count == Count::ONE_OR_MORE;
 }
 
 bool CommandParser::is_help(const QString& argument) const {
@@ -92,7 +96,7 @@ ParsedCommand CommandParser::parse(const QStringList& arguments) const {
         fail(QStringLiteral("the following arguments are required: %1")
                  .arg(missing.join(QStringLiteral(", "))));
     }
-    if (positionals.size() > static_cast<int>(positionals_.size())) {
+    if (positionals.size() > static_cast<int>(positionals_.size()) && !repeats_last()) {
         fail(QStringLiteral("unrecognized arguments: %1")
                  .arg(positionals.mid(static_cast<int>(positionals_.size())).join(' ')));
     }
@@ -104,6 +108,9 @@ QString CommandParser::with_positionals(const QString& parser_usage) const {
     usage.chop(1);  // the line end
     for (const Positional& positional : positionals_) {
         usage += QLatin1Char(' ') + positional.metavar;
+    }
+    if (repeats_last()) {
+        usage += QStringLiteral(" [%1 ...]").arg(positionals_.back().metavar);
     }
     return usage + QLatin1Char('\n');
 }
