@@ -98,8 +98,10 @@ int run_plan_compare(const QStringList& arguments) {
     CommandParser parser(
         QStringLiteral("tarvel-cli plan compare"),
         QStringLiteral(
-            "Compares a board under test with its known-good board pin by pin. Pins are matched "
-            "by element and pin order; each test pin's curve (its test measurement, or the "
+            "Compares a board under test with its known-good board pin by pin. Elements are "
+            "paired by name, pins by multiplexer output, else by board coordinates, and by "
+            "order only where the plans give neither; each test pin's curve (its test measurement, "
+            "or the "
             "reference measurement of a plan written on the board under test) is scored against "
             "the reference pin's curve with the thresholds of the pin's modes, passes below the "
             "threshold, and its difference is explained. Prints the numbers of pins passed, "

@@ -187,10 +187,15 @@ BoardComparison compare_boards(const core::Board& reference, const core::Board& 
     std::size_t other_modes = 0;
     for (const PinPair& pair : pairing.pairs) {
         const core::Pin& place = pair.reference != nullptr ? *pair.reference : *pair.test;
-        PinReport report{pair.element,
-                         pair.pin,
-                         pair.element_record->name,
-                         element_label(pair.element, *pair.element_record),
+        const bool in_reference = pair.reference_element.has_value();
+        const std::size_t element_index =
+            in_reference ? *pair.reference_element : *pair.test_element;
+        const core::Element& element = (in_reference ? reference : test).elements[element_index];
+        PinReport report{pair,
+                         element.name,
+                         in_reference ? element_label(element_index, element)
+                                      : element_label(element_index, element) +
+                                            QStringLiteral(" of the test plan"),
                          place.comment,
                          place.x,
                          place.y,
@@ -242,6 +247,35 @@ void note_same_file(BoardComparison& comparison) {
             "the reference and test plans are the same file and its reference curves were "
             "compared with themselves: a pass means nothing");
     }
+}
+
+QString reference_pin_text(const PinReport& pin) {
+    const std::optional<PinPlace>& place = pin.pair.reference_place;
+    return place ? QString::number(place->pin + 1) : QString();
+}
+
+QString test_pin_text(const PinReport& pin) {
+    const std::optional<PinPlace>& place = pin.pair.test_place;
+    if (!place) {
+        return QString();
+    }
+    if (pin.pair.reference_element == place->element) {
+        return QString::number(place->pin + 1);
+    }
+    return QStringLiteral("element %1, pin %2").arg(place->element + 1).arg(place->pin + 1);
+}
+
+QString pin_title(const PinReport& pin) {
+    const QString reference = reference_pin_text(pin);
+    const QString test = test_pin_text(pin);
+    if (reference.isEmpty()) {
+        return QStringLiteral("%1, test pin %2").arg(pin.element_label, test);
+    }
+    QString title = QStringLiteral("%1, pin %2").arg(pin.element_label, reference);
+    if (!test.isEmpty() && test != reference) {
+        title += QStringLiteral(" against test pin ") + test;
+    }
+    return title;
 }
 
 std::optional<int> percentage(const PinReport& pin) {

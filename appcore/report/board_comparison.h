@@ -12,6 +12,7 @@
 
 #include "appcore/modes.h"
 #include "appcore/report/curve_explanation.h"
+#include "appcore/report/pin_pairing.h"
 #include "core/elements/board.h"
 
 namespace tarvel::appcore::report {
@@ -29,12 +30,12 @@ struct PinModes {
 };
 
 struct PinReport {
-    std::size_t element;  // counted from 0
-    std::size_t pin;      // counted from 0 within the element
-    std::optional<std::string> element_name;
-    QString element_label;               // "element 1 (U1)"
-    std::optional<std::string> comment;  // the reference pin's, else the test pin's
-    double x;                            // place on the board image
+    // The row's pins and where they sit in each plan; one of them for a pin without partner.
+    PinPair pair;
+    std::optional<std::string> element_name;  // the reference plan's, else the test plan's
+    QString element_label;                    // "element 1 (U1)", of the same plan
+    std::optional<std::string> comment;       // the reference pin's, else the test pin's
+    double x;                                 // place on the board image
     double y;
     std::optional<PinModes> modes;  // of the reference measurement
     std::optional<double> score;    // 0 for equal curves up to 1
@@ -79,6 +80,15 @@ BoardComparison compare_boards(const core::Board& reference, const core::Board& 
 // For two plans read from one file: when some pin's test curve is a reference measurement, that
 // curve was compared with itself and a pass means nothing, which a note says.
 void note_same_file(BoardComparison& comparison);
+
+// The row's element and pin in each plan as people count, from 1: "3"; the test pin with its
+// element where that is not the row's element number ("element 2, pin 5"); "" for none.
+QString reference_pin_text(const PinReport& pin);
+QString test_pin_text(const PinReport& pin);
+
+// "element 1 (U1), pin 3", with the test pin where it is another ("pin 3 against test pin 4")
+// or the only one ("test pin 4").
+QString pin_title(const PinReport& pin);
 
 // "100Hz 5V 2.5mA".
 QString modes_name(const PinModes& modes);

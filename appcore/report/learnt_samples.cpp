@@ -66,10 +66,14 @@ std::vector<CurvePoints> usable_samples(const core::Pin& pin, const core::Measur
     return usable;
 }
 
-QString pin_label(const PinPair& pair) {
+// "element 2 (R2), pin 1": the pin's place in the reference plan, else in the good board's.
+QString pin_label(const PinPair& pair, const core::Board& reference, const core::Board& good) {
+    const bool in_reference = pair.reference_place.has_value();
+    const PinPlace& place = in_reference ? *pair.reference_place : *pair.test_place;
+    const core::Board& board = in_reference ? reference : good;
     return QStringLiteral("%1, pin %2")
-        .arg(element_label(pair.element, *pair.element_record))
-        .arg(pair.pin + 1);
+        .arg(element_label(place.element, board.elements[place.element]))
+        .arg(place.pin + 1);
 }
 
 // The good board's curves of the reference plan's pins, after every check.
@@ -81,7 +85,7 @@ void learn_board(const core::Board& reference, const GoodBoard& good,
         if (pair.reference == nullptr || pair.test == nullptr) {
             throw ValueError(
                 QStringLiteral("%1 does not pair with the reference plan: %2 is %3 (%4)")
-                    .arg(board, pin_label(pair),
+                    .arg(board, pin_label(pair, reference, *good.board),
                          pair.test == nullptr ? QStringLiteral("missing from it")
                                               : QStringLiteral("only in it"),
                          pairing.shape_notes.join(QStringLiteral("; ")))
@@ -90,19 +94,19 @@ void learn_board(const core::Board& reference, const GoodBoard& good,
         const std::optional<core::Measurement> ref = pair.reference->get_reference_measurement();
         if (!ref) {
             throw ValueError(QStringLiteral("%1 of the reference plan has no reference measurement")
-                                 .arg(pin_label(pair))
+                                 .arg(pin_label(pair, reference, *good.board))
                                  .toStdString());
         }
         const core::Measurement* curve = measurement_to_test(*pair.test, &ref->settings);
         if (curve == nullptr) {
             throw ValueError(QStringLiteral("%1, %2: the pin has no measurement")
-                                 .arg(board, pin_label(pair))
+                                 .arg(board, pin_label(pair, reference, *good.board))
                                  .toStdString());
         }
         if (const std::optional<QString> fault =
                 learnt_sample_fault(*ref, *curve, default_threshold())) {
             throw ValueError(QStringLiteral("%1, %2: its curve is %3")
-                                 .arg(board, pin_label(pair), *fault)
+                                 .arg(board, pin_label(pair, reference, *good.board), *fault)
                                  .toStdString());
         }
         samples[pair.reference].emplace_back(

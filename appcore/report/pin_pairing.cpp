@@ -1,57 +1,375 @@
 #include "appcore/report/pin_pairing.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
 
 #include "appcore/count_text.h"
 
 namespace tarvel::appcore::report {
+namespace {
+
+bool named(const core::Element& element) {
+    return element.name && !element.name->empty();
+}
+
+std::optional<std::pair<int, int>> output_of(const core::Pin& pin) {
+    const std::optional<core::MultiplexerOutput>& output = pin.multiplexer_output;
+    if (output && output->module_number && output->channel_number) {
+        return std::pair{*output->module_number, *output->channel_number};
+    }
+    return std::nullopt;
+}
+
+// The pins of one element on a grid of PLACE_TOLERANCE cells, to find neighbours without
+// comparing every pin with every other.
+class PlaceGrid {
+  public:
+    explicit PlaceGrid(const std::vector<core::Pin>& pins) : pins_(pins) {
+        for (std::size_t k = 0; k < pins.size(); ++k) {
+            if (std::isfinite(pins[k].x) && std::isfinite(pins[k].y)) {
+                cells_[cell(pins[k].x, pins[k].y)].push_back(k);
+            }
+        }
+    }
+
+    // The pins within the tolerance of (x, y) on both axes.
+    template <typename Visit>
+    void near(double x, double y, Visit visit) const {
+        if (!std::isfinite(x) || !std::isfinite(y)) {
+            return;
+        }
+        const auto [cx, cy] = cell(x, y);
+        for (long dx = -1; dx <= 1; ++dx) {
+            for (long dy = -1; dy <= 1; ++dy) {
+                const auto found = cells_.find({cx + dx, cy + dy});
+                if (found == cells_.end()) {
+                    continue;
+                }
+                for (const std::size_t k : found->second) {
+                    if (std::abs(pins_[k].x - x) <= PLACE_TOLERANCE &&
+                        std::abs(pins_[k].y - y) <= PLACE_TOLERANCE) {
+                        visit(k);
+                    }
+                }
+            }
+        }
+    }
+
+    // Whether no other pin of the element shares the pin's place.
+    bool own_place(std::size_t pin) const {
+        int at_place = 0;
+        near(pins_[pin].x, pins_[pin].y, [&](std::size_t) { ++at_place; });
+        return at_place == 1;
+    }
+
+  private:
+    struct CellHash {
+        std::size_t operator()(const std::pair<long, long>& c) const {
+            return std::hash<long>()(c.first) * 31 + std::hash<long>()(c.second);
+        }
+    };
+    static std::pair<long, long> cell(double x, double y) {
+        return {static_cast<long>(std::floor(x / PLACE_TOLERANCE)),
+                static_cast<long>(std::floor(y / PLACE_TOLERANCE))};
+    }
+    const std::vector<core::Pin>& pins_;
+    std::unordered_map<std::pair<long, long>, std::vector<std::size_t>, CellHash> cells_;
+};
+
+// What identifies each pin of one element in its plan.
+struct PinIdentities {
+    explicit PinIdentities(const std::vector<core::Pin>& pins) : grid(pins) {
+        for (std::size_t k = 0; k < pins.size(); ++k) {
+            outputs.push_back(output_of(pins[k]));
+            own_place.push_back(grid.own_place(k));
+        }
+    }
+    PlaceGrid grid;
+    std::vector<std::optional<std::pair<int, int>>> outputs;
+    std::vector<bool> own_place;
+};
+
+constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+
+// For each reference pin, its test partner's index or NONE, and how it was found.
+struct PinMatch {
+    std::vector<std::size_t> partner;
+    std::vector<PairedBy> by;
+};
+
+PinMatch match_pins(const std::vector<core::Pin>& ref_pins,
+                    const std::vector<core::Pin>& test_pins) {
+    const PinIdentities ref(ref_pins);
+    const PinIdentities tst(test_pins);
+    PinMatch match{std::vector<std::size_t>(ref_pins.size(), NONE),
+                   std::vector<PairedBy>(ref_pins.size(), PairedBy::UNPAIRED)};
+    std::vector<bool> taken(test_pins.size(), false);
+    const auto pair = [&](std::size_t r, std::size_t t, PairedBy by) {
+        match.partner[r] = t;
+        match.by[r] = by;
+        taken[t] = true;
+    };
+
+    std::map<std::pair<int, int>, std::vector<std::size_t>> by_output;
+    for (std::size_t t = test_pins.size(); t-- > 0;) {
+        if (tst.outputs[t]) {
+            by_output[*tst.outputs[t]].push_back(t);  // last first, so that back() is the first
+        }
+    }
+    for (std::size_t r = 0; r < ref_pins.size(); ++r) {
+        if (!ref.outputs[r]) {
+            continue;
+        }
+        const auto found = by_output.find(*ref.outputs[r]);
+        if (found != by_output.end() && !found->second.empty()) {
+            pair(r, found->second.back(), PairedBy::MULTIPLEXER_OUTPUT);
+            found->second.pop_back();
+        }
+    }
+
+    // Pins that both have outputs are told apart by them, not by where they sit.
+    for (std::size_t r = 0; r < ref_pins.size(); ++r) {
+        if (match.partner[r] != NONE || !ref.own_place[r]) {
+            continue;
+        }
+        std::size_t nearest = NONE;
+        double nearest_distance = INFINITY;
+        tst.grid.near(ref_pins[r].x, ref_pins[r].y, [&](std::size_t t) {
+            const double distance =
+                std::hypot(test_pins[t].x - ref_pins[r].x, test_pins[t].y - ref_pins[r].y);
+            if (!taken[t] && tst.own_place[t] && !(ref.outputs[r] && tst.outputs[t]) &&
+                distance < nearest_distance) {
+                nearest = t;
+                nearest_distance = distance;
+            }
+        });
+        if (nearest != NONE) {
+            pair(r, nearest, PairedBy::COORDINATES);
+        }
+    }
+
+    // What is left goes by order, except two pins that could have been told apart and were not
+    // found alike: they are different pins.
+    std::vector<std::size_t> left_test;
+    for (std::size_t t = 0; t < test_pins.size(); ++t) {
+        if (!taken[t]) {
+            left_test.push_back(t);
+        }
+    }
+    std::size_t next = 0;
+    for (std::size_t r = 0; r < ref_pins.size() && next < left_test.size(); ++r) {
+        if (match.partner[r] != NONE) {
+            continue;
+        }
+        const std::size_t t = left_test[next++];
+        const bool told_apart =
+            (ref.outputs[r] && tst.outputs[t]) || (ref.own_place[r] && tst.own_place[t]);
+        if (!told_apart) {
+            pair(r, t, PairedBy::ORDER);
+        }
+    }
+    return match;
+}
+
+// For each reference element, its test partner's index or NONE; and whether it went by order.
+struct ElementMatch {
+    std::vector<std::size_t> partner;
+    std::vector<bool> by_order;
+};
+
+ElementMatch match_elements(const core::Board& reference, const core::Board& test) {
+    const std::size_t ref_count = reference.elements.size();
+    ElementMatch match{std::vector<std::size_t>(ref_count, NONE),
+                       std::vector<bool>(ref_count, false)};
+    std::vector<bool> taken(test.elements.size(), false);
+    for (std::size_t r = 0; r < ref_count; ++r) {
+        const core::Element& element = reference.elements[r];
+        if (!named(element)) {
+            continue;
+        }
+        for (std::size_t t = 0; t < test.elements.size(); ++t) {
+            if (!taken[t] && test.elements[t].name == element.name) {
+                match.partner[r] = t;
+                taken[t] = true;
+                break;
+            }
+        }
+    }
+    // Two named elements left over are different elements; the rest go by order.
+    std::vector<std::size_t> left_test;
+    for (std::size_t t = 0; t < test.elements.size(); ++t) {
+        if (!taken[t]) {
+            left_test.push_back(t);
+        }
+    }
+    std::size_t next = 0;
+    for (std::size_t r = 0; r < ref_count && next < left_test.size(); ++r) {
+        if (match.partner[r] != NONE) {
+            continue;
+        }
+        const std::size_t t = left_test[next++];
+        if (!(named(reference.elements[r]) && named(test.elements[t]))) {
+            match.partner[r] = t;
+            match.by_order[r] = true;
+        }
+    }
+    return match;
+}
+
+class PairingBuilder {
+  public:
+    PairingBuilder(const core::Board& reference, const core::Board& test)
+        : reference_(reference), test_(test) {}
+
+    PlanPairing build() {
+        const std::size_t ref_elements = reference_.elements.size();
+        const std::size_t test_elements = test_.elements.size();
+        if (ref_elements != test_elements) {
+            pairing_.shape_notes << QStringLiteral("the reference plan has %1, the test plan %2")
+                                        .arg(count_text(ref_elements, "element", "elements"),
+                                             count_text(test_elements, "element", "elements"));
+        }
+        const ElementMatch elements = match_elements(reference_, test_);
+        std::vector<bool> test_paired(test_elements, false);
+        for (std::size_t r = 0; r < ref_elements; ++r) {
+            const std::size_t t = elements.partner[r];
+            if (t == NONE) {
+                add_unpaired_element(r, true);
+                continue;
+            }
+            test_paired[t] = true;
+            if (elements.by_order[r]) {
+                note_element_by_order(r, t);
+            }
+            add_element_pair(r, t);
+        }
+        for (std::size_t t = 0; t < test_elements; ++t) {
+            if (!test_paired[t]) {
+                add_unpaired_element(t, false);
+            }
+        }
+        if (pins_by_order_ > 0) {
+            pairing_.shape_notes
+                << QStringLiteral(
+                       "%1 %2 paired by order, having neither multiplexer outputs nor board "
+                       "coordinates of their own: a pin missing among them shifts the later ones")
+                       .arg(count_text(pins_by_order_, "pin", "pins"),
+                            elements_by_pin_order_.size() == 1
+                                ? QStringLiteral("in ") + elements_by_pin_order_.front()
+                                : QStringLiteral("in ") + count_text(elements_by_pin_order_.size(),
+                                                                     "element", "elements"));
+        }
+        return std::move(pairing_);
+    }
+
+  private:
+    void add_unpaired_element(std::size_t index, bool in_reference) {
+        const core::Element& element =
+            in_reference ? reference_.elements[index] : test_.elements[index];
+        pairing_.shape_notes
+            << (in_reference ? QStringLiteral("%1 of the reference plan is missing from the "
+                                              "test plan")
+                             : QStringLiteral("%1 of the test plan is not in the reference plan"))
+                   .arg(element_label(index, element));
+        for (std::size_t p = 0; p < element.pins.size(); ++p) {
+            PinPair pair;
+            (in_reference ? pair.reference_place : pair.test_place) = PinPlace{index, p};
+            (in_reference ? pair.reference : pair.test) = &element.pins[p];
+            (in_reference ? pair.reference_element : pair.test_element) = index;
+            pairing_.pairs.push_back(pair);
+        }
+    }
+
+    void note_element_by_order(std::size_t r, std::size_t t) {
+        const core::Element& ref = reference_.elements[r];
+        const core::Element& tst = test_.elements[t];
+        if (!named(ref) && !named(tst)) {
+            if (reference_.elements.size() > 1 || test_.elements.size() > 1) {
+                pairing_.shape_notes << QStringLiteral(
+                                            "%1 has no name in either plan and is paired by order "
+                                            "with element %2 of the test plan")
+                                            .arg(element_label(r, ref))
+                                            .arg(t + 1);
+            }
+            return;
+        }
+        pairing_.shape_notes << QStringLiteral(
+                                    "%1 is paired by order with %2 of the test plan, as one of "
+                                    "them has no name")
+                                    .arg(element_label(r, ref), element_label(t, tst));
+    }
+
+    void add_element_pair(std::size_t r, std::size_t t) {
+        const core::Element& ref = reference_.elements[r];
+        const core::Element& tst = test_.elements[t];
+        if (ref.pins.size() != tst.pins.size()) {
+            pairing_.shape_notes << QStringLiteral(
+                                        "%1 has %2 in the reference plan, %3 in the test plan")
+                                        .arg(element_label(r, ref),
+                                             count_text(ref.pins.size(), "pin", "pins"),
+                                             count_text(tst.pins.size(), "pin", "pins"));
+        }
+        const PinMatch match = match_pins(ref.pins, tst.pins);
+        std::vector<bool> taken(tst.pins.size(), false);
+        std::size_t by_order = 0;
+        for (std::size_t p = 0; p < ref.pins.size(); ++p) {
+            PinPair pair{PinPlace{r, p}, std::nullopt, &ref.pins[p], nullptr, r, t, match.by[p]};
+            if (match.partner[p] != NONE) {
+                pair.test_place = PinPlace{t, match.partner[p]};
+                pair.test = &tst.pins[match.partner[p]];
+                taken[match.partner[p]] = true;
+                by_order += match.by[p] == PairedBy::ORDER;
+            }
+            pairing_.pairs.push_back(pair);
+        }
+        for (std::size_t q = 0; q < tst.pins.size(); ++q) {
+            if (!taken[q]) {
+                pairing_.pairs.push_back({std::nullopt, PinPlace{t, q}, nullptr, &tst.pins[q], r, t,
+                                          PairedBy::UNPAIRED});
+            }
+        }
+        // One pin on either side cannot be mistaken for another.
+        if (by_order > 0 && std::max(ref.pins.size(), tst.pins.size()) > 1) {
+            pins_by_order_ += by_order;
+            elements_by_pin_order_ << element_label(r, ref);
+        }
+    }
+
+    const core::Board& reference_;
+    const core::Board& test_;
+    PlanPairing pairing_;
+    std::size_t pins_by_order_ = 0;
+    QStringList elements_by_pin_order_;
+};
+
+}  // namespace
 
 QString element_label(std::size_t element, const core::Element& record) {
     QString label = QStringLiteral("element %1").arg(element + 1);
-    if (record.name && !record.name->empty()) {
+    if (named(record)) {
         label += QStringLiteral(" (%1)").arg(QString::fromStdString(*record.name));
     }
     return label;
 }
 
+QString paired_by_name(PairedBy by) {
+    switch (by) {
+        case PairedBy::MULTIPLEXER_OUTPUT:
+            return QStringLiteral("multiplexer output");
+        case PairedBy::COORDINATES:
+            return QStringLiteral("coordinates");
+        case PairedBy::ORDER:
+            return QStringLiteral("order");
+        case PairedBy::UNPAIRED:
+            break;
+    }
+    return QString();
+}
+
 PlanPairing pair_pins(const core::Board& reference, const core::Board& test) {
-    PlanPairing pairing;
-    const std::size_t ref_elements = reference.elements.size();
-    const std::size_t test_elements = test.elements.size();
-    if (ref_elements != test_elements) {
-        pairing.shape_notes << QStringLiteral("the reference plan has %1, the test plan %2")
-                                   .arg(count_text(ref_elements, "element", "elements"),
-                                        count_text(test_elements, "element", "elements"));
-    }
-    for (std::size_t e = 0; e < std::max(ref_elements, test_elements); ++e) {
-        const core::Element* ref = e < ref_elements ? &reference.elements[e] : nullptr;
-        const core::Element* tst = e < test_elements ? &test.elements[e] : nullptr;
-        const core::Element& record = ref != nullptr ? *ref : *tst;
-        const std::size_t ref_pins = ref != nullptr ? ref->pins.size() : 0;
-        const std::size_t test_pins = tst != nullptr ? tst->pins.size() : 0;
-        if (ref != nullptr && tst != nullptr) {
-            if (ref_pins != test_pins) {
-                pairing.shape_notes
-                    << QStringLiteral(
-                           "%1 has %2 in the reference plan, %3 in "
-                           "the test plan")
-                           .arg(element_label(e, record), count_text(ref_pins, "pin", "pins"),
-                                count_text(test_pins, "pin", "pins"));
-            }
-            if (ref->name != tst->name) {
-                pairing.shape_notes << QStringLiteral(
-                                           "%1 is named \"%2\" in the test plan; pins are matched "
-                                           "by order")
-                                           .arg(element_label(e, record),
-                                                QString::fromStdString(tst->name.value_or("")));
-            }
-        }
-        for (std::size_t p = 0; p < std::max(ref_pins, test_pins); ++p) {
-            pairing.pairs.push_back({e, p, &record, p < ref_pins ? &ref->pins[p] : nullptr,
-                                     p < test_pins ? &tst->pins[p] : nullptr});
-        }
-    }
-    return pairing;
+    return PairingBuilder(reference, test).build();
 }
 
 }  // namespace tarvel::appcore::report

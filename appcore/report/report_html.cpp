@@ -39,6 +39,8 @@ tr.failed td.verdict { color: #cc0000; font-weight: bold; }
 tr.passed td.verdict { color: #4e9a06; }
 tr.not-comparable td.verdict { color: #ce5c00; font-weight: bold; }
 tr:target { outline: 2px solid #3465a4; }
+.by-order { font-size: 11px; color: #555; border: 1px solid #aaa; border-radius: 3px;
+            padding: 0 3px; white-space: nowrap; }
 .plots { display: flex; flex-wrap: wrap; gap: 18px; }
 figure { margin: 0; border: 1px solid #ddd; padding: 8px; width: 400px;
          content-visibility: auto; contain-intrinsic-size: 400px 380px; }
@@ -98,19 +100,31 @@ QString rule_line(const PinReport& pin) {
         .arg(rule_name(pin.rule), html_text(pin.rule_reason));
 }
 
+// The test pin, marked where only their order paired the two pins.
+QString test_pin_cell(const PinReport& pin) {
+    const QString test = test_pin_text(pin);
+    if (pin.pair.paired_by == PairedBy::ORDER) {
+        return test + QStringLiteral(
+                          " <span class=\"by-order\" title=\"paired by order\">"
+                          "by order</span>");
+    }
+    return test;
+}
+
 QString table_row(const PinReport& pin) {
     const QString cls = verdict_class(pin.verdict);
     return QStringLiteral(
                "<tr id=\"%1\" class=\"%2\"><td>%3</td><td class=\"num\">%4</td>"
-               "<td>%5</td><td>%6</td><td class=\"num\">%7</td><td class=\"num\">%8</td>"
-               "<td class=\"verdict\">%9</td>")
-               .arg(row_anchor(pin), cls, html_text(pin.element_label),
-                    QString::number(pin.pin + 1), optional_text(pin.comment),
+               "<td class=\"num\">%5</td><td>%6</td><td>%7</td><td class=\"num\">%8</td>"
+               "<td class=\"num\">%9</td>")
+               .arg(row_anchor(pin), cls, html_text(pin.element_label), reference_pin_text(pin),
+                    test_pin_cell(pin), optional_text(pin.comment),
                     pin.modes ? modes_name(*pin.modes) : QString(),
                     pin.score ? QString::number(*pin.score, 'f', 4) : QString(),
-                    score_percent_text(pin), verdict_name(pin.verdict)) +
-           QStringLiteral("<td>%1%2</td></tr>\n")
-               .arg(pin.verdict == Verdict::FAILED
+                    score_percent_text(pin)) +
+           QStringLiteral("<td class=\"verdict\">%1</td><td>%2%3</td></tr>\n")
+               .arg(verdict_name(pin.verdict),
+                    pin.verdict == Verdict::FAILED
                         ? QStringLiteral("<a href=\"#plot-%1\">%2</a>")
                               .arg(row_anchor(pin), html_text(pin.explanation))
                         : html_text(pin.explanation),
@@ -142,11 +156,10 @@ QString axes_definitions(const std::vector<const PinReport*>& drawn) {
 
 QString plot_figure(const PinReport& pin) {
     return QStringLiteral(
-               "<figure id=\"plot-%1\"><figcaption><a href=\"#%1\"><b>%2, pin %3</b></a> "
-               "· %4 · %5<br>%6%7</figcaption>%8</figure>\n")
-        .arg(row_anchor(pin), html_text(pin.element_label), QString::number(pin.pin + 1),
-             score_percent_text(pin), modes_name(*pin.modes), html_text(pin.explanation),
-             rule_line(pin),
+               "<figure id=\"plot-%1\"><figcaption><a href=\"#%1\"><b>%2</b></a> "
+               "· %3 · %4<br>%5%6</figcaption>%7</figure>\n")
+        .arg(row_anchor(pin), html_text(pin_title(pin)), score_percent_text(pin),
+             modes_name(*pin.modes), html_text(pin.explanation), rule_line(pin),
              curve_plot_svg(pin.reference->ivc, pin.test->ivc, plot_scale(*pin.modes),
                             axes_id(*pin.modes)));
 }
@@ -193,9 +206,9 @@ QString report_html(const BoardComparison& comparison, const std::optional<QImag
     const std::vector<const PinReport*> sorted = sorted_by_score(comparison.pins);
     page += QStringLiteral(
         "<h2>Pins</h2><table><colgroup><col style=\"width: 12%\"><col style=\"width: 5%\">"
-        "<col style=\"width: 15%\"><col style=\"width: 12%\"><col style=\"width: 7%\">"
-        "<col style=\"width: 5%\"><col style=\"width: 12%\"><col></colgroup>"
-        "<thead><tr><th>Element</th><th>Pin</th>"
+        "<col style=\"width: 8%\"><col style=\"width: 13%\"><col style=\"width: 11%\">"
+        "<col style=\"width: 6%\"><col style=\"width: 5%\"><col style=\"width: 10%\"><col>"
+        "</colgroup><thead><tr><th>Element</th><th>Pin</th><th>Test pin</th>"
         "<th>Comment</th><th>Modes</th><th>Score</th><th>%</th>"
         "<th>Verdict</th><th>Explanation</th></tr></thead><tbody>\n");
     for (const PinReport* pin : sorted) {

@@ -68,9 +68,9 @@ TEST_F(PlanCompare, FindsScoresAndExplainsTheChangedPinInBothReports) {
 
     const QStringList rows = read("r.csv").split('\n');
     ASSERT_EQ(rows.size(), 5) << read("r.csv").toStdString();
-    EXPECT_TRUE(rows[1].startsWith("1,\"\",1,\"\",100Hz 5V 2.5mA,0.0,0,passed,"))
+    EXPECT_TRUE(rows[1].startsWith("1,\"\",1,1,1,coordinates,\"\",100Hz 5V 2.5mA,0.0,0,passed,"))
         << rows[1].toStdString();
-    EXPECT_TRUE(rows[2].startsWith("1,\"\",2,\"D1 anode\",100Hz 5V 2.5mA,"))
+    EXPECT_TRUE(rows[2].startsWith("1,\"\",2,1,2,coordinates,\"D1 anode\",100Hz 5V 2.5mA,"))
         << rows[2].toStdString();
     EXPECT_TRUE(rows[3].contains(",failed,\"resistance 4.")) << rows[3].toStdString();
 
@@ -92,8 +92,9 @@ TEST_F(PlanCompare, ExitStatusTellsPassFromFailFromNotCompared) {
     EXPECT_EQ(missing.status, 4);
     EXPECT_EQ(missing.out,
               "2 passed, 0 failed, 1 not comparable (pass below 15%)\n"
-              "note: element 1 has 3 pins in the reference plan, 2 pins in the test plan\n"
-              "note: element 1 is named \"[2J\" in the test plan; pins are matched by order\n");
+              "note: element 1 is paired by order with element 1 ([2J) of the test plan, as one "
+              "of them has no name\n"
+              "note: element 1 has 3 pins in the reference plan, 2 pins in the test plan\n");
 }
 
 TEST_F(PlanCompare, BadInputIsAClearErrorAndWritesNoReport) {

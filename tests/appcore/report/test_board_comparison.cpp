@@ -32,8 +32,8 @@ TEST(BoardComparison, PairsPinsInPlanOrderAndFindsTheChangedOne) {
     ASSERT_EQ(comparison.pins.size(), 3u);
     EXPECT_TRUE(comparison.shape_notes.isEmpty());
     for (std::size_t k = 0; k < 3; ++k) {
-        EXPECT_EQ(comparison.pins[k].element, 0u);
-        EXPECT_EQ(comparison.pins[k].pin, k);
+        EXPECT_EQ(comparison.pins[k].pair.reference_place->pin, k);
+        EXPECT_EQ(comparison.pins[k].pair.test_place->pin, k);
         EXPECT_EQ(comparison.pins[k].test, &test.elements[0].pins[k].measurements[0]);
     }
     EXPECT_EQ(comparison.pins[1].verdict, Verdict::FAILED);
