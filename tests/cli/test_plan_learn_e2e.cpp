@@ -72,6 +72,8 @@ TEST_F(PlanLearn, LearntPlanFailsTheFaultThatTheScorePasses) {
         EXPECT_EQ(board.elements[e].pins[0].learnt_samples.size(), 5u);
     }
     EXPECT_EQ(run("validate", {path("learnt.uzf")}).status, 0);
+    const auto info = run("info", {path("learnt.uzf")});
+    EXPECT_TRUE(info.out.contains("\"learnt_samples\": 5")) << info.out.toStdString();
 
     const auto by_score = run("compare", {path("ref.uzf"), path("faulty.uzf")});
     EXPECT_EQ(by_score.status, 0) << by_score.err.toStdString();
