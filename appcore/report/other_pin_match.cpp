@@ -1,5 +1,6 @@
 #include "appcore/report/other_pin_match.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -9,24 +10,37 @@
 namespace tarvel::appcore::report {
 namespace {
 
-// Curves whose peaks differ by more than this share (beyond the noise of a few per cent of
-// the full scale) cannot score below any useful threshold; they are not compared at all.
-constexpr double PEAK_SHARE = 0.3;
-constexpr double PEAK_NOISE_OF_SCALE = 0.03;
+// A curve's reach each way on both axes, in units of the probe's full scale: curves whose
+// reach differs by more than NEAR (beyond noise) cannot score as alike, and of the others only
+// the CANDIDATES nearest are scored, so that an element of many alike failing pins costs no
+// more than a few comparisons each.
+constexpr double NEAR = 0.15;
+constexpr std::size_t CANDIDATES = 3;
+
+struct Reach {
+    double v_max = 0, v_min = 0, i_max = 0, i_min = 0;
+};
+
+Reach reach_of(const core::IVCurve& curve, const core::MeasurementSettings& settings) {
+    const double volts = settings.max_voltage;
+    const double amperes = volts / settings.internal_resistance;
+    Reach reach;
+    for (const auto& [v, i] : finite_points(curve)) {
+        reach.v_max = std::max(reach.v_max, v / volts);
+        reach.v_min = std::min(reach.v_min, v / volts);
+        reach.i_max = std::max(reach.i_max, i / amperes);
+        reach.i_min = std::min(reach.i_min, i / amperes);
+    }
+    return reach;
+}
+
+double distance(const Reach& a, const Reach& b) {
+    return std::max({std::abs(a.v_max - b.v_max), std::abs(a.v_min - b.v_min),
+                     std::abs(a.i_max - b.i_max), std::abs(a.i_min - b.i_min)});
+}
 
 bool same_modes(const PinModes& a, const PinModes& b) {
     return a.frequency == b.frequency && a.voltage == b.voltage && a.current == b.current;
-}
-
-bool close(double a, double b, double full_scale) {
-    return std::abs(a - b) <= PEAK_SHARE * std::max(a, b) + PEAK_NOISE_OF_SCALE * full_scale;
-}
-
-bool alike_peaks(const CurveFeatures& a, const CurveFeatures& b,
-                 const core::MeasurementSettings& settings) {
-    const double volts = settings.max_voltage;
-    return close(a.peak_voltage, b.peak_voltage, volts) &&
-           close(a.peak_current, b.peak_current, volts / settings.internal_resistance);
 }
 
 bool compared(const PinReport& pin) {
@@ -53,13 +67,13 @@ void find_other_pin_matches(std::vector<PinReport>& pins, double threshold) {
             by_element[*pins[k].pair.reference_element].push_back(k);
         }
     }
-    std::map<std::size_t, CurveFeatures> reference_features;
-    const auto features_of = [&](std::size_t k) -> const CurveFeatures& {
-        auto found = reference_features.find(k);
-        if (found == reference_features.end()) {
-            found =
-                reference_features.emplace(k, curve_features(finite_points(pins[k].reference->ivc)))
-                    .first;
+    std::map<std::size_t, Reach> reference_reach;
+    const auto reach_of_reference = [&](std::size_t k) -> const Reach& {
+        auto found = reference_reach.find(k);
+        if (found == reference_reach.end()) {
+            found = reference_reach
+                        .emplace(k, reach_of(pins[k].reference->ivc, pins[k].reference->settings))
+                        .first;
         }
         return found->second;
     };
@@ -69,17 +83,25 @@ void find_other_pin_matches(std::vector<PinReport>& pins, double threshold) {
             if (pin.verdict != Verdict::FAILED || rows.size() < 2) {
                 continue;
             }
-            const CurveFeatures test = curve_features(finite_points(pin.test->ivc));
-            std::optional<std::size_t> best;
-            double best_score = threshold;
+            const Reach test = reach_of(pin.test->ivc, pin.reference->settings);
+            std::vector<std::pair<double, std::size_t>> near;
             for (const std::size_t other : rows) {
-                if (other == k || !same_modes(*pins[other].modes, *pin.modes) ||
-                    !alike_peaks(features_of(other), test, pin.reference->settings)) {
+                if (other == k || !same_modes(*pins[other].modes, *pin.modes)) {
                     continue;
                 }
-                const std::optional<double> score = score_against(pins[other], pin);
+                const double d = distance(reach_of_reference(other), test);
+                if (d <= NEAR) {
+                    near.emplace_back(d, other);
+                }
+            }
+            const std::size_t scored = std::min(near.size(), CANDIDATES);
+            std::partial_sort(near.begin(), near.begin() + scored, near.end());
+            std::optional<std::size_t> best;
+            double best_score = threshold;
+            for (std::size_t n = 0; n < scored; ++n) {
+                const std::optional<double> score = score_against(pins[near[n].second], pin);
                 if (score && *score < best_score) {
-                    best = other;
+                    best = near[n].second;
                     best_score = *score;
                 }
             }
