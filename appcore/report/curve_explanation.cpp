@@ -205,6 +205,39 @@ std::pair<double, double> currents_each_way(const CurvePoints& points) {
     return {forward, reverse};
 }
 
+// The conductance of a straight line through the origin fitted to the points on one side of
+// the voltage axis (negative voltages when `negative_side`).
+double side_conductance(const CurvePoints& points, bool negative_side) {
+    double vv = 0;
+    double vi = 0;
+    for (const auto& [v, i] : points) {
+        if ((v < 0) == negative_side) {
+            vv += v * v;
+            vi += v * i;
+        }
+    }
+    return vv > 0 ? vi / vv : 0;
+}
+
+// A junction that leaks: where the reference blocks, the test curve carries a current that
+// grows with the voltage, as through a resistance across the junction.
+std::optional<Explanation> junction_leak(const CurvePoints& reference, const CurvePoints& test,
+                                         const CurveFeatures& tst, const FullScale& scale) {
+    const auto [forward, reverse] = currents_each_way(reference);
+    const bool forward_only = forward > ONE_WAY * reverse;
+    if (!forward_only && !(reverse > ONE_WAY * forward)) {
+        return std::nullopt;
+    }
+    // A forward junction blocks negative voltages, a reverse one positive voltages.
+    const double leak =
+        side_conductance(test, forward_only) - side_conductance(reference, forward_only);
+    if (!(leak * tst.peak_voltage > KNEE_BRANCH * scale.current)) {
+        return std::nullopt;
+    }
+    return Explanation{DifferenceKind::PARALLEL_RESISTANCE, 1 / leak,
+                       QStringLiteral("resistance in parallel: ") + si_text(1 / leak, "Ω")};
+}
+
 // A junction that conducts one way in the reference and the other way in the test, and whose
 // test curve turned round (both axes negated) lies close to the reference.
 std::optional<Explanation> reversed_junction(const CurvePoints& reference, const CurvePoints& test,
@@ -356,6 +389,9 @@ Explanation explain_difference(const CurvePoints& reference, const CurvePoints& 
     }
     if (const std::optional<Explanation> reversed = reversed_junction(reference, test, scale)) {
         return *reversed;
+    }
+    if (const std::optional<Explanation> leak = junction_leak(reference, test, tst, scale)) {
+        return *leak;
     }
     if (const std::optional<double> shift = knee_shift(reference, test, scale)) {
         return {DifferenceKind::KNEE_SHIFT, *shift,
