@@ -79,8 +79,13 @@ void write_report(const QString& path, const QString& text) {
 }
 
 QString summary(const appcore::report::BoardComparison& comparison) {
-    QString text = QStringLiteral("%1 passed, %2 failed, %3 not comparable (pass below %4%)\n")
+    const QString differing =
+        comparison.passed_with_difference > 0
+            ? QStringLiteral(" (%1 with a difference)").arg(comparison.passed_with_difference)
+            : QString();
+    QString text = QStringLiteral("%1 passed%2, %3 failed, %4 not comparable (pass below %5%)\n")
                        .arg(comparison.passed)
+                       .arg(differing)
                        .arg(comparison.failed)
                        .arg(comparison.not_comparable)
                        .arg(QString::number(100 * comparison.threshold, 'g', 6));

@@ -7,6 +7,7 @@
 #include "appcore/count_text.h"
 #include "appcore/mode_names.h"
 #include "appcore/report/learnt_samples.h"
+#include "appcore/report/other_pin_match.h"
 #include "appcore/report/pin_pairing.h"
 #include "core/errors.h"
 
@@ -127,7 +128,11 @@ void score_pin(PinReport& report, const PinPair& pair, double threshold) {
     }
     report.score = score;
     report.verdict = score < threshold ? Verdict::PASSED : Verdict::FAILED;
-    const Explanation explanation = explain_difference(ref_points, test_points, settings);
+    Explanation explanation = explain_difference(ref_points, test_points, settings);
+    if (report.verdict == Verdict::FAILED && explanation.kind == DifferenceKind::SAME) {
+        // The score sees a difference the figures do not name: say where the curves part.
+        explanation = shape_difference(ref_points, test_points, settings);
+    }
     report.difference = explanation.kind;
     report.explanation = explanation.text;
     judge_by_learnt_samples(report, *pair.reference, ref_points, test_points, threshold);
@@ -218,8 +223,10 @@ BoardComparison compare_boards(const core::Board& reference, const core::Board& 
         (report.verdict == Verdict::PASSED   ? comparison.passed
          : report.verdict == Verdict::FAILED ? comparison.failed
                                              : comparison.not_comparable)++;
+        comparison.passed_with_difference += passed_with_difference(report);
         comparison.pins.push_back(std::move(report));
     }
+    find_other_pin_matches(comparison.pins, threshold);
     const auto learnt = static_cast<std::size_t>(
         std::count_if(comparison.pins.begin(), comparison.pins.end(),
                       [](const PinReport& pin) { return pin.rule == Rule::LEARNT_SPREAD; }));
@@ -276,6 +283,11 @@ QString pin_title(const PinReport& pin) {
         title += QStringLiteral(" against test pin ") + test;
     }
     return title;
+}
+
+bool passed_with_difference(const PinReport& pin) {
+    return pin.verdict == Verdict::PASSED && pin.difference &&
+           *pin.difference != DifferenceKind::SAME;
 }
 
 std::optional<int> percentage(const PinReport& pin) {

@@ -60,6 +60,7 @@ struct BoardComparison {
     int passed = 0;
     int failed = 0;
     int not_comparable = 0;
+    int passed_with_difference = 0;  // of the passed pins, those whose curves name a defect
 };
 
 // The curve of a test pin: its test measurement taken with the wanted settings, else its first
@@ -67,12 +68,17 @@ struct BoardComparison {
 const core::Measurement* measurement_to_test(const core::Pin& pin,
                                              const core::MeasurementSettings* wanted);
 
+// A pin that passes although its explanation names a difference (a resistance 1.5 ×, a knee
+// moved, an open that the score's noise floor hides): worth a technician's look.
+bool passed_with_difference(const PinReport& pin);
+
 // The pass threshold when none is given: the main window's default.
 double default_threshold();
 
 // The test pin's curve is its test measurement taken with the reference's settings, else its
 // first test measurement, else its reference measurement (a plan written on the board under
-// test). The result points into both boards, which must outlive it. A comparison library that
+// test). A failing pin whose test curve passes against another pin's reference of its element
+// says so. The result points into both boards, which must outlive it. A comparison library that
 // cannot be loaded is an OSError for the whole board; every other failure is a pin's.
 BoardComparison compare_boards(const core::Board& reference, const core::Board& test,
                                double threshold);

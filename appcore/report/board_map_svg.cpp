@@ -30,8 +30,15 @@ QString data_uri(const QImage& image) {
 
 }  // namespace
 
-QString verdict_class(Verdict verdict) {
-    return verdict_name(verdict).replace(QLatin1Char(' '), QLatin1Char('-'));
+QString row_verdict(const PinReport& pin) {
+    return passed_with_difference(pin) ? QStringLiteral("passed with a difference")
+                                       : verdict_name(pin.verdict);
+}
+
+QString row_class(const PinReport& pin) {
+    return passed_with_difference(pin)
+               ? QStringLiteral("passed-with-difference")
+               : verdict_name(pin.verdict).replace(QLatin1Char(' '), QLatin1Char('-'));
 }
 
 QString row_anchor(const PinReport& pin) {
@@ -60,7 +67,7 @@ QString board_map_svg(const QImage& image, const std::vector<PinReport>& pins) {
         svg += QStringLiteral(
                    "<a href=\"#%1\"><circle class=\"%2\" cx=\"%3\" cy=\"%4\" "
                    "r=\"%5\"><title>%6</title></circle></a>")
-                   .arg(row_anchor(pin), verdict_class(pin.verdict), QString::number(pin.x),
+                   .arg(row_anchor(pin), row_class(pin), QString::number(pin.x),
                         QString::number(pin.y), QString::number(radius, 'f', 1),
                         html_text(QStringLiteral("%1: %2").arg(pin_title(pin),
                                                                verdict_name(pin.verdict))));

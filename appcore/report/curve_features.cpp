@@ -32,19 +32,25 @@ double squared_distance_to_segment(const Scaled& p, const Scaled& a, const Scale
     return ev * ev + ei * ei;
 }
 
+// The squared distance from a point to the closed loop `to`.
+double squared_distance_to_loop(const Scaled& p, const std::vector<Scaled>& to) {
+    double nearest = INFINITY;
+    for (std::size_t k = 0; k < to.size(); ++k) {
+        nearest = std::min(nearest, squared_distance_to_segment(p, to[k], to[(k + 1) % to.size()]));
+    }
+    return nearest;
+}
+
 // Sum over the points of `from` of the squared distance to the closed loop `to`.
 double squared_distances(const std::vector<Scaled>& from, const std::vector<Scaled>& to) {
     double sum = 0;
     for (const Scaled& p : from) {
-        double nearest = INFINITY;
-        for (std::size_t k = 0; k < to.size(); ++k) {
-            nearest =
-                std::min(nearest, squared_distance_to_segment(p, to[k], to[(k + 1) % to.size()]));
-        }
-        sum += nearest;
+        sum += squared_distance_to_loop(p, to);
     }
     return sum;
 }
+
+constexpr double PI = 3.14159265358979323846;
 
 }  // namespace
 
@@ -107,6 +113,57 @@ double loop_distance(const CurvePoints& reference, const CurvePoints& test, doub
     const std::vector<Scaled> tst = scaled(test, 0, volts, amperes);
     return std::sqrt((squared_distances(tst, ref) + squared_distances(ref, tst)) /
                      static_cast<double>(ref.size() + tst.size()));
+}
+
+std::optional<FirstHarmonic> first_harmonic(const CurvePoints& points, double volts,
+                                            double amperes) {
+    const std::size_t n = points.size();
+    if (n < 3) {
+        return std::nullopt;
+    }
+    double mean_v = 0;
+    double mean_i = 0;
+    std::complex<double> v1;
+    std::complex<double> i1;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::complex<double> turn = std::polar(1.0, -2 * PI * k / n);
+        mean_v += points[k].first / n;
+        mean_i += points[k].second / n;
+        v1 += points[k].first * turn;
+        i1 += points[k].second * turn;
+    }
+    if (!(std::abs(v1) > 0)) {
+        return std::nullopt;
+    }
+    // The harmonic's own sinusoids, compared point by point with the curve.
+    double left = 0;
+    double whole = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::complex<double> turn = std::polar(2.0 / n, 2 * PI * k / n);
+        const double dv = (points[k].first - mean_v) / volts;
+        const double di = (points[k].second - mean_i) / amperes;
+        const double ev = dv - (v1 * turn).real() / volts;
+        const double ei = di - (i1 * turn).real() / amperes;
+        left += ev * ev + ei * ei;
+        whole += dv * dv + di * di;
+    }
+    return FirstHarmonic{i1 / v1, whole > 0 ? std::sqrt(left / whole) : 0.0};
+}
+
+std::pair<double, double> farthest_point(const CurvePoints& reference, const CurvePoints& test,
+                                         double volts, double amperes) {
+    const std::vector<Scaled> ref = scaled(reference, 0, volts, amperes);
+    std::pair<double, double> farthest = test.front();
+    double distance = -1;
+    for (const auto& point : test) {
+        const double d =
+            squared_distance_to_loop({point.first / volts, point.second / amperes}, ref);
+        if (d > distance) {
+            distance = d;
+            farthest = point;
+        }
+    }
+    return farthest;
 }
 
 }  // namespace tarvel::appcore::report

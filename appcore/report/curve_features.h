@@ -4,6 +4,7 @@
 // conductance of the straight line through the origin that fits it best, its loop area and
 // the voltage of its knee. Points that are not finite are left out of every figure.
 
+#include <complex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -38,5 +39,28 @@ std::optional<double> knee_voltage(const CurvePoints& points, double level);
 // move either way is seen over both curves' whole range.
 double loop_distance(const CurvePoints& reference, const CurvePoints& test, double shift,
                      double volts, double amperes);
+
+// A curve as a linear part would give it under a sinusoidal probe signal: the points taken as
+// one period sampled evenly in time, as every measurer delivers them, and reduced to their
+// first harmonic. A linear part's current and voltage are both sinusoids of the probe's
+// frequency, so their ratio is the part's admittance, whatever the probe's internal resistance.
+struct FirstHarmonic {
+    // I1 / V1 in siemens: the real part the conductance, the imaginary part the susceptance
+    // (positive when the current leads, as through a capacitor, in a curve whose points run
+    // forward in time).
+    std::complex<double> admittance;
+    // How much of the curve the harmonic leaves unexplained, as an RMS share of the curve in
+    // units of `volts` and `amperes`: near 0 for a linear part, large for a junction.
+    double distortion;
+};
+
+// Absent when the curve has no voltage to speak of.
+std::optional<FirstHarmonic> first_harmonic(const CurvePoints& points, double volts,
+                                            double amperes);
+
+// The point of `test` farthest from the closed loop of `reference`, in the units of
+// loop_distance.
+std::pair<double, double> farthest_point(const CurvePoints& reference, const CurvePoints& test,
+                                         double volts, double amperes);
 
 }  // namespace tarvel::appcore::report

@@ -28,7 +28,7 @@ class PlaceGrid {
   public:
     explicit PlaceGrid(const std::vector<core::Pin>& pins) : pins_(pins) {
         for (std::size_t k = 0; k < pins.size(); ++k) {
-            if (std::isfinite(pins[k].x) && std::isfinite(pins[k].y)) {
+            if (placeable(pins[k].x, pins[k].y)) {
                 cells_[cell(pins[k].x, pins[k].y)].push_back(k);
             }
         }
@@ -37,7 +37,7 @@ class PlaceGrid {
     // The pins within the tolerance of (x, y) on both axes.
     template <typename Visit>
     void near(double x, double y, Visit visit) const {
-        if (!std::isfinite(x) || !std::isfinite(y)) {
+        if (!placeable(x, y)) {
             return;
         }
         const auto [cx, cy] = cell(x, y);
@@ -70,6 +70,12 @@ class PlaceGrid {
             return std::hash<long>()(c.first) * 31 + std::hash<long>()(c.second);
         }
     };
+    // Coordinates no board image has (not finite, or beyond any cell number) are no place: the
+    // pin has no place of its own.
+    static bool placeable(double x, double y) {
+        constexpr double FARTHEST = 1e15;
+        return std::abs(x) < FARTHEST && std::abs(y) < FARTHEST;
+    }
     static std::pair<long, long> cell(double x, double y) {
         return {static_cast<long>(std::floor(x / PLACE_TOLERANCE)),
                 static_cast<long>(std::floor(y / PLACE_TOLERANCE))};

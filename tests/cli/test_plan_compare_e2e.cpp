@@ -75,7 +75,7 @@ TEST_F(PlanCompare, FindsScoresAndExplainsTheChangedPinInBothReports) {
     EXPECT_TRUE(rows[3].contains(",failed,\"resistance 4.")) << rows[3].toStdString();
 
     const QString page = read("r.html");
-    EXPECT_TRUE(page.contains("<figure id=\"plot-pin-1-3\">"));
+    EXPECT_TRUE(page.contains("<figure id=\"plot-pin-1-3\" class=\"failed\">"));
     EXPECT_EQ(page.count("<figure "), 1);
     EXPECT_TRUE(page.contains("<image href=\"data:image/jpeg;base64,"));
     EXPECT_TRUE(page.contains("resistance 4."));
@@ -84,6 +84,11 @@ TEST_F(PlanCompare, FindsScoresAndExplainsTheChangedPinInBothReports) {
 TEST_F(PlanCompare, ExitStatusTellsPassFromFailFromNotCompared) {
     EXPECT_EQ(run({path("ref.uzf"), path("same.uzf")}).status, 0);
     EXPECT_EQ(run({path("ref.uzf"), path("changed.uzf"), "--threshold", "100%"}).status, 0);
+    save("drifted.uzf", plan_on_board_under_test(fx::resistor_curve(3000)));
+    const tarvel::test::ProgramRun drifted = run({path("ref.uzf"), path("drifted.uzf")});
+    EXPECT_EQ(drifted.status, 0) << "a pass with a difference is still a pass";
+    EXPECT_EQ(drifted.out,
+              "3 passed (1 with a difference), 0 failed, 0 not comparable (pass below 15%)\n");
     Board fewer = plan_on_board_under_test(fx::resistor_curve(2000));
     fewer.elements[0].pins.pop_back();
     fewer.elements[0].name = "\x1b[2J";  // a terminal command

@@ -114,6 +114,17 @@ TEST(BoardComparison, AScoreEqualToTheThresholdFails) {
     EXPECT_EQ(tarvel::appcore::report::default_threshold(), 0.15);
 }
 
+TEST(BoardComparison, AFailingPinNeverSaysNoDifferenceFound) {
+    // At a threshold of 0 every pin fails, also one whose figures name nothing.
+    const auto comparison = compare_boards(resistors({1000}, true), resistors({1000}, false), 0.0);
+    const auto& pin = comparison.pins[0];
+    ASSERT_EQ(pin.verdict, Verdict::FAILED);
+    EXPECT_EQ(pin.difference, tarvel::appcore::report::DifferenceKind::SHAPE_DIFFERS);
+    EXPECT_TRUE(pin.explanation.startsWith("shape differs: ")) << pin.explanation.toStdString();
+    EXPECT_TRUE(pin.explanation.contains("% of full scale apart, most at "))
+        << pin.explanation.toStdString();
+}
+
 TEST(BoardComparison, TakesTheTestMeasurementElseTheReferenceOfAPlanWrittenOnTheBoard) {
     const Measurement old_reference = fx::reference_measurement(fx::resistor_curve(1000));
     const Measurement other_modes(tarvel::core::MeasurementSettings(1000, 4750, 5, 10),

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "appcore/report/pin_pairing.h"
 
 namespace {
@@ -117,6 +119,12 @@ TEST(PinPairing, PairsByIdentitySoThatNothingMissingShiftsTheRest) {
          Board({element("U1", {{30, 10}})}),
          {"1.1>-", "->1.1"},
          {}},
+        {"coordinates no image has are no place of a pin's own",
+         Board({element("U1", {{NAN, 0}, {1e300, 5}})}),
+         Board({element("U1", {{NAN, 0}, {-INFINITY, 5}})}),
+         {"1.1>1.1 order", "1.2>1.2 order"},
+         {"2 pins in element 1 (U1) paired by order, having neither multiplexer outputs nor "
+          "board coordinates of their own: a pin missing among them shifts the later ones"}},
         {"pins on one spot without outputs go by order, which a note says",
          Board({element("", {{0, 0}, {0, 0}, {0, 0}})}),
          Board({element("", {{0, 0}, {0, 0}})}),
