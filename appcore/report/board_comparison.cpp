@@ -286,7 +286,8 @@ QString pin_title(const PinReport& pin) {
 }
 
 bool passed_with_difference(const PinReport& pin) {
-    return pin.verdict == Verdict::PASSED && pin.difference &&
+    // Within the learnt spread, what the figures name is how good boards differ.
+    return pin.verdict == Verdict::PASSED && pin.rule == Rule::SCORE && pin.difference &&
            *pin.difference != DifferenceKind::SAME;
 }
 

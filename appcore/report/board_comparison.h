@@ -69,7 +69,8 @@ const core::Measurement* measurement_to_test(const core::Pin& pin,
                                              const core::MeasurementSettings* wanted);
 
 // A pin that passes although its explanation names a difference (a resistance 1.5 ×, a knee
-// moved, an open that the score's noise floor hides): worth a technician's look.
+// moved, an open that the score's noise floor hides): worth a technician's look. Not a pin
+// that passed within the spread learnt on it.
 bool passed_with_difference(const PinReport& pin);
 
 // The pass threshold when none is given: the main window's default.

@@ -77,7 +77,8 @@ TEST_F(PlanLearn, LearntPlanFailsTheFaultThatTheScorePasses) {
 
     const auto by_score = run("compare", {path("ref.uzf"), path("faulty.uzf")});
     EXPECT_EQ(by_score.status, 0) << by_score.err.toStdString();
-    EXPECT_EQ(by_score.out, "6 passed, 0 failed, 0 not comparable (pass below 15%)\n");
+    EXPECT_TRUE(by_score.out.startsWith("6 passed (1 with a difference), 0 failed,"))
+        << by_score.out.toStdString();
 
     const auto by_spread =
         run("compare", {path("learnt.uzf"), path("faulty.uzf"), "--csv", path("r.csv")});
@@ -98,6 +99,7 @@ TEST_F(PlanLearn, LearntPlanFailsTheFaultThatTheScorePasses) {
 
     const auto further = run("compare", {path("learnt.uzf"), path("further.uzf")});
     EXPECT_EQ(further.status, 0) << further.out.toStdString();
+    EXPECT_TRUE(further.out.startsWith("6 passed, 0 failed")) << further.out.toStdString();
 }
 
 TEST_F(PlanLearn, BadInputIsRefusedWithItsReasonAndNothingIsWritten) {

@@ -152,6 +152,23 @@ TEST(LearntSpread, AFailingPinSaysWhichMeasureLeftTheSpread) {
     }
 }
 
+TEST(LearntSpread, APassWithinTheSpreadIsNoPassWithADifference) {
+    // Good boards whose R1 lies 10 % to either side of the reference's: a test board's 1.12 ×
+    // is how good boards differ here, though the figures name it.
+    GoodBoards boards(6);
+    const core::Board reference = boards.next(true);
+    const std::vector<core::Board> good = {boards.next(false, {{0, 1.15}}),
+                                           boards.next(false, {{0, 0.9}})};
+    const core::Board learnt = learn_from_good_boards(reference, named(good));
+    const core::Board test = boards.next(false, {{0, 1.12}});
+    const BoardComparison by_score = compare_boards(reference, test, 0.15);
+    const BoardComparison by_spread = compare_boards(learnt, test, 0.15);
+    EXPECT_EQ(by_score.pins[0].difference, DifferenceKind::RESISTANCE_HIGHER);
+    EXPECT_EQ(by_score.passed_with_difference, 1);
+    EXPECT_EQ(by_spread.pins[0].verdict, Verdict::PASSED);
+    EXPECT_EQ(by_spread.passed_with_difference, 0);
+}
+
 // Pins whose samples make no spread keep the score's rule and say why.
 TEST(LearntSpread, SamplesThatMakeNoSpreadLeaveTheScoreToJudge) {
     GoodBoards boards(3);
