@@ -45,22 +45,27 @@ const char* measure_name(SpreadMeasure measure) {
     return "reverse knee";
 }
 
-// The measure of one curve in its own terms: the log of the resistance or of the admittance
-// (peak current over peak voltage, the capacitance times 2πf for a capacitor's ellipse), or the
-// knee in volts. Absent when the curve has none.
-std::optional<double> raw_value(const MeasureBand& band, const CurvePoints& points) {
-    const CurveFeatures features = curve_features(points);
+// The measure of one curve in its own terms: the log of the resistance or of the susceptance
+// of the curve's first harmonic (the capacitance times 2πf), or the knee in volts. Absent when
+// the curve has none.
+std::optional<double> raw_value(const MeasureBand& band, const CurvePoints& points,
+                                const FullScale& scale) {
     switch (band.measure) {
-        case SpreadMeasure::RESISTANCE:
-            if (features.conductance > 0) {
-                return -std::log(features.conductance);
+        case SpreadMeasure::RESISTANCE: {
+            const double conductance = curve_features(points).conductance;
+            if (conductance > 0) {
+                return -std::log(conductance);
             }
             return std::nullopt;
-        case SpreadMeasure::CAPACITANCE:
-            if (features.peak_current > 0 && features.peak_voltage > 0) {
-                return std::log(features.peak_current / features.peak_voltage);
+        }
+        case SpreadMeasure::CAPACITANCE: {
+            const std::optional<FirstHarmonic> harmonic =
+                first_harmonic(points, scale.voltage, scale.current);
+            if (harmonic && harmonic->admittance.imag() != 0) {
+                return std::log(std::abs(harmonic->admittance.imag()));
             }
             return std::nullopt;
+        }
         case SpreadMeasure::FORWARD_KNEE:
         case SpreadMeasure::REVERSE_KNEE:
             break;
@@ -69,9 +74,9 @@ std::optional<double> raw_value(const MeasureBand& band, const CurvePoints& poin
 }
 
 std::optional<double> relative_value(const MeasureBand& band, const CurvePoints& reference,
-                                     const CurvePoints& curve) {
-    const std::optional<double> base = raw_value(band, reference);
-    const std::optional<double> value = raw_value(band, curve);
+                                     const CurvePoints& curve, const FullScale& scale) {
+    const std::optional<double> base = raw_value(band, reference, scale);
+    const std::optional<double> value = raw_value(band, curve, scale);
     if (!base || !value || !std::isfinite(*value - *base)) {
         return std::nullopt;
     }
@@ -148,7 +153,8 @@ std::optional<LearntSpread> learn_spread(const CurvePoints& reference,
         why_not = QStringLiteral("the reference's settings give no full scale");
         return std::nullopt;
     }
-    LearntSpread spread{measures_of_shape(reference, scale), samples.size()};
+    LearntSpread spread{measures_of_shape(reference, scale), samples.size(), scale.voltage,
+                        scale.current};
     if (spread.bands.empty()) {
         why_not = QStringLiteral(
             "the reference curve is an open or a short, whose measures are "
@@ -157,7 +163,7 @@ std::optional<LearntSpread> learn_spread(const CurvePoints& reference,
     }
     for (MeasureBand& band : spread.bands) {
         for (std::size_t k = 0; k < samples.size(); ++k) {
-            const std::optional<double> value = relative_value(band, reference, samples[k]);
+            const std::optional<double> value = relative_value(band, reference, samples[k], scale);
             if (!value) {
                 why_not = QStringLiteral("learnt sample %1 has no %2")
                               .arg(k + 1)
@@ -182,7 +188,8 @@ SpreadJudgement judge_by_spread(const LearntSpread& spread, const CurvePoints& r
     QStringList outside;
     QStringList inside;
     for (const MeasureBand& band : spread.bands) {
-        const std::optional<double> value = relative_value(band, reference, test);
+        const std::optional<double> value =
+            relative_value(band, reference, test, {spread.volts, spread.amperes});
         const bool within = value && *value >= band.accepted_low && *value <= band.accepted_high;
         (within ? inside : outside) << band_text(band, value);
     }
