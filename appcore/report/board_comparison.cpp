@@ -210,7 +210,10 @@ BoardComparison compare_boards(const core::Board& reference, const core::Board& 
                          std::nullopt,
                          QString(),
                          Rule::SCORE,
-                         QString()};
+                         QString(),
+                         nullptr,
+                         nullptr,
+                         {}};
         try {
             score_pin(report, pair, threshold);
         } catch (const NotComparable& failure) {

@@ -47,6 +47,9 @@ struct PinReport {
     // The curves compared, pointing into the boards.
     const core::Measurement* reference = nullptr;
     const core::Measurement* test = nullptr;
+    // The good boards' curves the learnt spread was taken from, pointing into the reference
+    // plan; none when the score judged.
+    std::vector<const core::IVCurve*> good_boards;
 };
 
 // The pin's score as the operator sees it, in whole percent; absent when it has none.

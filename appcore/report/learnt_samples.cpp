@@ -51,16 +51,17 @@ QString score_text(double score, double threshold) {
 }
 
 // The pin's learnt samples that are good boards' curves, and why the others are not.
-std::vector<CurvePoints> usable_samples(const core::Pin& pin, const core::Measurement& reference,
-                                        double threshold, QStringList& refused) {
-    std::vector<CurvePoints> usable;
+std::vector<const core::IVCurve*> usable_samples(const core::Pin& pin,
+                                                 const core::Measurement& reference,
+                                                 double threshold, QStringList& refused) {
+    std::vector<const core::IVCurve*> usable;
     for (std::size_t k = 0; k < pin.learnt_samples.size(); ++k) {
         const core::Measurement& sample = pin.learnt_samples[k];
         if (const std::optional<QString> fault =
                 learnt_sample_fault(reference, sample, threshold)) {
             refused << QStringLiteral("sample %1 %2").arg(k + 1).arg(*fault);
         } else {
-            usable.push_back(finite_points(sample.ivc));
+            usable.push_back(&sample.ivc);
         }
     }
     return usable;
@@ -184,8 +185,12 @@ void judge_by_learnt_samples(PinReport& report, const core::Pin& reference_pin,
         return;
     }
     QStringList refused;
-    const std::vector<CurvePoints> samples =
+    const std::vector<const core::IVCurve*> usable =
         usable_samples(reference_pin, *report.reference, threshold, refused);
+    std::vector<CurvePoints> samples;
+    for (const core::IVCurve* curve : usable) {
+        samples.push_back(finite_points(*curve));
+    }
     QString why_not;
     std::optional<LearntSpread> spread;
     if (samples.size() < MIN_LEARNT_SAMPLES) {
@@ -202,6 +207,7 @@ void judge_by_learnt_samples(PinReport& report, const core::Pin& reference_pin,
     }
     const SpreadJudgement judgement = judge_by_spread(*spread, reference, test);
     report.rule = Rule::LEARNT_SPREAD;
+    report.good_boards = usable;
     const QString spread_text =
         QStringLiteral("%1 the spread of %2: %3")
             .arg(judgement.within ? QStringLiteral("within") : QStringLiteral("outside"),

@@ -62,9 +62,11 @@ line.cross { stroke: #000; stroke-width: 1.5; }
 polyline { fill: none; stroke-width: 2; stroke-linejoin: round; }
 polyline.reference { stroke: rgba(255, 0, 0, 0.78); }
 polyline.test { stroke: rgba(0, 0, 255, 0.78); }
+polyline.good { stroke: rgba(110, 110, 110, 0.45); stroke-width: 1.2; }
 g.axes text.title { font-size: 12px; }
 .rule { color: #555; font-size: 13px; }
 .key { font-size: 14px; } .key .reference { color: #f00; } .key .test { color: #00f; }
+.key .good { color: #888; }
 )";
 
 QString score_percent_text(const PinReport& pin) {
@@ -174,7 +176,7 @@ QString plot_figure(const PinReport& pin) {
         .arg(row_anchor(pin), row_class(pin), html_text(pin_title(pin)), score_percent_text(pin),
              row_verdict(pin), modes_name(*pin.modes), html_text(pin.explanation), rule_line(pin),
              curve_plot_svg(pin.reference->ivc, pin.test->ivc, plot_scale(*pin.modes),
-                            axes_id(*pin.modes)));
+                            axes_id(*pin.modes), pin.good_boards));
 }
 
 QString summary(const BoardComparison& comparison, const ReportPage& title) {
@@ -243,7 +245,11 @@ QString report_html(const BoardComparison& comparison, const std::optional<QImag
                      : QStringLiteral("<h2>Failing pins</h2>")) +
                 QStringLiteral(
                     "<p class=\"key\"><span class=\"reference\">━ reference</span> "
-                    "&nbsp; <span class=\"test\">━ test</span></p>") +
+                    "&nbsp; <span class=\"test\">━ test</span>%1</p>")
+                    .arg(std::any_of(drawn.begin(), drawn.end(),
+                                     [](const PinReport* pin) { return !pin->good_boards.empty(); })
+                             ? QStringLiteral(" &nbsp; <span class=\"good\">━ good boards</span>")
+                             : QString()) +
                 axes_definitions(drawn) + QStringLiteral("<div class=\"plots\">\n");
         for (const PinReport* pin : drawn) {
             page += plot_figure(*pin);

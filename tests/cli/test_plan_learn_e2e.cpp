@@ -80,8 +80,8 @@ TEST_F(PlanLearn, LearntPlanFailsTheFaultThatTheScorePasses) {
     EXPECT_TRUE(by_score.out.startsWith("6 passed (1 with a difference), 0 failed,"))
         << by_score.out.toStdString();
 
-    const auto by_spread =
-        run("compare", {path("learnt.uzf"), path("faulty.uzf"), "--csv", path("r.csv")});
+    const auto by_spread = run("compare", {path("learnt.uzf"), path("faulty.uzf"), "--csv",
+                                           path("r.csv"), "--html", path("r.html")});
     EXPECT_EQ(by_spread.status, 3) << by_spread.err.toStdString();
     EXPECT_EQ(by_spread.out,
               "5 passed, 1 failed, 0 not comparable (pass below 15%)\n"
@@ -96,6 +96,16 @@ TEST_F(PlanLearn, LearntPlanFailsTheFaultThatTheScorePasses) {
     EXPECT_TRUE(rows[2].contains(",passed,") &&
                 rows[2].contains(",learnt spread,\"within the spread of 5 good boards: "))
         << rows[2].toStdString();
+
+    // The page draws the failing pin over the good boards' curves and says which rule judged.
+    QFile html(path("r.html"));
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(html.readAll());
+    EXPECT_EQ(page.count("<polyline class=\"good\""), 5);
+    EXPECT_TRUE(page.contains("━ good boards"));
+    EXPECT_TRUE(
+        page.contains("<span class=\"rule\">learnt spread: outside the spread of 5 good "
+                      "boards: resistance 1."));
 
     const auto further = run("compare", {path("learnt.uzf"), path("further.uzf")});
     EXPECT_EQ(further.status, 0) << further.out.toStdString();
