@@ -59,7 +59,7 @@ std::vector<const core::IVCurve*> usable_samples(const core::Pin& pin,
         const core::Measurement& sample = pin.learnt_samples[k];
         if (const std::optional<QString> fault =
                 learnt_sample_fault(reference, sample, threshold)) {
-            refused << QStringLiteral("sample %1 %2").arg(k + 1).arg(*fault);
+            refused << QStringLiteral("sample %1: %2").arg(k + 1).arg(*fault);
         } else {
             usable.push_back(&sample.ivc);
         }
@@ -106,7 +106,7 @@ void learn_board(const core::Board& reference, const GoodBoard& good,
         }
         if (const std::optional<QString> fault =
                 learnt_sample_fault(*ref, *curve, default_threshold())) {
-            throw ValueError(QStringLiteral("%1, %2: its curve is %3")
+            throw ValueError(QStringLiteral("%1, %2: %3")
                                  .arg(board, pin_label(pair, reference, *good.board), *fault)
                                  .toStdString());
         }
@@ -127,14 +127,14 @@ std::optional<QString> learnt_sample_fault(const core::Measurement& reference,
     try {
         sample.ivc.validate();
     } catch (const ValueError& error) {
-        return QStringLiteral("no curve: %1").arg(QString::fromUtf8(error.what()));
+        return QStringLiteral("its curve is none: %1").arg(QString::fromUtf8(error.what()));
     }
     if (!all_finite(sample.ivc)) {
-        return QStringLiteral("a curve with points that are not finite");
+        return QStringLiteral("its curve holds points that are not finite");
     }
     const CurvePoints points = finite_points(sample.ivc);
     if (const std::optional<QString> fault = curve_fault(points, sample.settings)) {
-        return QStringLiteral("a curve that %1").arg(*fault);
+        return QStringLiteral("its curve %1").arg(*fault);
     }
     double score = 0;
     try {
@@ -144,10 +144,10 @@ std::optional<QString> learnt_sample_fault(const core::Measurement& reference,
     } catch (const OSError&) {
         throw;
     } catch (const std::exception& error) {
-        return QStringLiteral("a curve without a score: %1").arg(QString::fromUtf8(error.what()));
+        return QStringLiteral("its curve has no score: %1").arg(QString::fromUtf8(error.what()));
     }
     if (!(score < threshold)) {
-        return QStringLiteral("a curve that fails against the reference (%1): no good board's")
+        return QStringLiteral("its curve fails against the reference (%1): no good board's")
             .arg(score_text(score, threshold));
     }
     return std::nullopt;

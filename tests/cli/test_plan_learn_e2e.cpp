@@ -119,7 +119,7 @@ TEST_F(PlanLearn, BadInputIsRefusedWithItsReasonAndNothingIsWritten) {
     } cases[] = {
         {{"ref.uzf", "good1.uzf"}, "1 good board gives no spread to learn: at least 2 are needed"},
         {{"ref.uzf", "good1.uzf", "other_modes.uzf"},
-         "good board 'other_modes.uzf', element 5 (D1), pin 1: its curve is measured with other "
+         "good board 'other_modes.uzf', element 5 (D1), pin 1: measured with other "
          "modes (1kHz 5V 2.5mA) than the reference (100Hz 5V 2.5mA)"},
         {{"ref.uzf", "good1.uzf", "good2.uzf", "good1.uzf"}, "is given twice"},
         {{"ref.uzf", "good1.uzf", "ref.uzf"}, "is the reference plan"},

@@ -190,9 +190,9 @@ TEST(LearntSpread, SamplesThatMakeNoSpreadLeaveTheScoreToJudge) {
     } cases[] = {
         {{sample}, "learnt samples not used: 1 good learnt sample gives no spread"},
         {{sample, other_modes},
-         "sample 2 measured with other modes (1kHz 5V 2.5mA) than the reference (100Hz 5V 2.5mA)"},
-        {{not_finite, sample}, "sample 1 a curve with points that are not finite"},
-        {{sample, faulty}, "sample 2 a curve that fails against the reference (score "},
+         "sample 2: measured with other modes (1kHz 5V 2.5mA) than the reference (100Hz 5V 2.5mA)"},
+        {{not_finite, sample}, "sample 1: its curve holds points that are not finite"},
+        {{sample, faulty}, "sample 2: its curve fails against the reference (score "},
     };
     for (const auto& c : cases) {
         core::Board plan = reference;
@@ -242,15 +242,15 @@ TEST(LearntSamples, LearningRefusesWhatGivesNoGoodSpread) {
              b.elements[1].pins[0].measurements[0].settings.max_voltage = 12;
          }),
          reference,
-         "good board 'good2.uzf', element 2 (R2), pin 1: its curve is measured with other modes "
+         "good board 'good2.uzf', element 2 (R2), pin 1: measured with other modes "
          "(100Hz 12V 2.5mA) than the reference (100Hz 5V 2.5mA)"},
         {"not finite", changed([](core::Board& b) {
              b.elements[5].pins[0].measurements[0].ivc.voltages[0] = INFINITY;
          }),
-         reference, "element 6 (D2), pin 1: its curve is a curve with points that are not finite"},
+         reference, "element 6 (D2), pin 1: its curve holds points that are not finite"},
         {"a faulty board", boards.next(false, {{0, 20.0}}), reference,
-         "good board 'good2.uzf', element 1 (R1), pin 1: its curve is a curve that fails against "
-         "the reference (score "},
+         "good board 'good2.uzf', element 1 (R1), pin 1: its curve fails against the "
+         "reference (score "},
         {"no reference", good, without_reference,
          "element 3 (C1), pin 1 of the reference plan has no reference measurement"},
     };
