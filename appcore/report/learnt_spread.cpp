@@ -9,7 +9,7 @@ namespace {
 
 // The measure a reference's shape is learnt in. A curve that carries less than this share of
 // the full scale on either axis is an open or a short, whose measures are noise.
-constexpr double CONDUCTS_OF_SCALE = 0.03;
+constexpr double CONDUCTS_OF_SCALE = 0.02;
 // A loop of this share of the full-scale box is a capacitance; else a curve this close to its
 // fitted line is a resistance; else a junction, whose knee is taken on each branch carrying
 // KNEE_BRANCH of the full-scale current, where the current reaches KNEE_LEVEL of its peak.

@@ -42,49 +42,47 @@ core::IVCurve measured_curve(const sim::Component& component,
         });
 }
 
-sim::ComponentKind kind_of(Part part) {
-    switch (part) {
-        case Part::RESISTOR:
-            return sim::ComponentKind::RESISTOR;
-        case Part::CAPACITOR:
-            return sim::ComponentKind::CAPACITOR;
-        case Part::DIODE:
-            break;
-    }
-    return sim::ComponentKind::DIODE;
-}
-
 }  // namespace
 
 const std::vector<BoardPart>& board_parts() {
+    using Kind = platform::devicesim::ComponentKind;
     static const std::vector<BoardPart> parts = {
-        {"R1", Part::RESISTOR, 1000, 0.02},  {"R2", Part::RESISTOR, 4700, 0.02},
-        {"C1", Part::CAPACITOR, 1e-6, 0.05}, {"C2", Part::CAPACITOR, 220e-9, 0.05},
-        {"D1", Part::DIODE, 0.65, 0.02},     {"D2", Part::DIODE, 0.3, 0.02},
+        {"R1", Kind::RESISTOR, 1000, 0.02},
+        {"R2", Kind::RESISTOR, 4700, 0.02},
+        {"C1", Kind::CAPACITOR, 1e-6, 0.05},
+        {"C2", Kind::CAPACITOR, 220e-9, 0.05},
+        {"D1", Kind::DIODE, 0.65, 0.02},
+        {"D2", Kind::DIODE, 0.3, 0.02},
+        {"NC", Kind::OPEN, 0, 0},
+        {"GND", Kind::SHORT, 0, 0},
     };
     return parts;
 }
 
-GoodBoards::GoodBoards(std::uint64_t seed) : seed_(seed) {}
+GoodBoards::GoodBoards(std::uint64_t seed) : GoodBoards(seed, default_settings()) {}
+
+GoodBoards::GoodBoards(std::uint64_t seed, const core::MeasurementSettings& settings)
+    : seed_(seed), settings_(settings) {}
 
 core::Board GoodBoards::next(bool as_reference, const std::vector<Fault>& faults) {
     const std::uint64_t board = boards_++;
     std::mt19937_64 random(seed_ * 7919 + board);
     std::uniform_real_distribution<double> within(-1.0, 1.0);
-    const core::MeasurementSettings settings = default_settings();
+    const core::MeasurementSettings& settings = settings_;
     std::vector<core::Element> elements;
     const std::vector<BoardPart>& parts = board_parts();
     for (std::size_t k = 0; k < parts.size(); ++k) {
         const BoardPart& part = parts[k];
-        double value = part.part == Part::DIODE
+        double value = part.kind == sim::ComponentKind::DIODE
                            ? part.nominal + part.tolerance * within(random)
                            : part.nominal * (1 + part.tolerance * within(random));
         for (const Fault& fault : faults) {
             if (fault.pin == k) {
-                value = part.part == Part::DIODE ? value + fault.change : value * fault.change;
+                value = part.kind == sim::ComponentKind::DIODE ? value + fault.change
+                                                               : value * fault.change;
             }
         }
-        const sim::Component component{kind_of(part.part), value, NOISE_VOLTS};
+        const sim::Component component{part.kind, value, NOISE_VOLTS};
         core::Measurement measurement(settings, measured_curve(component, settings, random()),
                                       std::nullopt, std::nullopt,
                                       as_reference ? std::optional<bool>(true) : std::nullopt);
