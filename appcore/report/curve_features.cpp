@@ -90,6 +90,10 @@ CurveFeatures curve_features(const CurvePoints& points) {
     return features;
 }
 
+bool ratio_changed(double ratio, double tolerance) {
+    return !(ratio < tolerance && ratio > 1 / tolerance);
+}
+
 std::optional<double> knee_voltage(const CurvePoints& points, double level) {
     double sum = 0;
     int crossings = 0;

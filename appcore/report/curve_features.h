@@ -28,6 +28,16 @@ struct CurveFeatures {
 
 CurveFeatures curve_features(const CurvePoints& points);
 
+// The probe's open-circuit voltage and short-circuit current: the scale on which "next to
+// nothing" and every distance between curves are judged.
+struct FullScale {
+    double voltage;  // V
+    double current;  // A
+};
+
+// Whether a ratio of two measures lies outside 1 / tolerance to tolerance (or is no number).
+bool ratio_changed(double ratio, double tolerance);
+
 // The mean voltage at which the closed loop crosses the current `level` (a positive level on
 // the forward branch, a negative one on the reverse), or absent when it never does.
 std::optional<double> knee_voltage(const CurvePoints& points, double level);
