@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "appcore/count_text.h"
-#include "appcore/report/capacitor_explanation.h"
 #include "appcore/report/explanation_text.h"
 #include "appcore/report/junction_explanation.h"
+#include "appcore/report/linear_part_explanation.h"
 
 namespace tarvel::appcore::report {
 namespace {
@@ -140,18 +140,16 @@ Explanation explain_difference(const CurvePoints& reference, const CurvePoints& 
     const bool loops = std::max(ref.loop_area, tst.loop_area) >= LOOP_SHARE * box;
     if (!loops && ref.line_deviation < STRAIGHT_DEVIATION &&
         tst.line_deviation < STRAIGHT_DEVIATION && ref.conductance > 0 && tst.conductance > 0) {
-        const double resistance = ref.conductance / tst.conductance;
-        if (ratio_changed(resistance, RESISTANCE_TOLERANCE)) {
-            return {resistance < 1 ? DifferenceKind::RESISTANCE_LOWER
-                                   : DifferenceKind::RESISTANCE_HIGHER,
-                    resistance, QStringLiteral("resistance ") + times(resistance)};
+        if (const std::optional<Explanation> change =
+                resistance_change(ref.conductance / tst.conductance)) {
+            return *change;
         }
     }
     if (const std::optional<Explanation> change =
-            capacitor_change(reference, test, settings, scale)) {
+            linear_part_change(reference, test, settings, scale)) {
         return *change;
     }
-    if (loops) {
+    if (loops && !both_linear(reference, test, scale)) {
         // The reference's area is not next to nothing here, so the ratio is finite.
         if (ref.loop_area < LOOP_SHARE * box / 10) {
             const double share = 100 * tst.loop_area / box;
@@ -187,6 +185,15 @@ Explanation explain_difference(const CurvePoints& reference, const CurvePoints& 
             QStringLiteral("shape differs: peak %1 %2")
                 .arg(by_current ? QStringLiteral("current") : QStringLiteral("voltage"),
                      times(figure))};
+}
+
+std::optional<Explanation> resistance_change(double ratio) {
+    if (!ratio_changed(ratio, RESISTANCE_TOLERANCE)) {
+        return std::nullopt;
+    }
+    return Explanation{
+        ratio < 1 ? DifferenceKind::RESISTANCE_LOWER : DifferenceKind::RESISTANCE_HIGHER, ratio,
+        QStringLiteral("resistance ") + times(ratio)};
 }
 
 Explanation shape_difference(const CurvePoints& reference, const CurvePoints& test,

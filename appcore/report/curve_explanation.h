@@ -57,6 +57,10 @@ std::optional<QString> curve_fault(const CurvePoints& points,
 Explanation explain_difference(const CurvePoints& reference, const CurvePoints& test,
                                const core::MeasurementSettings& settings);
 
+// A resistance `ratio` times the reference's, lower or higher; absent when the ratio lies
+// within the tolerance of an unchanged resistance.
+std::optional<Explanation> resistance_change(double ratio);
+
 // For a pair of curves that differ in a way explain_difference finds nothing specific in
 // (a failing score on curves it calls the same): how far apart they lie and where, such as
 // "shape differs: 6.2 % of full scale apart, most at +0.64 V, 1.2 mA".

@@ -140,7 +140,8 @@ std::optional<FirstHarmonic> first_harmonic(const CurvePoints& points, double vo
         return std::nullopt;
     }
     // The harmonic's own sinusoids, compared point by point with the curve.
-    double left = 0;
+    double left_v = 0;
+    double left_i = 0;
     double whole = 0;
     for (std::size_t k = 0; k < n; ++k) {
         const std::complex<double> turn = std::polar(2.0 / n, 2 * PI * k / n);
@@ -148,10 +149,18 @@ std::optional<FirstHarmonic> first_harmonic(const CurvePoints& points, double vo
         const double di = (points[k].second - mean_i) / amperes;
         const double ev = dv - (v1 * turn).real() / volts;
         const double ei = di - (i1 * turn).real() / amperes;
-        left += ev * ev + ei * ei;
+        left_v += ev * ev;
+        left_i += ei * ei;
         whole += dv * dv + di * di;
     }
-    return FirstHarmonic{i1 / v1, whole > 0 ? std::sqrt(left / whole) : 0.0};
+    // The harmonic of amplitude 2|X1|/n has the RMS |X1| sqrt(2) / n.
+    const auto error = [n](double left, double harmonic_rms) {
+        return harmonic_rms > 0 ? std::sqrt(left / n) / harmonic_rms / std::sqrt(double(n))
+                                : INFINITY;
+    };
+    return FirstHarmonic{i1 / v1, whole > 0 ? std::sqrt((left_v + left_i) / whole) : 0.0,
+                         error(left_v, std::abs(v1) * std::sqrt(2.0) / n / volts),
+                         error(left_i, std::abs(i1) * std::sqrt(2.0) / n / amperes)};
 }
 
 std::pair<double, double> farthest_point(const CurvePoints& reference, const CurvePoints& test,

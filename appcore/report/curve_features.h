@@ -62,6 +62,11 @@ struct FirstHarmonic {
     // How much of the curve the harmonic leaves unexplained, as an RMS share of the curve in
     // units of `volts` and `amperes`: near 0 for a linear part, large for a junction.
     double distortion;
+    // How well the noise lets each axis's harmonic amplitude be known: the RMS of what it
+    // leaves on that axis over its own RMS, shrunk by the square root of the point count, a
+    // relative error. Near 1 or above, the axis holds nothing but noise.
+    double voltage_error;
+    double current_error;
 };
 
 // Absent when the curve has no voltage to speak of.
