@@ -24,7 +24,7 @@ enum class DifferenceKind {
     RESISTANCE_HIGHER,
     CAPACITANCE_LOWER,
     CAPACITANCE_HIGHER,
-    PARALLEL_RESISTANCE,  // a linear part leaks through a resistance it did not have
+    PARALLEL_RESISTANCE,  // a part leaks through a resistance across it that it did not have
     LOOP_LARGER,          // a loop that is no capacitor's
     LOOP_SMALLER,
     KNEE_SHIFT,
