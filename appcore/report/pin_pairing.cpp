@@ -1,6 +1,8 @@
 #include "appcore/report/pin_pairing.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 #include "appcore/count_text.h"
 #include "appcore/report/pin_identity.h"
@@ -23,17 +25,24 @@ ElementMatch match_elements(const core::Board& reference, const core::Board& tes
     ElementMatch match{std::vector<std::size_t>(ref_count, NO_PIN),
                        std::vector<bool>(ref_count, false)};
     std::vector<bool> taken(test.elements.size(), false);
+    // Each name's test elements, the first last, so that a plan of thousands of elements is
+    // not searched once per element.
+    std::unordered_map<std::string, std::vector<std::size_t>> by_name;
+    for (std::size_t t = test.elements.size(); t-- > 0;) {
+        if (named(test.elements[t])) {
+            by_name[*test.elements[t].name].push_back(t);
+        }
+    }
     for (std::size_t r = 0; r < ref_count; ++r) {
         const core::Element& element = reference.elements[r];
         if (!named(element)) {
             continue;
         }
-        for (std::size_t t = 0; t < test.elements.size(); ++t) {
-            if (!taken[t] && test.elements[t].name == element.name) {
-                match.partner[r] = t;
-                taken[t] = true;
-                break;
-            }
+        const auto found = by_name.find(*element.name);
+        if (found != by_name.end() && !found->second.empty()) {
+            match.partner[r] = found->second.back();
+            taken[match.partner[r]] = true;
+            found->second.pop_back();
         }
     }
     // Two named elements left over are different elements; the rest go by order.
