@@ -129,12 +129,16 @@ std::optional<FirstHarmonic> first_harmonic(const CurvePoints& points, double vo
     double mean_i = 0;
     std::complex<double> v1;
     std::complex<double> i1;
+    // One turn of the unit circle in n steps, by multiplication rather than a sine and a
+    // cosine per point: a report computes this for every pin.
+    const std::complex<double> step = std::polar(1.0, -2 * PI / n);
+    std::complex<double> turn = 1;
     for (std::size_t k = 0; k < n; ++k) {
-        const std::complex<double> turn = std::polar(1.0, -2 * PI * k / n);
         mean_v += points[k].first / n;
         mean_i += points[k].second / n;
         v1 += points[k].first * turn;
         i1 += points[k].second * turn;
+        turn *= step;
     }
     if (!(std::abs(v1) > 0)) {
         return std::nullopt;
@@ -143,12 +147,15 @@ std::optional<FirstHarmonic> first_harmonic(const CurvePoints& points, double vo
     double left_v = 0;
     double left_i = 0;
     double whole = 0;
+    const std::complex<double> v_at = v1 * (2.0 / n);
+    const std::complex<double> i_at = i1 * (2.0 / n);
+    turn = 1;
     for (std::size_t k = 0; k < n; ++k) {
-        const std::complex<double> turn = std::polar(2.0 / n, 2 * PI * k / n);
         const double dv = (points[k].first - mean_v) / volts;
         const double di = (points[k].second - mean_i) / amperes;
-        const double ev = dv - (v1 * turn).real() / volts;
-        const double ei = di - (i1 * turn).real() / amperes;
+        const double ev = dv - (v_at * std::conj(turn)).real() / volts;
+        const double ei = di - (i_at * std::conj(turn)).real() / amperes;
+        turn *= step;
         left_v += ev * ev;
         left_i += ei * ei;
         whole += dv * dv + di * di;
