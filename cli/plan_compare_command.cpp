@@ -109,8 +109,9 @@ int run_plan_compare(const QStringList& arguments) {
             "or the "
             "reference measurement of a plan written on the board under test) is scored against "
             "the reference pin's curve with the thresholds of the pin's modes, passes below the "
-            "threshold, and its difference is explained. Prints the numbers of pins passed, "
-            "failed and not comparable, and how the plans' shapes differ. Elements and pins are "
+            "threshold, and its difference is explained. Prints the numbers of pins passed (and "
+            "of those whose curves name a difference), failed and not comparable, and how the "
+            "plans' shapes differ. Elements and pins are "
             "counted from 1. Exit status 0 when every pin passed, 3 when a pin failed, 4 when "
             "none failed but a pin could not be compared, 1 when the work fails."));
     parser.add_positional(QStringLiteral("REF"),

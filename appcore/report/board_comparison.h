@@ -1,9 +1,9 @@
 #pragma once
 
-// A board under test against its known-good board, pin by pin: each pin's score by the
-// program's own comparison with the thresholds of the pin's modes, its verdict against the
-// score threshold, and what the difference looks like. A pin that cannot be compared says
-// why, and never passes.
+// A board under test against its known-good board, pin by pin (paired by identity, see
+// pin_pairing.h): each pin's score by the program's own comparison with the thresholds of the
+// pin's modes, its verdict against the score threshold, and what the difference looks like. A
+// pin that cannot be compared says why, and never passes.
 
 #include <QString>
 #include <QStringList>

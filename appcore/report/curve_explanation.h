@@ -24,7 +24,7 @@ enum class DifferenceKind {
     RESISTANCE_HIGHER,
     CAPACITANCE_LOWER,
     CAPACITANCE_HIGHER,
-    PARALLEL_RESISTANCE,  // a linear part leaks through a resistance it did not have
+    PARALLEL_RESISTANCE,  // a part leaks through a resistance across it that it did not have
     LOOP_LARGER,          // a loop that is no capacitor's
     LOOP_SMALLER,
     KNEE_SHIFT,
@@ -56,6 +56,10 @@ std::optional<QString> curve_fault(const CurvePoints& points,
 // fault, or curves with no full scale to judge on, differ in shape for the reason given.
 Explanation explain_difference(const CurvePoints& reference, const CurvePoints& test,
                                const core::MeasurementSettings& settings);
+
+// A resistance `ratio` times the reference's, lower or higher; absent when the ratio lies
+// within the tolerance of an unchanged resistance.
+std::optional<Explanation> resistance_change(double ratio);
 
 // For a pair of curves that differ in a way explain_difference finds nothing specific in
 // (a failing score on curves it calls the same): how far apart they lie and where, such as

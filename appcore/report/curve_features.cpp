@@ -90,6 +90,10 @@ CurveFeatures curve_features(const CurvePoints& points) {
     return features;
 }
 
+bool ratio_changed(double ratio, double tolerance) {
+    return !(ratio < tolerance && ratio > 1 / tolerance);
+}
+
 std::optional<double> knee_voltage(const CurvePoints& points, double level) {
     double sum = 0;
     int crossings = 0;
@@ -125,29 +129,45 @@ std::optional<FirstHarmonic> first_harmonic(const CurvePoints& points, double vo
     double mean_i = 0;
     std::complex<double> v1;
     std::complex<double> i1;
+    // One turn of the unit circle in n steps, by multiplication rather than a sine and a
+    // cosine per point: a report computes this for every pin.
+    const std::complex<double> step = std::polar(1.0, -2 * PI / n);
+    std::complex<double> turn = 1;
     for (std::size_t k = 0; k < n; ++k) {
-        const std::complex<double> turn = std::polar(1.0, -2 * PI * k / n);
         mean_v += points[k].first / n;
         mean_i += points[k].second / n;
         v1 += points[k].first * turn;
         i1 += points[k].second * turn;
+        turn *= step;
     }
     if (!(std::abs(v1) > 0)) {
         return std::nullopt;
     }
     // The harmonic's own sinusoids, compared point by point with the curve.
-    double left = 0;
+    double left_v = 0;
+    double left_i = 0;
     double whole = 0;
+    const std::complex<double> v_at = v1 * (2.0 / n);
+    const std::complex<double> i_at = i1 * (2.0 / n);
+    turn = 1;
     for (std::size_t k = 0; k < n; ++k) {
-        const std::complex<double> turn = std::polar(2.0 / n, 2 * PI * k / n);
         const double dv = (points[k].first - mean_v) / volts;
         const double di = (points[k].second - mean_i) / amperes;
-        const double ev = dv - (v1 * turn).real() / volts;
-        const double ei = di - (i1 * turn).real() / amperes;
-        left += ev * ev + ei * ei;
+        const double ev = dv - (v_at * std::conj(turn)).real() / volts;
+        const double ei = di - (i_at * std::conj(turn)).real() / amperes;
+        turn *= step;
+        left_v += ev * ev;
+        left_i += ei * ei;
         whole += dv * dv + di * di;
     }
-    return FirstHarmonic{i1 / v1, whole > 0 ? std::sqrt(left / whole) : 0.0};
+    // The harmonic of amplitude 2|X1|/n has the RMS |X1| sqrt(2) / n.
+    const auto error = [n](double left, double harmonic_rms) {
+        return harmonic_rms > 0 ? std::sqrt(left / n) / harmonic_rms / std::sqrt(double(n))
+                                : INFINITY;
+    };
+    return FirstHarmonic{i1 / v1, whole > 0 ? std::sqrt((left_v + left_i) / whole) : 0.0,
+                         error(left_v, std::abs(v1) * std::sqrt(2.0) / n / volts),
+                         error(left_i, std::abs(i1) * std::sqrt(2.0) / n / amperes)};
 }
 
 std::pair<double, double> farthest_point(const CurvePoints& reference, const CurvePoints& test,

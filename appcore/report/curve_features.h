@@ -28,6 +28,16 @@ struct CurveFeatures {
 
 CurveFeatures curve_features(const CurvePoints& points);
 
+// The probe's open-circuit voltage and short-circuit current: the scale on which "next to
+// nothing" and every distance between curves are judged.
+struct FullScale {
+    double voltage;  // V
+    double current;  // A
+};
+
+// Whether a ratio of two measures lies outside 1 / tolerance to tolerance (or is no number).
+bool ratio_changed(double ratio, double tolerance);
+
 // The mean voltage at which the closed loop crosses the current `level` (a positive level on
 // the forward branch, a negative one on the reverse), or absent when it never does.
 std::optional<double> knee_voltage(const CurvePoints& points, double level);
@@ -52,6 +62,11 @@ struct FirstHarmonic {
     // How much of the curve the harmonic leaves unexplained, as an RMS share of the curve in
     // units of `volts` and `amperes`: near 0 for a linear part, large for a junction.
     double distortion;
+    // How well the noise lets each axis's harmonic amplitude be known: the RMS of what it
+    // leaves on that axis over its own RMS, shrunk by the square root of the point count, a
+    // relative error. Near 1 or above, the axis holds nothing but noise.
+    double voltage_error;
+    double current_error;
 };
 
 // Absent when the curve has no voltage to speak of.

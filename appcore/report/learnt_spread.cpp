@@ -22,11 +22,6 @@ constexpr double KNEE_LEVEL = 0.2;
 const double RATIO_RESOLUTION = std::log(1.01);
 constexpr double KNEE_RESOLUTION = 0.01;  // V
 
-struct FullScale {
-    double voltage;  // V
-    double current;  // A
-};
-
 bool is_ratio(SpreadMeasure measure) {
     return measure == SpreadMeasure::RESISTANCE || measure == SpreadMeasure::CAPACITANCE;
 }
@@ -153,8 +148,7 @@ std::optional<LearntSpread> learn_spread(const CurvePoints& reference,
         why_not = QStringLiteral("the reference's settings give no full scale");
         return std::nullopt;
     }
-    LearntSpread spread{measures_of_shape(reference, scale), samples.size(), scale.voltage,
-                        scale.current};
+    LearntSpread spread{measures_of_shape(reference, scale), samples.size(), scale};
     if (spread.bands.empty()) {
         why_not = QStringLiteral(
             "the reference curve is an open or a short, whose measures are "
@@ -188,8 +182,7 @@ SpreadJudgement judge_by_spread(const LearntSpread& spread, const CurvePoints& r
     QStringList outside;
     QStringList inside;
     for (const MeasureBand& band : spread.bands) {
-        const std::optional<double> value =
-            relative_value(band, reference, test, {spread.volts, spread.amperes});
+        const std::optional<double> value = relative_value(band, reference, test, spread.scale);
         const bool within = value && *value >= band.accepted_low && *value <= band.accepted_high;
         (within ? inside : outside) << band_text(band, value);
     }

@@ -44,10 +44,7 @@ struct MeasureBand {
 struct LearntSpread {
     std::vector<MeasureBand> bands;
     std::size_t samples;  // good boards beside the reference
-    // The probe's open-circuit voltage and short-circuit current, which the curves' first
-    // harmonics are judged on.
-    double volts;
-    double amperes;
+    FullScale scale;      // the probe's, which the curves' first harmonics are judged on
 };
 
 // The spread of the reference curve and the sample curves, all measured with `settings`.

@@ -1,11 +1,11 @@
 #include "appcore/report/pin_pairing.h"
 
 #include <algorithm>
-#include <cmath>
-#include <map>
+#include <string>
 #include <unordered_map>
 
 #include "appcore/count_text.h"
+#include "appcore/report/pin_identity.h"
 
 namespace tarvel::appcore::report {
 namespace {
@@ -14,172 +14,7 @@ bool named(const core::Element& element) {
     return element.name && !element.name->empty();
 }
 
-std::optional<std::pair<int, int>> output_of(const core::Pin& pin) {
-    const std::optional<core::MultiplexerOutput>& output = pin.multiplexer_output;
-    if (output && output->module_number && output->channel_number) {
-        return std::pair{*output->module_number, *output->channel_number};
-    }
-    return std::nullopt;
-}
-
-// The pins of one element on a grid of PLACE_TOLERANCE cells, to find neighbours without
-// comparing every pin with every other.
-class PlaceGrid {
-  public:
-    explicit PlaceGrid(const std::vector<core::Pin>& pins) : pins_(pins) {
-        for (std::size_t k = 0; k < pins.size(); ++k) {
-            if (placeable(pins[k].x, pins[k].y)) {
-                cells_[cell(pins[k].x, pins[k].y)].push_back(k);
-            }
-        }
-    }
-
-    // The pins within the tolerance of (x, y) on both axes.
-    template <typename Visit>
-    void near(double x, double y, Visit visit) const {
-        if (!placeable(x, y)) {
-            return;
-        }
-        const auto [cx, cy] = cell(x, y);
-        for (long dx = -1; dx <= 1; ++dx) {
-            for (long dy = -1; dy <= 1; ++dy) {
-                const auto found = cells_.find({cx + dx, cy + dy});
-                if (found == cells_.end()) {
-                    continue;
-                }
-                for (const std::size_t k : found->second) {
-                    if (std::abs(pins_[k].x - x) <= PLACE_TOLERANCE &&
-                        std::abs(pins_[k].y - y) <= PLACE_TOLERANCE) {
-                        visit(k);
-                    }
-                }
-            }
-        }
-    }
-
-    // Whether no other pin of the element shares the pin's place.
-    bool own_place(std::size_t pin) const {
-        int at_place = 0;
-        near(pins_[pin].x, pins_[pin].y, [&](std::size_t) { ++at_place; });
-        return at_place == 1;
-    }
-
-  private:
-    struct CellHash {
-        std::size_t operator()(const std::pair<long, long>& c) const {
-            return std::hash<long>()(c.first) * 31 + std::hash<long>()(c.second);
-        }
-    };
-    // Coordinates no board image has (not finite, or beyond any cell number) are no place: the
-    // pin has no place of its own.
-    static bool placeable(double x, double y) {
-        constexpr double FARTHEST = 1e15;
-        return std::abs(x) < FARTHEST && std::abs(y) < FARTHEST;
-    }
-    static std::pair<long, long> cell(double x, double y) {
-        return {static_cast<long>(std::floor(x / PLACE_TOLERANCE)),
-                static_cast<long>(std::floor(y / PLACE_TOLERANCE))};
-    }
-    const std::vector<core::Pin>& pins_;
-    std::unordered_map<std::pair<long, long>, std::vector<std::size_t>, CellHash> cells_;
-};
-
-// What identifies each pin of one element in its plan.
-struct PinIdentities {
-    explicit PinIdentities(const std::vector<core::Pin>& pins) : grid(pins) {
-        for (std::size_t k = 0; k < pins.size(); ++k) {
-            outputs.push_back(output_of(pins[k]));
-            own_place.push_back(grid.own_place(k));
-        }
-    }
-    PlaceGrid grid;
-    std::vector<std::optional<std::pair<int, int>>> outputs;
-    std::vector<bool> own_place;
-};
-
-constexpr std::size_t NONE = static_cast<std::size_t>(-1);
-
-// For each reference pin, its test partner's index or NONE, and how it was found.
-struct PinMatch {
-    std::vector<std::size_t> partner;
-    std::vector<PairedBy> by;
-};
-
-PinMatch match_pins(const std::vector<core::Pin>& ref_pins,
-                    const std::vector<core::Pin>& test_pins) {
-    const PinIdentities ref(ref_pins);
-    const PinIdentities tst(test_pins);
-    PinMatch match{std::vector<std::size_t>(ref_pins.size(), NONE),
-                   std::vector<PairedBy>(ref_pins.size(), PairedBy::UNPAIRED)};
-    std::vector<bool> taken(test_pins.size(), false);
-    const auto pair = [&](std::size_t r, std::size_t t, PairedBy by) {
-        match.partner[r] = t;
-        match.by[r] = by;
-        taken[t] = true;
-    };
-
-    std::map<std::pair<int, int>, std::vector<std::size_t>> by_output;
-    for (std::size_t t = test_pins.size(); t-- > 0;) {
-        if (tst.outputs[t]) {
-            by_output[*tst.outputs[t]].push_back(t);  // last first, so that back() is the first
-        }
-    }
-    for (std::size_t r = 0; r < ref_pins.size(); ++r) {
-        if (!ref.outputs[r]) {
-            continue;
-        }
-        const auto found = by_output.find(*ref.outputs[r]);
-        if (found != by_output.end() && !found->second.empty()) {
-            pair(r, found->second.back(), PairedBy::MULTIPLEXER_OUTPUT);
-            found->second.pop_back();
-        }
-    }
-
-    // Pins that both have outputs are told apart by them, not by where they sit.
-    for (std::size_t r = 0; r < ref_pins.size(); ++r) {
-        if (match.partner[r] != NONE || !ref.own_place[r]) {
-            continue;
-        }
-        std::size_t nearest = NONE;
-        double nearest_distance = INFINITY;
-        tst.grid.near(ref_pins[r].x, ref_pins[r].y, [&](std::size_t t) {
-            const double distance =
-                std::hypot(test_pins[t].x - ref_pins[r].x, test_pins[t].y - ref_pins[r].y);
-            if (!taken[t] && tst.own_place[t] && !(ref.outputs[r] && tst.outputs[t]) &&
-                distance < nearest_distance) {
-                nearest = t;
-                nearest_distance = distance;
-            }
-        });
-        if (nearest != NONE) {
-            pair(r, nearest, PairedBy::COORDINATES);
-        }
-    }
-
-    // What is left goes by order, except two pins that could have been told apart and were not
-    // found alike: they are different pins.
-    std::vector<std::size_t> left_test;
-    for (std::size_t t = 0; t < test_pins.size(); ++t) {
-        if (!taken[t]) {
-            left_test.push_back(t);
-        }
-    }
-    std::size_t next = 0;
-    for (std::size_t r = 0; r < ref_pins.size() && next < left_test.size(); ++r) {
-        if (match.partner[r] != NONE) {
-            continue;
-        }
-        const std::size_t t = left_test[next++];
-        const bool told_apart =
-            (ref.outputs[r] && tst.outputs[t]) || (ref.own_place[r] && tst.own_place[t]);
-        if (!told_apart) {
-            pair(r, t, PairedBy::ORDER);
-        }
-    }
-    return match;
-}
-
-// For each reference element, its test partner's index or NONE; and whether it went by order.
+// For each reference element, its test partner's index or NO_PIN, and whether it went by order.
 struct ElementMatch {
     std::vector<std::size_t> partner;
     std::vector<bool> by_order;
@@ -187,20 +22,27 @@ struct ElementMatch {
 
 ElementMatch match_elements(const core::Board& reference, const core::Board& test) {
     const std::size_t ref_count = reference.elements.size();
-    ElementMatch match{std::vector<std::size_t>(ref_count, NONE),
+    ElementMatch match{std::vector<std::size_t>(ref_count, NO_PIN),
                        std::vector<bool>(ref_count, false)};
     std::vector<bool> taken(test.elements.size(), false);
+    // Each name's test elements, the first last, so that a plan of thousands of elements is
+    // not searched once per element.
+    std::unordered_map<std::string, std::vector<std::size_t>> by_name;
+    for (std::size_t t = test.elements.size(); t-- > 0;) {
+        if (named(test.elements[t])) {
+            by_name[*test.elements[t].name].push_back(t);
+        }
+    }
     for (std::size_t r = 0; r < ref_count; ++r) {
         const core::Element& element = reference.elements[r];
         if (!named(element)) {
             continue;
         }
-        for (std::size_t t = 0; t < test.elements.size(); ++t) {
-            if (!taken[t] && test.elements[t].name == element.name) {
-                match.partner[r] = t;
-                taken[t] = true;
-                break;
-            }
+        const auto found = by_name.find(*element.name);
+        if (found != by_name.end() && !found->second.empty()) {
+            match.partner[r] = found->second.back();
+            taken[match.partner[r]] = true;
+            found->second.pop_back();
         }
     }
     // Two named elements left over are different elements; the rest go by order.
@@ -212,7 +54,7 @@ ElementMatch match_elements(const core::Board& reference, const core::Board& tes
     }
     std::size_t next = 0;
     for (std::size_t r = 0; r < ref_count && next < left_test.size(); ++r) {
-        if (match.partner[r] != NONE) {
+        if (match.partner[r] != NO_PIN) {
             continue;
         }
         const std::size_t t = left_test[next++];
@@ -241,7 +83,7 @@ class PairingBuilder {
         std::vector<bool> test_paired(test_elements, false);
         for (std::size_t r = 0; r < ref_elements; ++r) {
             const std::size_t t = elements.partner[r];
-            if (t == NONE) {
+            if (t == NO_PIN) {
                 add_unpaired_element(r, true);
                 continue;
             }
@@ -322,7 +164,7 @@ class PairingBuilder {
         std::size_t by_order = 0;
         for (std::size_t p = 0; p < ref.pins.size(); ++p) {
             PinPair pair{PinPlace{r, p}, std::nullopt, &ref.pins[p], nullptr, r, t, match.by[p]};
-            if (match.partner[p] != NONE) {
+            if (match.partner[p] != NO_PIN) {
                 pair.test_place = PinPlace{t, match.partner[p]};
                 pair.test = &tst.pins[match.partner[p]];
                 taken[match.partner[p]] = true;

@@ -34,7 +34,8 @@ svg.board circle { stroke: #fff; fill-opacity: 0.85; }
 circle.passed { fill: #73d216; } circle.failed { fill: #cc0000; } circle.not-comparable { fill: #f57900; }
 circle.passed-with-difference { fill: #ad7fa8; }
 table { border-collapse: collapse; font-size: 14px; table-layout: fixed; width: 100%; }
-td { overflow-wrap: anywhere; }
+div.pins { overflow-x: auto; } div.pins table { min-width: 1000px; }
+td { overflow-wrap: anywhere; } td.verdict { overflow-wrap: normal; }
 th, td { border: 1px solid #ddd; padding: 4px 8px; text-align: left; vertical-align: top; }
 th { background: #eee; position: sticky; top: 0; }
 td.num { text-align: right; font-variant-numeric: tabular-nums; }
@@ -223,16 +224,17 @@ QString report_html(const BoardComparison& comparison, const std::optional<QImag
     }
     const std::vector<const PinReport*> sorted = sorted_by_score(comparison.pins);
     page += QStringLiteral(
-        "<h2>Pins</h2><table><colgroup><col style=\"width: 12%\"><col style=\"width: 5%\">"
-        "<col style=\"width: 8%\"><col style=\"width: 13%\"><col style=\"width: 11%\">"
-        "<col style=\"width: 6%\"><col style=\"width: 5%\"><col style=\"width: 10%\"><col>"
+        "<h2>Pins</h2><div class=\"pins\"><table><colgroup><col style=\"width: 12%\"><col "
+        "style=\"width: 5%\">"
+        "<col style=\"width: 7%\"><col style=\"width: 10%\"><col style=\"width: 11%\">"
+        "<col style=\"width: 8%\"><col style=\"width: 5%\"><col style=\"width: 12%\"><col>"
         "</colgroup><thead><tr><th>Element</th><th>Pin</th><th>Test pin</th>"
         "<th>Comment</th><th>Modes</th><th>Score</th><th>%</th>"
         "<th>Verdict</th><th>Explanation</th></tr></thead><tbody>\n");
     for (const PinReport* pin : sorted) {
         page += table_row(*pin);
     }
-    page += QStringLiteral("</tbody></table>\n");
+    page += QStringLiteral("</tbody></table></div>\n");
     std::vector<const PinReport*> drawn;
     std::copy_if(
         sorted.begin(), sorted.end(), std::back_inserter(drawn), [&](const PinReport* pin) {

@@ -63,6 +63,14 @@ MeasurementSettings hz100_12v_25ma() {
     return at(modes::Frequency::FREQUENCY_100HZ, modes::Voltage::VOLTAGE_12V,
               modes::Current::CURRENT_25MA);
 }
+MeasurementSettings hz1_1v_25ma() {
+    return at(modes::Frequency::FREQUENCY_1HZ, modes::Voltage::VOLTAGE_1_2V,
+              modes::Current::CURRENT_25MA);
+}
+MeasurementSettings hz1_5v_250ua() {
+    return at(modes::Frequency::FREQUENCY_1HZ, modes::Voltage::VOLTAGE_5V,
+              modes::Current::CURRENT_250UA);
+}
 MeasurementSettings khz1_3v_250ua() {
     return at(modes::Frequency::FREQUENCY_1KHZ, modes::Voltage::VOLTAGE_3_3V,
               modes::Current::CURRENT_250UA);
@@ -214,6 +222,18 @@ TEST(PhysicalCases, EachPartChangeIsExplainedAsTheTechnicianWouldSayIt) {
          diode(0.7),
          bridged(diode(0.7), 10e3),
          {FAIL, DifferenceKind::PARALLEL_RESISTANCE, "resistance in parallel: 9.99 kΩ"}},
+        // 1 µF at 1 Hz carries 7.5 µA under the 25 mA range's 21 µA of noise: no figure.
+        {"a capacitor whose current is noise",
+         hz1_1v_25ma(),
+         capacitor(1e-6),
+         capacitor(1e-6),
+         {PASS, DifferenceKind::SAME, "no difference found"}},
+        // 470 Ω against the 47.5 kΩ range: 50 mV under 10 mV of noise, still a resistance.
+        {"a near-short resistor in noise",
+         hz1_5v_250ua(),
+         resistor(1000),
+         resistor(470),
+         {PASS, DifferenceKind::RESISTANCE_LOWER, "resistance 0.4"}},
         {"the same diode",
          khz1_3v_250ua(),
          diode(0.7),
