@@ -9,6 +9,7 @@
 #include "appcore/modes.h"
 #include "appcore/report/board_comparison.h"
 #include "appcore/report/learnt_samples.h"
+#include "appcore/report/learnt_spread.h"
 #include "core/errors.h"
 #include "tests/appcore/report/good_boards.h"
 
@@ -180,6 +181,50 @@ TEST(LearntSpread, APassWithinTheSpreadIsNoPassWithADifference) {
     EXPECT_TRUE(passed_with_difference(by_score.pins[0]));
     EXPECT_EQ(by_spread.pins[0].verdict, Verdict::PASSED);
     EXPECT_FALSE(passed_with_difference(by_spread.pins[0]));
+}
+
+// Two junctions back to back behind the probe of 100Hz 5V 2.5mA: each branch holds its own
+// knee while current flows.
+CurvePoints back_to_back(double forward_knee, double reverse_knee) {
+    constexpr double AMPLITUDE = 5;
+    constexpr double INTERNAL = 4750;
+    CurvePoints points;
+    for (int k = 0; k < 100; ++k) {
+        const double source = AMPLITUDE * std::sin(2 * M_PI * k / 100);
+        if (source > forward_knee) {
+            points.emplace_back(forward_knee, (source - forward_knee) / INTERNAL);
+        } else if (source < -reverse_knee) {
+            points.emplace_back(-reverse_knee, (source + reverse_knee) / INTERNAL);
+        } else {
+            points.emplace_back(source, 0.0);
+        }
+    }
+    return points;
+}
+
+TEST(LearntSpread, EachBranchOfAJunctionHasItsOwnKnee) {
+    const core::MeasurementSettings settings = settings_from_modes(
+        Frequency::FREQUENCY_100HZ, Voltage::VOLTAGE_5V, Current::CURRENT_2_5MA);
+    const CurvePoints reference = back_to_back(0.6, 0.6);
+    QString why_not;
+    const std::optional<LearntSpread> spread = learn_spread(
+        reference, {back_to_back(0.61, 0.59), back_to_back(0.59, 0.62), back_to_back(0.6, 0.61)},
+        settings, why_not);
+    ASSERT_TRUE(spread) << why_not.toStdString();
+    ASSERT_EQ(spread->bands.size(), 2u);
+    EXPECT_EQ(spread->bands[0].measure, SpreadMeasure::FORWARD_KNEE);
+    EXPECT_EQ(spread->bands[1].measure, SpreadMeasure::REVERSE_KNEE);
+
+    EXPECT_TRUE(judge_by_spread(*spread, reference, back_to_back(0.605, 0.6)).within);
+    const SpreadJudgement moved = judge_by_spread(*spread, reference, back_to_back(0.6, 0.75));
+    EXPECT_FALSE(moved.within);
+    EXPECT_TRUE(moved.text.startsWith("reverse knee -0.150 V from reference, good boards -0.020–"))
+        << moved.text.toStdString();
+    // A forward branch that no longer conducts has no knee at the reference's level.
+    const SpreadJudgement open = judge_by_spread(*spread, reference, back_to_back(6, 0.6));
+    EXPECT_FALSE(open.within);
+    EXPECT_TRUE(open.text.startsWith("knee none on the test curve, good boards "))
+        << open.text.toStdString();
 }
 
 // Pins whose samples make no spread keep the score's rule and say why.
