@@ -37,7 +37,9 @@ core::Board learn_from_good_boards(const core::Board& reference,
 
 // Judges a compared pin by its reference pin's learnt samples, when they make a spread: the pin
 // fails when its score reaches the threshold or a measure lies outside the spread. Otherwise
-// the score judges as before. Either way the report says which rule judged and why.
+// the score judges as before. Either way the report says which rule judged and why; a pin that
+// fails outside the spread where the explanation found no difference is explained by the
+// spread, and the good boards' curves are kept for its plot.
 void judge_by_learnt_samples(PinReport& report, const core::Pin& reference_pin,
                              const CurvePoints& reference, const CurvePoints& test,
                              double threshold);
