@@ -50,15 +50,10 @@ double side_conductance(const CurvePoints& points, bool negative_side) {
 // current, over the branches that carry current; absent when no branch has both crossings.
 std::optional<double> knee_move_at(const CurvePoints& reference, const CurvePoints& test,
                                    const FullScale& scale, double level) {
-    double forward = 0;
-    double reverse = 0;
-    for (const auto& point : reference) {
-        forward = std::max(forward, point.second);
-        reverse = std::min(reverse, point.second);
-    }
+    const auto [forward, reverse] = currents_each_way(reference);
     double sum = 0;
     int branches = 0;
-    for (const double peak : {forward, reverse}) {
+    for (const double peak : {forward, -reverse}) {
         if (std::abs(peak) < KNEE_BRANCH * scale.current) {
             continue;
         }
