@@ -151,7 +151,7 @@ void BM_StopWhileWaitingForANeverReadyDevice(benchmark::State& state) {
         state.counters["stops"] = STOPS;
         state.counters["mean_stop_ms"] = total / STOPS;
         state.counters["longest_stop_ms"] = longest;
-        state.counters["poll_ms"] = static_cast<double>(environment.poll_interval.count());
+        state.counters["poll_ms"] = static_cast<double>(environment.pace.interval().count());
     }
     qunsetenv("TARVEL_RAVO10_DEVICES");
     QDir::setCurrent(saved_dir);
