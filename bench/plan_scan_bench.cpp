@@ -167,17 +167,21 @@ void BM_PlanScanCommand(benchmark::State& state) {
     const QString saved_dir = QDir::currentPath();
     QDir::setCurrent(QStringLiteral(TARVEL_BUILD_ROOT));
     const QStringList arguments = {
-        QStringLiteral("scan"),        QString::fromStdString(plan), QStringLiteral("--channel"),
-        QString::fromLatin1(METER),    QStringLiteral("--mux"),      QString::fromLatin1(MUX),
-        QStringLiteral("--frequency"), QStringLiteral("1kHz"),       QStringLiteral("--poll-ms"),
-        QString::number(poll_ms),      QStringLiteral("-o"),         dir.filePath("out.uzf")};
+        QString::fromStdString(plan), QStringLiteral("--channel"), QString::fromLatin1(METER),
+        QStringLiteral("--mux"),      QString::fromLatin1(MUX),    QStringLiteral("--frequency"),
+        QStringLiteral("1kHz"),       QStringLiteral("--poll-ms"), QString::number(poll_ms),
+        QStringLiteral("-o"),         dir.filePath("out.uzf")};
     double total = 0.0;
     std::int64_t pins = 0;
     for (auto _ : state) {
         const StandardErrorToFile progress(dir.filePath("progress.txt"));
         const Clock::time_point start = Clock::now();
-        if (tarvel::cli::run_plan_scan(arguments) != 0) {
-            state.SkipWithError("the scan failed");
+        try {
+            if (tarvel::cli::run_plan_scan(arguments) != 0) {
+                state.SkipWithError("the scan failed");
+            }
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
         }
         total += seconds_since(start);
         pins += static_cast<std::int64_t>(board.elements[0].pins.size());
