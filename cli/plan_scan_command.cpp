@@ -187,7 +187,7 @@ int run_plan_scan(const QStringList& arguments) {
             return 128 + signal;
         }
         const QString name = pin_name(board, plan, index);
-        print_progress(QStringLiteral("pin %1 of %2: %3").arg(index + 1).arg(count).arg(name));
+        print_step(QStringLiteral("pin %1 of %2: %3").arg(index + 1).arg(count).arg(name));
         if (skipped.count(index) != 0) {
             print_progress(QStringLiteral("warning: %1 skipped: %2")
                                .arg(name, skip_reason(*plan.get_pin_with_index(index))));
