@@ -10,11 +10,6 @@ double measurement_seconds(double probe_signal_frequency, double precharge_delay
     return 2.0 / probe_signal_frequency + precharge_delay;
 }
 
-PollSchedule PollSchedule::slowest_with(const PollSchedule& other) const {
-    return {std::max(first_poll_delay, other.first_poll_delay),
-            std::max(poll_interval, other.poll_interval)};
-}
-
 ReadinessPace::ReadinessPace(std::chrono::milliseconds interval) : interval_(interval) {
     if (interval_.count() <= 0) {
         throw ValueError("A readiness poll interval must be positive, not " +

@@ -19,12 +19,6 @@ double measurement_seconds(double probe_signal_frequency, double precharge_delay
 struct PollSchedule {
     double first_poll_delay = 0.0;  // from the trigger to the first poll
     double poll_interval = READINESS_POLL_SECONDS;
-
-    // The schedule that suits every one of several measurers polled together.
-    PollSchedule slowest_with(const PollSchedule& other) const;
-    bool operator==(const PollSchedule& other) const {
-        return first_poll_delay == other.first_poll_delay && poll_interval == other.poll_interval;
-    }
 };
 
 class ReadinessPace {

@@ -78,16 +78,12 @@ bool MeasurementSystem::measurements_are_ready() {
 
 std::vector<IVCurve> MeasurementSystem::measure_iv_curves() {
     double timeout = 0.0;
-    PollSchedule schedule = pace_.schedule(std::nullopt, 0.0);
     for (const auto& measurer : measurers_) {
         timeout = std::max(timeout, readiness_timeout(measurer->get_settings()));
-        if (!measurer->is_freezed()) {
-            schedule = schedule.slowest_with(measurer->poll_schedule(pace_));
-        }
     }
     trigger_measurements();
     wait_until_ready([this] { return measurements_are_ready(); },
-                     ReadinessWait{*clock_, schedule, timeout}, "The measurement system");
+                     ReadinessWait{*clock_, PollSchedule{}, timeout}, "The measurement system");
     std::vector<IVCurve> curves;
     for (const auto& measurer : measurers_) {
         curves.push_back(measurer->get_last_iv_curve());

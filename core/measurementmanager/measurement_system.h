@@ -42,12 +42,10 @@ class MeasurementSystem {
     void trigger_measurements();
     // Asks every measurer that is not frozen, even after one said no.
     bool measurements_are_ready();
-    // Blocking: trigger, poll at the system's readiness pace on its clock until ready (as
-    // suits the slowest of the unfrozen measurers), read every curve (frozen ones too). A
-    // RuntimeError when not ready within the slowest measurer's readiness time-out.
+    // Blocking: trigger, poll every READINESS_POLL_INTERVAL on the system's clock until ready,
+    // read every curve (frozen ones too). A RuntimeError when not ready within the slowest
+    // measurer's readiness time-out.
     std::vector<IVCurve> measure_iv_curves();
-    // The pace of measure_iv_curves; the device makers' 50 ms unless set.
-    void set_readiness_pace(const ReadinessPace& pace) { pace_ = pace; }
     // Reconnects every measurer and then every multiplexer, also after one failed or raised;
     // true when all came back. The first error is raised again once all have been tried.
     bool reconnect();
@@ -61,7 +59,6 @@ class MeasurementSystem {
     std::map<std::string, IVMeasurerBase*> measurers_map_;
     Multiplexers multiplexers_;
     std::shared_ptr<MeasurerClock> clock_;
-    ReadinessPace pace_;
 };
 
 }  // namespace tarvel::core
