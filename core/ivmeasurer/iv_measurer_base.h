@@ -87,7 +87,6 @@ class IVMeasurerBase {
     // time-out. While frozen, the last cached curve.
     IVCurve measure_iv_curve();
     // The pace of measure_iv_curve; the device makers' 50 ms unless set.
-    const ReadinessPace& readiness_pace() const { return pace_; }
     void set_readiness_pace(const ReadinessPace& pace) { pace_ = pace; }
 
     void freeze() { frozen_ = true; }
