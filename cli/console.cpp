@@ -51,6 +51,8 @@ QString step_text(const QString& message, bool terminal) {
 
 void print_step(const QString& message) {
     const bool terminal = standard_error_is_terminal();
+    // The step's own text erases the one before it.
+    step_shown = false;
     write(stderr, step_text(message, terminal));
     step_shown = terminal;
 }
