@@ -105,7 +105,7 @@ int run_measure(const QStringList& arguments) {
                               QStringLiteral("PATH"),
                               QStringLiteral("channel path (required): \"virtual\", a device "
                                              "address such as com:///dev/ttyACM0 (checked "
-                                             "against cur.ini of the working directory) or a "
+                                             "against the compatibility file cur.ini) or a "
                                              "network measurer's xmlrpc://HOST[:PORT]"));
     add_frequency_option(parser);
     add_voltage_option(parser);

@@ -82,8 +82,8 @@ ScanOptions parse_options(const QStringList& arguments) {
     parser.options().add_text({QStringLiteral("--channel")}, QStringLiteral("channel"),
                               QStringLiteral("PATH"),
                               QStringLiteral("measurer (required): \"virtual\" or a device "
-                                             "address, checked against cur.ini of the working "
-                                             "directory"));
+                                             "address, checked against the compatibility file "
+                                             "cur.ini"));
     parser.options().add_text({QStringLiteral("--mux")}, QStringLiteral("mux"),
                               QStringLiteral("URL"),
                               QStringLiteral("multiplexer (required): \"virtual\" or a device "
