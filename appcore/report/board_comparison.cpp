@@ -105,9 +105,7 @@ void score_pin(PinReport& report, const PinPair& pair, double threshold) {
         throw NotComparable(QStringLiteral("the test pin has no measurement"));
     }
     const PinModes test_modes = modes_of(report.test->settings, "test");
-    const PinModes& modes = *report.modes;
-    if (test_modes.frequency != modes.frequency || test_modes.voltage != modes.voltage ||
-        test_modes.current != modes.current) {
+    if (test_modes != *report.modes) {
         throw OtherModes(QStringLiteral("measured with other modes in the test plan (%1)")
                              .arg(modes_name(test_modes)));
     }

@@ -27,6 +27,11 @@ struct PinModes {
     appcore::Frequency frequency;
     appcore::Voltage voltage;
     appcore::Current current;
+
+    bool operator==(const PinModes& other) const {
+        return frequency == other.frequency && voltage == other.voltage && current == other.current;
+    }
+    bool operator!=(const PinModes& other) const { return !(*this == other); }
 };
 
 struct PinReport {

@@ -15,7 +15,7 @@ QString times(double value) {
 }
 
 QString current_text(double amperes) {
-    if (std::abs(amperes) < 1e-5) {
+    if (std::abs(amperes) < 1e-4) {
         return QString::number(amperes * 1e6, 'g', 3) + QStringLiteral(" µA");
     }
     return QString::number(amperes * 1000, 'g', 3) + QStringLiteral(" mA");

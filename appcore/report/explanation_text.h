@@ -11,7 +11,7 @@ namespace tarvel::appcore::report {
 QString figure_text(double value, int decimals);
 // "2.35 × reference".
 QString times(double value);
-// Milliamperes as the plot shows them; microamperes where that would need an exponent.
+// Milliamperes as the plot shows them; microamperes below 0.1 mA, which would start with zeros.
 QString current_text(double amperes);
 // "0.7 V", and "+0.70 V" with its sign.
 QString volts(double value);

@@ -13,8 +13,11 @@ namespace {
 constexpr double KNEE_LEVEL = 0.2;
 constexpr double KNEE_BRANCH = 0.05;
 constexpr double KNEE_MIN_SHIFT = 0.05;  // V
-// The move explains the difference when it leaves at most this share of it.
+// The move explains the difference when it leaves at most this share of it, or when the
+// curves move alike, within this share, at KNEE_HIGH_LEVEL of the reference's peak too.
 constexpr double KNEE_LEFT_OVER = 0.5;
+constexpr double KNEE_HIGH_LEVEL = 0.5;
+constexpr double ALIKE = 0.25;
 // A junction conducts one way when the current of that way is this many times the other's.
 constexpr double ONE_WAY = 3;
 
@@ -41,6 +44,30 @@ double side_conductance(const CurvePoints& points, bool negative_side) {
         }
     }
     return vv > 0 ? vi / vv : 0;
+}
+
+// The mean move of the voltage at which the curves cross `level` times the reference's peak
+// current, over the branches that carry current; absent when no branch has both crossings.
+std::optional<double> knee_move_at(const CurvePoints& reference, const CurvePoints& test,
+                                   const FullScale& scale, double level) {
+    const auto [forward, reverse] = currents_each_way(reference);
+    double sum = 0;
+    int branches = 0;
+    for (const double peak : {forward, -reverse}) {
+        if (std::abs(peak) < KNEE_BRANCH * scale.current) {
+            continue;
+        }
+        const std::optional<double> before = knee_voltage(reference, level * peak);
+        const std::optional<double> after = knee_voltage(test, level * peak);
+        if (before && after) {
+            sum += *after - *before;
+            ++branches;
+        }
+    }
+    if (branches == 0) {
+        return std::nullopt;
+    }
+    return sum / branches;
 }
 
 }  // namespace
@@ -98,39 +125,23 @@ std::optional<Explanation> reversed_junction(const CurvePoints& reference, const
 
 std::optional<Explanation> moved_knee(const CurvePoints& reference, const CurvePoints& test,
                                       const FullScale& scale) {
-    double forward = 0;
-    double reverse = 0;
-    for (const auto& point : reference) {
-        forward = std::max(forward, point.second);
-        reverse = std::min(reverse, point.second);
-    }
-    double sum = 0;
-    int branches = 0;
-    for (const double peak : {forward, reverse}) {
-        if (std::abs(peak) < KNEE_BRANCH * scale.current) {
-            continue;
-        }
-        const std::optional<double> before = knee_voltage(reference, KNEE_LEVEL * peak);
-        const std::optional<double> after = knee_voltage(test, KNEE_LEVEL * peak);
-        if (before && after) {
-            sum += *after - *before;
-            ++branches;
-        }
-    }
-    if (branches == 0) {
+    const std::optional<double> shift = knee_move_at(reference, test, scale, KNEE_LEVEL);
+    if (!shift || !(std::abs(*shift) >= KNEE_MIN_SHIFT)) {
         return std::nullopt;
     }
-    const double shift = sum / branches;
-    if (!(std::abs(shift) >= KNEE_MIN_SHIFT)) {
-        return std::nullopt;
-    }
+    // The move explains the curves when it brings them together, or, where it also changes the
+    // current beyond the knee (a knee near the probe's amplitude), when the curves move alike
+    // higher up the knee too.
     const double unmoved = loop_distance(reference, test, 0, scale.voltage, scale.current);
-    const double moved = loop_distance(reference, test, shift, scale.voltage, scale.current);
-    if (!(moved <= KNEE_LEFT_OVER * unmoved)) {
+    const double moved = loop_distance(reference, test, *shift, scale.voltage, scale.current);
+    const std::optional<double> higher = knee_move_at(reference, test, scale, KNEE_HIGH_LEVEL);
+    const bool alike =
+        higher && std::abs(*higher - *shift) <= std::max(KNEE_MIN_SHIFT, ALIKE * std::abs(*shift));
+    if (!(moved <= KNEE_LEFT_OVER * unmoved) && !alike) {
         return std::nullopt;
     }
-    return Explanation{DifferenceKind::KNEE_SHIFT, shift,
-                       QStringLiteral("knee shifted ") + signed_volts(shift)};
+    return Explanation{DifferenceKind::KNEE_SHIFT, *shift,
+                       QStringLiteral("knee shifted ") + signed_volts(*shift)};
 }
 
 }  // namespace tarvel::appcore::report

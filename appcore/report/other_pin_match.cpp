@@ -39,10 +39,6 @@ double distance(const Reach& a, const Reach& b) {
                      std::abs(a.i_max - b.i_max), std::abs(a.i_min - b.i_min)});
 }
 
-bool same_modes(const PinModes& a, const PinModes& b) {
-    return a.frequency == b.frequency && a.voltage == b.voltage && a.current == b.current;
-}
-
 bool compared(const PinReport& pin) {
     return pin.reference != nullptr && pin.test != nullptr && pin.modes && pin.score;
 }
@@ -86,7 +82,7 @@ void find_other_pin_matches(std::vector<PinReport>& pins, double threshold) {
             const Reach test = reach_of(pin.test->ivc, pin.reference->settings);
             std::vector<std::pair<double, std::size_t>> near;
             for (const std::size_t other : rows) {
-                if (other == k || !same_modes(*pins[other].modes, *pin.modes)) {
+                if (other == k || *pins[other].modes != *pin.modes) {
                     continue;
                 }
                 const double d = distance(reach_of_reference(other), test);

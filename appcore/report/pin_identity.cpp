@@ -144,7 +144,9 @@ PinMatch match_pins(const std::vector<core::Pin>& ref_pins,
     }
 
     // What is left goes by order, except two pins that could have been told apart and were not
-    // found alike: they are different pins.
+    // found alike: they are different pins. The only pins of two paired elements are one pin,
+    // wherever the plans place them, unless their outputs say otherwise.
+    const bool only_pins = ref_pins.size() == 1 && test_pins.size() == 1;
     std::vector<std::size_t> left_test;
     for (std::size_t t = 0; t < test_pins.size(); ++t) {
         if (!taken[t]) {
@@ -157,8 +159,8 @@ PinMatch match_pins(const std::vector<core::Pin>& ref_pins,
             continue;
         }
         const std::size_t t = left_test[next++];
-        const bool told_apart =
-            (ref.outputs[r] && tst.outputs[t]) || (ref.own_place[r] && tst.own_place[t]);
+        const bool told_apart = (ref.outputs[r] && tst.outputs[t]) ||
+                                (ref.own_place[r] && tst.own_place[t] && !only_pins);
         if (!told_apart) {
             pair(r, t, PairedBy::ORDER);
         }

@@ -212,7 +212,7 @@ QString report_html(const BoardComparison& comparison, const std::optional<QImag
                        .arg(html_text(title.test_name), QLatin1String(STYLE));
     page += summary(comparison, title);
     if (!comparison.shape_notes.isEmpty()) {
-        page += QStringLiteral("<h2>The plans differ in shape</h2><ul class=\"notes\">");
+        page += QStringLiteral("<h2>How the plans pair</h2><ul class=\"notes\">");
         for (const QString& note : comparison.shape_notes) {
             page += QStringLiteral("<li>") + html_text(note) + QStringLiteral("</li>");
         }

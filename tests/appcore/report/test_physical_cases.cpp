@@ -189,6 +189,12 @@ TEST(PhysicalCases, EachPartChangeIsExplainedAsTheTechnicianWouldSayIt) {
          diode(0.7),
          diode(0.3),
          {PASS, DifferenceKind::KNEE_SHIFT, "knee shifted -0.40"}},
+        // 0.3 V lower under a 1.2 V probe also lets 1.6 × the current through beyond the knee.
+        {"knee down near the probe's amplitude",
+         hz1_1v_25ma(),
+         diode(0.7),
+         diode(0.4),
+         {PASS, DifferenceKind::KNEE_SHIFT, "knee shifted -0.3"}},
         {"reversed junction",
          hz100_5v_2ma(),
          diode(0.7),

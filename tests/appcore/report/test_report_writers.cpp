@@ -114,6 +114,26 @@ TEST(ReportHtml, MarksPassesThatNameADifferenceApartAndDrawsThem) {
     EXPECT_EQ(page.count("<figure "), 1);
     EXPECT_TRUE(page.contains("<figure id=\"plot-pin-1-2\" class=\"passed-with-difference\">"));
     EXPECT_TRUE(page.contains("<h2>Failing pins and passes with a difference</h2>"));
+    EXPECT_FALSE(page.contains("<h2>How the plans pair</h2>")) << "nothing to say about pairing";
+}
+
+TEST(ReportHtml, SaysWherePinsArePairedOnlyByOrder) {
+    // Pins on one spot without multiplexer outputs, as the window writes its plans.
+    Board reference = fx::board_of({{fx::reference_measurement(fx::resistor_curve(1000))},
+                                    {fx::reference_measurement(fx::resistor_curve(2000))}});
+    Board test = fx::board_of({{fx::test_measurement(fx::resistor_curve(1000))},
+                               {fx::test_measurement(fx::resistor_curve(2000))}});
+    for (Board* board : {&reference, &test}) {
+        for (tarvel::core::Pin& pin : board->elements[0].pins) {
+            pin.x = pin.y = 0;
+        }
+    }
+    const QString page = tarvel::appcore::report::report_html(
+        compare_boards(reference, test, 0.15), std::nullopt, {"ref.uzf", "test.uzf"});
+    EXPECT_TRUE(
+        page.contains("<h2>How the plans pair</h2><ul class=\"notes\"><li>2 pins in element "
+                      "1 paired by order"));
+    EXPECT_EQ(page.count("<span class=\"by-order\""), 2);
 }
 
 }  // namespace
