@@ -6,7 +6,6 @@
 #include "appcore/compare_ivc.h"
 #include "appcore/count_text.h"
 #include "appcore/report/curve_explanation.h"
-#include "appcore/report/learnt_spread.h"
 #include "appcore/report/pin_pairing.h"
 #include "core/errors.h"
 
@@ -175,6 +174,27 @@ core::Board learn_from_good_boards(const core::Board& reference,
     return learnt;
 }
 
+PinSpread pin_spread(const core::Pin& pin, const core::Measurement& reference,
+                     const CurvePoints& reference_points, double threshold) {
+    PinSpread learnt;
+    learnt.good_boards = usable_samples(pin, reference, threshold, learnt.unused);
+    std::vector<CurvePoints> samples;
+    for (const core::IVCurve* curve : learnt.good_boards) {
+        samples.push_back(finite_points(*curve));
+    }
+    QString why_not;
+    if (samples.size() < MIN_LEARNT_SAMPLES) {
+        why_not = QStringLiteral("%1 gives no spread")
+                      .arg(count_text(samples.size(), "good learnt sample", "good learnt samples"));
+    } else {
+        learnt.spread = learn_spread(reference_points, samples, reference.settings, why_not);
+    }
+    if (!learnt.spread) {
+        learnt.unused.prepend(why_not);
+    }
+    return learnt;
+}
+
 void judge_by_learnt_samples(PinReport& report, const core::Pin& reference_pin,
                              const CurvePoints& reference, const CurvePoints& test,
                              double threshold) {
@@ -184,37 +204,24 @@ void judge_by_learnt_samples(PinReport& report, const core::Pin& reference_pin,
     if (reference_pin.learnt_samples.empty()) {
         return;
     }
-    QStringList refused;
-    const std::vector<const core::IVCurve*> usable =
-        usable_samples(reference_pin, *report.reference, threshold, refused);
-    std::vector<CurvePoints> samples;
-    for (const core::IVCurve* curve : usable) {
-        samples.push_back(finite_points(*curve));
-    }
-    QString why_not;
-    std::optional<LearntSpread> spread;
-    if (samples.size() < MIN_LEARNT_SAMPLES) {
-        why_not = QStringLiteral("%1 gives no spread")
-                      .arg(count_text(samples.size(), "good learnt sample", "good learnt samples"));
-    } else {
-        spread = learn_spread(reference, samples, report.reference->settings, why_not);
-    }
-    if (!spread) {
-        refused.prepend(why_not);
-        report.rule_reason +=
-            QStringLiteral("; learnt samples not used: ") + refused.join(QStringLiteral("; "));
+    const PinSpread learnt = pin_spread(reference_pin, *report.reference, reference, threshold);
+    if (!learnt.spread) {
+        report.rule_reason += QStringLiteral("; learnt samples not used: ") +
+                              learnt.unused.join(QStringLiteral("; "));
         return;
     }
-    const SpreadJudgement judgement = judge_by_spread(*spread, reference, test);
+    const SpreadJudgement judgement = judge_by_spread(*learnt.spread, reference, test);
     report.rule = Rule::LEARNT_SPREAD;
-    report.good_boards = usable;
+    report.good_boards = learnt.good_boards;
     const QString spread_text =
         QStringLiteral("%1 the spread of %2: %3")
             .arg(judgement.within ? QStringLiteral("within") : QStringLiteral("outside"),
-                 count_text(samples.size(), "good board", "good boards"), judgement.text);
+                 count_text(learnt.good_boards.size(), "good board", "good boards"),
+                 judgement.text);
     report.rule_reason = score < threshold ? spread_text : report.rule_reason + "; " + spread_text;
-    if (!refused.isEmpty()) {
-        report.rule_reason += QStringLiteral("; not used: ") + refused.join(QStringLiteral("; "));
+    if (!learnt.unused.isEmpty()) {
+        report.rule_reason +=
+            QStringLiteral("; not used: ") + learnt.unused.join(QStringLiteral("; "));
     }
     if (!judgement.within) {
         report.verdict = Verdict::FAILED;

@@ -5,11 +5,13 @@
 // checked, learnt from plans of good boards, and used to judge a compared pin.
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
 #include "appcore/report/board_comparison.h"
 #include "appcore/report/curve_features.h"
+#include "appcore/report/learnt_spread.h"
 #include "core/elements/board.h"
 
 namespace tarvel::appcore::report {
@@ -34,6 +36,17 @@ struct GoodBoard {
 // curve is none of a good board (learnt_sample_fault at the default threshold).
 core::Board learn_from_good_boards(const core::Board& reference,
                                    const std::vector<GoodBoard>& good_boards);
+
+// The spread learnt on a pin whose reference measurement is `reference` (its finite points
+// `reference_points`): learnt from the samples that are good boards' curves at `threshold`. A
+// live view takes it once per pin and judges each curve with judge_by_spread.
+struct PinSpread {
+    std::optional<LearntSpread> spread;             // absent when the samples make none
+    std::vector<const core::IVCurve*> good_boards;  // the samples used, pointing into the pin
+    QStringList unused;  // why the other samples (or, without a spread, all) are not used
+};
+PinSpread pin_spread(const core::Pin& pin, const core::Measurement& reference,
+                     const CurvePoints& reference_points, double threshold);
 
 // Judges a compared pin by its reference pin's learnt samples, when they make a spread: the pin
 // fails when its score reaches the threshold or a measure lies outside the spread. Otherwise
