@@ -13,6 +13,7 @@
 #include "core/filemanager/json_file.h"
 #include "core/filemanager/json_schema.h"
 #include "core/filemanager/plan_archive.h"
+#include "core/filemanager/save_target.h"
 #include "core/filemanager/work_directory.h"
 #include "core/json_writer.h"
 #include "core/log.h"
@@ -168,16 +169,11 @@ struct SaveDestination {
 
 SaveDestination save_destination(const std::string& path) {
     const std::string archive_path = ends_with(path, ".uzf") ? path : path + ".uzf";
-    const std::string target = link_target(archive_path);
-    const QFileInfo target_info(QString::fromStdString(target));
-    const QDir dir = target_info.absoluteDir();
+    const QDir dir = QFileInfo(QString::fromStdString(archive_path)).absoluteDir();
     if (!dir.exists()) {
         throw FileNotFoundError("No such directory: '" + dir.path().toStdString() + "'");
     }
-    if (target_info.isDir()) {
-        throw OSError("Is a directory: '" + target + "'");
-    }
-    return {archive_path, target, dir};
+    return {archive_path, save_target(archive_path).path, dir};
 }
 
 // Everything is produced beside the archive, so the final rename stays on one device.

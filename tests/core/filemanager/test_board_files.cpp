@@ -192,7 +192,7 @@ TEST(BoardFiles, FailedSaveLeavesTheOldPlan) {
         EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("plan.uzf")});
     }
 
-    // A target that cannot be replaced fails after the new archive is complete.
+    // A directory in the way is refused and stays as it was.
     const QString blocked = dir.filePath(QStringLiteral("blocked.uzf"));
     ASSERT_TRUE(QDir(blocked).mkpath(QStringLiteral("keep")));
     EXPECT_THROW(save_board_to_duza(blocked.toStdString(), sample_board(true)), OSError);
@@ -214,12 +214,28 @@ TEST(BoardFiles, SaveKeepsTheModeAndTheLinkAndClearsStaleWork) {
     save_board_to_duza(plan.toStdString(), sample_board(true));
     EXPECT_EQ(QFile::permissions(plan), private_mode);
 
-    // Saved through a link, the link stays and its target gets the new plan.
+    // Saved through the user's own link, the link stays and its target gets the new plan.
     const QString link = dir.filePath(QStringLiteral("link.uzf"));
-    ASSERT_TRUE(QFile::link(plan, link));
+    ASSERT_TRUE(QFile::link(QStringLiteral("plan.uzf"), link));
     EXPECT_EQ(save_board_to_duza(link.toStdString(), sample_board(false)), link.toStdString());
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_FALSE(load_board_from_duza(plan.toStdString()).image);
+
+    // A plan on a drive linked to a file elsewhere is refused, and that file stays as it was.
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("victim.txt"));
+    QFile victim_file(victim);
+    ASSERT_TRUE(victim_file.open(QIODevice::WriteOnly) && victim_file.write("keep") == 4);
+    victim_file.close();
+    const QString evil = dir.filePath(QStringLiteral("evil.uzf"));
+    ASSERT_TRUE(QFile::link(victim, evil));
+    EXPECT_THROW(save_board_to_duza(evil.toStdString(), sample_board(true)), OSError);
+    ASSERT_TRUE(victim_file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(victim_file.readAll(), "keep");
+    EXPECT_TRUE(QFileInfo(evil).isSymLink());
+    EXPECT_EQ(entries(dir.path()),
+              (QStringList{QStringLiteral("evil.uzf"), QStringLiteral("link.uzf"),
+                           QStringLiteral("plan.uzf")}));
 
     // Work left by a killed save (no process has that number) goes; a running one's stays.
     const QString stale = dir.filePath(QStringLiteral(".tarvel-save-2147483647-AbCdEf"));
