@@ -35,9 +35,11 @@ class Cli : public ::testing::Test {
         ASSERT_TRUE(QFile::copy(tarvel::test::build_root() + "/cur.ini", path("cur.ini")));
     }
 
-    CliRun run(const QStringList& arguments) const {
+    CliRun run(const QStringList& arguments,
+               const tarvel::test::Redirection& redirection = {}) const {
         return tarvel::test::run_program("tarvel-cli", arguments,
-                                         QProcessEnvironment::systemEnvironment(), work_.path());
+                                         QProcessEnvironment::systemEnvironment(), work_.path(),
+                                         redirection);
     }
 
     // A run during which `act` is called once standard error shows `awaited`.
@@ -242,6 +244,30 @@ TEST_F(Cli, ComparesCurvesWithTheScoreAndItsPercentage) {
     expect_failure(run({"compare", path("a.csv"), path("missing.csv")}), "missing.csv");
     write("broken.json", "{\"voltages\": [1, 2]}");
     expect_failure(run({"compare", path("broken.json"), path("a.csv")}), "broken.json");
+}
+
+TEST_F(Cli, CompareReadsOneCurveFromStandardInput) {
+    write("a.csv", csv_of(1000.0));
+    for (const QStringList& files : {QStringList{"-", path("a.csv")}, {path("a.csv"), "-"}}) {
+        const CliRun piped = run(QStringList{"compare"} + files, {{}, csv_of(1000.0)});
+        EXPECT_EQ(piped.out, "0.0 0%\n") << piped.err.toStdString();
+    }
+    EXPECT_EQ(run({"compare", "-", "-"}, {{}, csv_of(1000.0)}).status, 2);
+}
+
+TEST_F(Cli, AResultThatCannotBeWrittenIsAFailure) {
+    tarvel::core::save_board_to_duza(path("plan.uzf").toStdString(), tarvel::core::Board());
+    write("a.csv", csv_of(1000.0));
+    for (const QStringList& command :
+         {QStringList{"measure", "--channel", "virtual"}, QStringList{"plan", "info", "plan.uzf"},
+          QStringList{"compare", "a.csv", "a.csv"}}) {
+        SCOPED_TRACE(command.join(' ').toStdString());
+        const CliRun full = run(command, {"/dev/full", {}});
+        EXPECT_EQ(full.status, 1);
+        EXPECT_EQ(error_line(full),
+                  "tarvel-cli: error: OSError: Cannot write the results to standard output: No "
+                  "space left on device");
+    }
 }
 
 tarvel::core::Board sample_board() {
