@@ -71,6 +71,12 @@ std::optional<QString> measure_curves(core::IVMeasurerBase& measurer, int count,
                 .arg(i + 1)
                 .arg(errors.join(QStringLiteral("; ")));
         }
+        if (!curve.is_finite()) {
+            return QStringLiteral(
+                       "curve #%1 holds a value that is not a finite number: a device "
+                       "error")
+                .arg(i + 1);
+        }
         curves.push_back(curve);
         if (count > 1) {
             print_progress(QStringLiteral("curve %1 of %2 measured").arg(i + 1).arg(count));

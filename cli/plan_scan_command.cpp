@@ -20,6 +20,9 @@
 namespace tarvel::cli {
 namespace {
 
+const QString NOT_FINITE = QStringLiteral(
+    "the device gave a curve with a value that is not a finite number (a device error)");
+
 // "pin 4 (R1, pin 2)": the walk position from 1, the element's name (or number) and the pin
 // within it from 1.
 QString pin_name(const core::Board& board, const core::MeasurementPlan& plan, int index) {
@@ -122,16 +125,21 @@ ScanOptions parse_options(const QStringList& arguments) {
                                                     current_option(parser, options))};
 }
 
-// Measures the current pin of the plan and stores its curve.
-void measure_pin(core::MeasurementPlan& plan, const ScanOptions& scan) {
+// Measures the current pin of the plan and stores its curve. False, storing nothing, for a
+// curve with a value that is not a finite number: a device error of this pin alone, and a plan
+// holding it could not be written.
+bool measure_pin(core::MeasurementPlan& plan, const ScanOptions& scan) {
     core::IVMeasurerBase& measurer = plan.measurer();
     measurer.set_settings(pin_settings(*plan.get_current_pin(), scan.modes, scan.force_modes));
-    measurer.measure_iv_curve();
+    if (!measurer.measure_iv_curve().is_finite()) {
+        return false;
+    }
     if (scan.as_test) {
         plan.save_last_measurement_as_test();
     } else {
         plan.save_last_measurement_as_reference();
     }
+    return true;
 }
 
 std::string pins(int count) {
@@ -190,7 +198,10 @@ int run_plan_scan(const QStringList& arguments) {
         }
         try {
             plan.go_pin(index);
-            measure_pin(plan, scan);
+            if (!measure_pin(plan, scan)) {
+                print_progress(QStringLiteral("warning: %1 skipped: %2").arg(name, NOT_FINITE));
+                continue;
+            }
             ++measured;
         } catch (const std::exception& error) {
             throw RuntimeError(name.toStdString() + ": " + error_text(error) + "; " +

@@ -429,6 +429,16 @@ std::vector<std::pair<double, double>> csv_points(const QString& csv) {
     return points;
 }
 
+TEST_F(Cli, ANetworkCurveWithoutFiniteValuesIsADeviceError) {
+    tarvel::test::OrlaSimulator broken(0, {"--overflowing"});
+    const QString channel = QString::fromStdString(broken.url());
+    for (const QString& format : {QStringLiteral("csv"), QStringLiteral("json")}) {
+        expect_failure(
+            run({"measure", "--channel", channel, "--format", format}),
+            channel + ": curve #1 holds a value that is not a finite number: a device error");
+    }
+}
+
 TEST_F(Cli, MeasuresThroughTheNetworkMeasurer) {
     tarvel::test::OrlaSimulator simulator;
     const QString channel = QString::fromStdString(simulator.url());
@@ -721,6 +731,26 @@ TEST_F(CliScan, NamesAndSkipsPinsWithoutAUsableOutput) {
     expect_failure(run({"plan", "scan", path("plan.uzf"), "--channel", METER, "--mux", MUX, "-o",
                         path("out.uzf")}),
                    "1 of 4 pins was not measured; the 3 pins measured are in " + path("out.uzf"));
+}
+
+TEST_F(CliScan, APinWithoutAFiniteCurveIsSkippedAndTheRestWritten) {
+    // A negative resistance as large as the internal one: the stand-in divides by zero.
+    muxes.update_device(MUX, {{"channels", {{"1:2", {{"type", "resistor"}, {"value", -4750}}}}}});
+    tarvel::core::save_board_to_duza(path("plan.uzf").toStdString(), wired_board());
+    const CliRun scan = run({"plan", "scan", path("plan.uzf"), "--channel", METER, "--mux", MUX,
+                             "-o", path("out.uzf")});
+    expect_failure(scan,
+                   "1 of 4 pins was not measured; the 3 pins measured are in " + path("out.uzf"));
+    EXPECT_TRUE(err_lines(scan).contains(
+        "tarvel-cli: warning: pin 2 (R, pin 2) skipped: the device gave a curve with a value "
+        "that is not a finite number (a device error)"))
+        << scan.err.toStdString();
+    const tarvel::core::Board scanned =
+        tarvel::core::load_board_from_duza(path("out.uzf").toStdString());
+    EXPECT_TRUE(scanned.elements[0].pins[0].get_reference_measurement());
+    EXPECT_FALSE(scanned.elements[0].pins[1].get_reference_measurement());
+    EXPECT_TRUE(scanned.elements[0].pins[2].get_reference_measurement());
+    EXPECT_TRUE(scanned.elements[1].pins[0].get_reference_measurement());
 }
 
 TEST_F(CliScan, AMultiplexerLostMidScanKeepsThePinsMeasuredBefore) {
