@@ -13,6 +13,7 @@
 #include "core/filemanager/json_file.h"
 #include "core/filemanager/json_schema.h"
 #include "core/filemanager/plan_archive.h"
+#include "core/filemanager/plan_bounds.h"
 #include "core/filemanager/save_target.h"
 #include "core/filemanager/work_directory.h"
 #include "core/json_writer.h"
@@ -190,6 +191,7 @@ void check_board_destination(const std::string& path) {
 std::string save_board_to_duza(const std::string& path, const Board& board) {
     const auto [archive_path, target, dir] = save_destination(path);
     check_curves(board);
+    check_board_records(board, archive_path);
     const auto work = make_save_directory(dir);
     const std::string document_name = file_name_of(replace_all(archive_path, ".uzf", ".json"));
     const std::string image_name = file_name_of(replace_all(archive_path, ".uzf", ".png"));
@@ -207,6 +209,11 @@ std::string save_board_to_duza(const std::string& path, const Board& board) {
         }
     }
     const JsonText text = document_text(document);
+    std::uint64_t text_size = 0;
+    for (const std::string_view piece : text.pieces()) {
+        text_size += piece.size();
+    }
+    check_plan_sizes(text_size, static_cast<std::uint64_t>(image.size()), archive_path);
     // The tree is taken apart while the archive is written (or at the end, when no thread can
     // be started).
     const auto discarded = std::async(std::launch::async | std::launch::deferred,
