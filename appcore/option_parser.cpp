@@ -1,5 +1,6 @@
 #include "appcore/option_parser.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <cstdio>
 
@@ -16,11 +17,6 @@ constexpr int INDENT = 2;
 
 bool is_long(const QString& spelling) {
     return spelling.startsWith(QLatin1String("--"));
-}
-
-// A lone "-" is an ordinary value, as is anything not beginning with "-".
-bool looks_like_option(const QString& argument) {
-    return argument.size() > 1 && argument.startsWith(QLatin1Char('-'));
 }
 
 QStringList wrap_words(const QString& text, int width) {
@@ -44,6 +40,12 @@ QString quoted(const QString& text) {
 }
 
 }  // namespace
+
+bool looks_like_option(const QString& argument) {
+    static const QRegularExpression NEGATIVE_NUMBER(QStringLiteral("^-(\\d+\\.?\\d*|\\.\\d+)$"));
+    return argument.size() > 1 && argument.startsWith(QLatin1Char('-')) &&
+           !NEGATIVE_NUMBER.match(argument).hasMatch();
+}
 
 OptionParserExit::OptionParserExit(int status, QString text)
     : status_(status), text_(std::move(text)), what_(text_.toLocal8Bit()) {}
@@ -258,7 +260,25 @@ ParsedOptions OptionParser::parse(const QStringList& arguments) const {
     if (!unrecognized.isEmpty()) {
         fail(QStringLiteral("unrecognized arguments: %1").arg(unrecognized.join(QLatin1Char(' '))));
     }
+    QStringList missing;
+    for (const Option& option : options_) {
+        if (option.arity == Arity::REQUIRED &&
+            std::holds_alternative<std::monostate>(parsed.values_[option.dest])) {
+            missing << option.spellings.join(QLatin1Char('/'));
+        }
+    }
+    if (!missing.isEmpty()) {
+        fail(QStringLiteral("the following arguments are required: %1")
+                 .arg(missing.join(QStringLiteral(", "))));
+    }
     return parsed;
+}
+
+bool OptionParser::takes_next_argument(const QString& argument) const {
+    std::optional<QString> attached;
+    const Option* option = resolve(argument, attached);
+    return option != nullptr && (option->kind == Kind::TEXT || option->kind == Kind::INTEGER) &&
+           !attached;
 }
 
 void OptionParser::fail(const QString& message) const {
@@ -270,10 +290,12 @@ QString OptionParser::usage_part(const Option& option) const {
     const QString& first = option.spellings.front();
     switch (option.kind) {
         case Kind::TEXT:
-        case Kind::INTEGER:
-            return QStringLiteral("[%1 %2]").arg(
+        case Kind::INTEGER: {
+            const QString part = QStringLiteral("%1 %2").arg(
                 first, option.arity == Arity::OPTIONAL ? QStringLiteral("[%1]").arg(option.metavar)
                                                        : option.metavar);
+            return option.arity == Arity::REQUIRED ? part : QStringLiteral("[%1]").arg(part);
+        }
         default:
             return QStringLiteral("[%1]").arg(first);
     }

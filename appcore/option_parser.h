@@ -16,6 +16,10 @@
 
 namespace tarvel::appcore {
 
+// Whether a command-line argument is an option rather than a value: it begins with "-" and is
+// neither "-" alone nor a negative number ("-1", "-2.5"), which are values.
+bool looks_like_option(const QString& argument);
+
 // The value an option left at its destination; monostate is an absent value.
 using OptionValue = std::variant<std::monostate, bool, int, QString>;
 
@@ -55,7 +59,8 @@ class OptionParser {
   public:
     enum class Arity {
         EXACTLY_ONE,  // the value is required: "--opt VALUE" or "--opt=VALUE"
-        OPTIONAL,     // takes the next argument unless it begins with "-"; absent without one
+        OPTIONAL,     // takes the next argument unless it is an option; absent without one
+        REQUIRED,     // as EXACTLY_ONE, and the option itself must be given
     };
 
     // `program` names the program in the usage line; `description` heads the help page.
@@ -73,8 +78,14 @@ class OptionParser {
                      std::optional<int> default_value = std::nullopt);
 
     // Parses the arguments after the program name. Raises OptionParserExit for -h/--help and
-    // for unknown options, ambiguous prefixes, missing or malformed values and stray arguments.
+    // for unknown options, ambiguous prefixes, missing or malformed values, required options
+    // left out and stray arguments.
     ParsedOptions parse(const QStringList& arguments) const;
+
+    // Whether an option-like argument names an option that takes a value, and the value is not
+    // attached to it ("--opt=v", "-xv"): the next argument is then its value. False for flags
+    // and unknown options; OptionParserExit for an ambiguous prefix.
+    bool takes_next_argument(const QString& argument) const;
 
     QString format_usage() const;
     QString format_help() const;

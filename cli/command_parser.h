@@ -2,8 +2,9 @@
 
 // The option parser of one tarvel-cli command: the program's OptionParser for the options,
 // plus positional arguments, which that parser does not take. Positionals are told from option
-// values by the parser's own rule: an option other than help takes the next argument as its
-// value unless the value is attached or the next argument looks like an option.
+// values by the parser's own rule: an option that takes a value takes the next argument unless
+// the value is attached or the next argument is an option; flags take none, and negative
+// numbers are values, so positionals may come before or after the options.
 
 #include <QString>
 #include <QStringList>
@@ -39,7 +40,6 @@ class CommandParser {
         QString metavar;
         QString help;
     };
-    bool is_help(const QString& argument) const;
     QString with_positionals(const QString& parser_usage) const;
 
     QString program_;

@@ -108,10 +108,11 @@ int run_measure(const QStringList& arguments) {
                                         "than one curve)."));
     parser.options().add_text({QStringLiteral("--channel")}, QStringLiteral("channel"),
                               QStringLiteral("PATH"),
-                              QStringLiteral("channel path (required): \"virtual\", a device "
+                              QStringLiteral("channel path: \"virtual\", a device "
                                              "address such as com:///dev/ttyACM0 (checked "
                                              "against cur.ini of the working directory) or a "
-                                             "network measurer's xmlrpc://HOST[:PORT]"));
+                                             "network measurer's xmlrpc://HOST[:PORT]"),
+                              appcore::OptionParser::Arity::REQUIRED);
     add_frequency_option(parser);
     add_voltage_option(parser);
     add_current_option(parser);
@@ -132,9 +133,6 @@ int run_measure(const QStringList& arguments) {
     const appcore::ParsedOptions& options = command.options;
 
     const std::optional<QString> channel = options.text(QStringLiteral("channel"));
-    if (!channel) {
-        parser.fail(QStringLiteral("the following arguments are required: --channel"));
-    }
     const appcore::Frequency frequency = frequency_option(parser, options);
     const appcore::Voltage voltage = voltage_option(parser, options);
     const appcore::Current current = current_option(parser, options);

@@ -82,13 +82,15 @@ ScanOptions parse_options(const QStringList& arguments) {
     parser.add_positional(QStringLiteral("PLAN"), QStringLiteral("board file to scan"));
     parser.options().add_text({QStringLiteral("--channel")}, QStringLiteral("channel"),
                               QStringLiteral("PATH"),
-                              QStringLiteral("measurer (required): \"virtual\" or a device "
+                              QStringLiteral("measurer: \"virtual\" or a device "
                                              "address, checked against cur.ini of the working "
-                                             "directory"));
+                                             "directory"),
+                              appcore::OptionParser::Arity::REQUIRED);
     parser.options().add_text({QStringLiteral("--mux")}, QStringLiteral("mux"),
                               QStringLiteral("URL"),
-                              QStringLiteral("multiplexer (required): \"virtual\" or a device "
-                                             "address"));
+                              QStringLiteral("multiplexer: \"virtual\" or a device "
+                                             "address"),
+                              appcore::OptionParser::Arity::REQUIRED);
     parser.options().add_flag({QStringLiteral("--reference")}, QStringLiteral("reference"),
                               QStringLiteral("store the curves as reference measurements "
                                              "(default)"));
@@ -99,18 +101,13 @@ ScanOptions parse_options(const QStringList& arguments) {
                                              "with settings of their own"));
     parser.options().add_text({QStringLiteral("-o"), QStringLiteral("--output")},
                               QStringLiteral("output"), QStringLiteral("OUT"),
-                              QStringLiteral("the .uzf archive to write (required)"));
+                              QStringLiteral("the .uzf archive to write"),
+                              appcore::OptionParser::Arity::REQUIRED);
     add_frequency_option(parser);
     add_voltage_option(parser);
     add_current_option(parser);
     const ParsedCommand command = parser.parse(arguments);
     const appcore::ParsedOptions& options = command.options;
-    for (const char* required : {"channel", "mux", "output"}) {
-        if (!options.text(QLatin1String(required))) {
-            parser.fail(QStringLiteral("the following arguments are required: --%1")
-                            .arg(QLatin1String(required)));
-        }
-    }
     if (options.flag(QStringLiteral("reference")) && options.flag(QStringLiteral("test"))) {
         parser.fail(QStringLiteral("argument --test: not allowed with argument --reference"));
     }

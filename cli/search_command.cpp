@@ -71,9 +71,10 @@ int run_search(const QStringList& arguments) {
                        "where a value is no mode). The measurer's settings are put back."));
     parser.options().add_text({QStringLiteral("--channel")}, QStringLiteral("channel"),
                               QStringLiteral("PATH"),
-                              QStringLiteral("channel path (required): \"virtual\", a device "
+                              QStringLiteral("channel path: \"virtual\", a device "
                                              "address such as com:///dev/ttyACM0 or "
-                                             "xmlrpc://HOST[:PORT]"));
+                                             "xmlrpc://HOST[:PORT]"),
+                              appcore::OptionParser::Arity::REQUIRED);
     parser.options().add_text({QStringLiteral("--max-voltage")}, QStringLiteral("max_voltage"),
                               QStringLiteral("V"),
                               QStringLiteral("highest voltage the search may apply, in volts "
@@ -87,9 +88,6 @@ int run_search(const QStringList& arguments) {
     const appcore::ParsedOptions& options = command.options;
 
     const std::optional<QString> channel = options.text(QStringLiteral("channel"));
-    if (!channel) {
-        parser.fail(QStringLiteral("the following arguments are required: --channel"));
-    }
     bool number = false;
     const QString limit_text = *options.text(QStringLiteral("max_voltage"));
     const double limit = limit_text.toDouble(&number);

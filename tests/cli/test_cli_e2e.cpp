@@ -647,6 +647,8 @@ TEST_F(CliScan, ShowsAndSwitchesAMultiplexer) {
               Json::parse(R"({"channel_number": 64, "module_number": 2})"));
     expect_failure(run({"mux", "switch", MUX, "3", "1"}), "Invalid module or channel number");
     expect_failure(run({"mux", "switch", MUX, "1", "65"}), "Invalid module or channel number");
+    // A negative number is a value, not an unknown option.
+    expect_failure(run({"mux", "switch", MUX, "-1", "3"}), "Invalid module or channel number");
     expect_failure(run({"mux", "info", "com:///dev/ttyNONE"}),
                    "No multiplexer answers on com:///dev/ttyNONE");
     expect_failure(run({"mux", "info", "/dev/ttyNONE"}), "No multiplexer for the URL");
@@ -786,6 +788,12 @@ TEST_F(CliScan, AMultiplexerLostMidScanKeepsThePinsMeasuredBefore) {
                    "--reference", "--test", "-o", path("o.uzf")})
                   .status,
               2);
+    // Flags take no value: the plan may follow them.
+    muxes.update_device(MUX, {{"fail_from_call", 0}});
+    const CliRun flags_first =
+        run({"plan", "scan", "--force-modes", "--reference", path("plan.uzf"), "--channel", METER,
+             "--mux", MUX, "-o", path("o.uzf")});
+    EXPECT_EQ(flags_first.status, 0) << flags_first.err.toStdString();
 }
 
 // Each measurement of the meter takes most of a second, so that a test can act while a pin is

@@ -87,6 +87,8 @@ TEST_F(PlanCompare, FindsScoresAndExplainsTheChangedPinInBothReports) {
 
 TEST_F(PlanCompare, ExitStatusTellsPassFromFailFromNotCompared) {
     EXPECT_EQ(run({path("ref.uzf"), path("same.uzf")}).status, 0);
+    // A flag takes no value: the plans may follow it.
+    EXPECT_EQ(run({"--all-plots", path("ref.uzf"), path("same.uzf")}).status, 0);
     EXPECT_EQ(run({path("ref.uzf"), path("changed.uzf"), "--threshold", "100%"}).status, 0);
     Board fewer = plan_on_board_under_test(fx::resistor_curve(2000));
     fewer.elements[0].pins.pop_back();
