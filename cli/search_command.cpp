@@ -2,6 +2,8 @@
 
 #include "appcore/measurer_factory.h"
 #include "appcore/mode_names.h"
+#include "appcore/quantity.h"
+#include "appcore/unit_names.h"
 #include "cli/command_parser.h"
 #include "cli/commands.h"
 #include "cli/console.h"
@@ -88,12 +90,14 @@ int run_search(const QStringList& arguments) {
     const appcore::ParsedOptions& options = command.options;
 
     const std::optional<QString> channel = options.text(QStringLiteral("channel"));
-    bool number = false;
     const QString limit_text = *options.text(QStringLiteral("max_voltage"));
-    const double limit = limit_text.toDouble(&number);
-    if (!number || !(limit > 0)) {
+    const double limit =
+        appcore::parse_quantity(limit_text, QLatin1String(appcore::VOLTAGE_UNIT)).value_or(0);
+    if (!(limit > 0)) {
         parser.fail(
-            QStringLiteral("argument --max-voltage: not a positive number: '%1'").arg(limit_text));
+            QStringLiteral("argument --max-voltage: not a positive voltage: '%1' (such as 5 or "
+                           "5V)")
+                .arg(limit_text));
     }
 
     const core::TarvelProduct product =

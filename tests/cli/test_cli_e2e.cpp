@@ -121,6 +121,14 @@ TEST_F(Cli, MeasuresAVirtualChannelAsJsonWithTheModesInForce) {
               settings_from_modes(Frequency::FREQUENCY_1KHZ, Voltage::VOLTAGE_12V,
                                   Current::CURRENT_25MA));
     EXPECT_EQ(measurement.ivc.voltages.size(), 100u);
+    // The same modes written as reports print them, or without their units.
+    const CliRun unitless = run({"measure", "--channel", "virtual", "--format", "json",
+                                 "--frequency", "1000", "--voltage", "12", "--current", "25 mA"});
+    ASSERT_EQ(unitless.status, 0) << unitless.err.toStdString();
+    EXPECT_EQ(tarvel::core::Measurement::create_from_json(Json::parse(unitless.out.toStdString()))
+                  .settings,
+              measurement.settings);
+    EXPECT_EQ(run({"measure", "--channel", "virtual", "--current", "250µA"}).status, 0);
 
     const CliRun three =
         run({"measure", "--channel", "virtual", "--format", "json", "--count", "3"});
@@ -539,7 +547,7 @@ TEST_F(Cli, SearchProposesAnOpenLoopForTheSimulatedCapacitor) {
 }
 
 TEST_F(Cli, SearchesTheVirtualChannelWithTheOperatorsModes) {
-    const CliRun search = run({"search", "--channel", "virtual", "--max-voltage", "4"});
+    const CliRun search = run({"search", "--channel", "virtual", "--max-voltage", "4V"});
     ASSERT_EQ(search.status, 0) << search.err.toStdString();
     const QStringList lines = search.out.split('\n');
     ASSERT_EQ(lines.size(), 3) << search.out.toStdString();
