@@ -128,6 +128,16 @@ void OptionParser::add_flag(const QStringList& spellings, const QString& dest,
     add({spellings, dest, Kind::FLAG, Arity::EXACTLY_ONE, {}, help, false});
 }
 
+void OptionParser::add_version(const QString& text) {
+    add({{QStringLiteral("--version")},
+         QStringLiteral("version"),
+         Kind::VERSION,
+         Arity::EXACTLY_ONE,
+         {},
+         QStringLiteral("show the program's version number and exit"),
+         text});
+}
+
 void OptionParser::add_false_flag(const QStringList& spellings, const QString& dest,
                                   const QString& help) {
     add({spellings, dest, Kind::FALSE_FLAG, Arity::EXACTLY_ONE, {}, help, true});
@@ -213,7 +223,7 @@ OptionValue OptionParser::convert(const Option& option, const QString& text) con
 ParsedOptions OptionParser::parse(const QStringList& arguments) const {
     ParsedOptions parsed;
     for (const Option& option : options_) {
-        if (option.kind != Kind::HELP) {
+        if (option.kind != Kind::HELP && option.kind != Kind::VERSION) {
             parsed.values_[option.dest] = option.default_value;
         }
     }
@@ -233,14 +243,16 @@ ParsedOptions OptionParser::parse(const QStringList& arguments) const {
             continue;
         }
         const QString name = option->spellings.join(QLatin1Char('/'));
-        if (option->kind == Kind::HELP || option->kind == Kind::FLAG ||
-            option->kind == Kind::FALSE_FLAG) {
+        if (option->kind != Kind::TEXT && option->kind != Kind::INTEGER) {
             if (attached) {
                 fail(QStringLiteral("argument %1: ignored explicit argument %2")
                          .arg(name, quoted(*attached)));
             }
             if (option->kind == Kind::HELP) {
                 throw OptionParserExit(0, format_help());
+            }
+            if (option->kind == Kind::VERSION) {
+                throw OptionParserExit(0, std::get<QString>(option->default_value) + '\n');
             }
             parsed.values_[option->dest] = option->kind == Kind::FLAG;
             continue;

@@ -68,6 +68,8 @@ class OptionParser {
 
     // Spellings are "-x" or "--name"; a spelling used twice raises ValueError.
     void add_flag(const QStringList& spellings, const QString& dest, const QString& help);
+    // "--version": prints the text (and a line end) on standard output, exit status 0.
+    void add_version(const QString& text);
     // Stores false when given; the default is true.
     void add_false_flag(const QStringList& spellings, const QString& dest, const QString& help);
     void add_text(const QStringList& spellings, const QString& dest, const QString& metavar,
@@ -91,7 +93,7 @@ class OptionParser {
     QString format_help() const;
 
   private:
-    enum class Kind { HELP, FLAG, FALSE_FLAG, TEXT, INTEGER };
+    enum class Kind { HELP, VERSION, FLAG, FALSE_FLAG, TEXT, INTEGER };
     struct Option {
         QStringList spellings;
         QString dest;
@@ -99,7 +101,7 @@ class OptionParser {
         Arity arity;
         QString metavar;
         QString help;
-        OptionValue default_value;
+        OptionValue default_value;  // for VERSION: the text it prints
     };
 
     void add(Option option);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/log.h"
+
 namespace tarvel::cli {
 namespace {
 
@@ -33,7 +35,10 @@ QString help_entry(const QString& name, int name_width, const QString& help) {
 }  // namespace
 
 CommandParser::CommandParser(QString program, QString description)
-    : program_(program), parser_(std::move(program), std::move(description)) {}
+    : program_(program), parser_(std::move(program), std::move(description)) {
+    parser_.add_flag({QStringLiteral("-v"), VERBOSE}, QStringLiteral("verbose"),
+                     QStringLiteral("show the log's INFO lines on standard error as well"));
+}
 
 void CommandParser::add_positional(const QString& metavar, const QString& help) {
     positionals_.push_back({metavar, help});
@@ -67,6 +72,9 @@ ParsedCommand CommandParser::parse(const QStringList& arguments) const {
         // The usage the parser wrote does not name the positionals.
         throw appcore::OptionParserExit(
             exit.status(), format_usage() + exit.text().mid(parser_.format_usage().size()));
+    }
+    if (parsed.options.flag(QStringLiteral("verbose"))) {
+        core::set_info_logging(true);
     }
     const QStringList& positionals = parsed.positionals;
     if (positionals.size() < static_cast<int>(positionals_.size())) {

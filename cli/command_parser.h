@@ -14,6 +14,9 @@
 
 namespace tarvel::cli {
 
+// Every command takes -v/--verbose: the log's INFO lines are then written too.
+inline const QString VERBOSE = QStringLiteral("--verbose");
+
 struct ParsedCommand {
     appcore::ParsedOptions options;
     QStringList positionals;
@@ -27,7 +30,8 @@ class CommandParser {
     void add_positional(const QString& metavar, const QString& help);
 
     // Raises OptionParserExit for -h/--help (status 0) and for a malformed command line
-    // (status 2), with the usage line naming the positionals.
+    // (status 2), with the usage line naming the positionals. Turns the INFO lines of the log
+    // on for -v/--verbose.
     ParsedCommand parse(const QStringList& arguments) const;
 
     QString format_usage() const;

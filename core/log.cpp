@@ -52,6 +52,11 @@ void set_logger() {
     qInstallMessageHandler(handle_message);
 }
 
+void set_info_logging(bool enabled) {
+    // The category object is constant; the registry's rules can still switch a level off.
+    QLoggingCategory::setFilterRules(enabled ? QString() : QStringLiteral("tarvel-k.info=false"));
+}
+
 QString log_origin(const char* file, const char* function) {
     QString module = QString::fromUtf8(file != nullptr ? file : "");
     module = module.mid(module.lastIndexOf(QLatin1Char('/')) + 1);

@@ -323,7 +323,7 @@ TEST_F(Cli, SummarisesASavedPlan) {
 
 TEST_F(Cli, SummarisesAQ30Document) {
     write("elements.json", QByteArray::fromStdString(q30_document().dump()));
-    const CliRun info = run({"plan", "info", path("elements.json")});
+    const CliRun info = run({"plan", "info", path("elements.json"), "-v"});
     ASSERT_EQ(info.status, 0) << info.err.toStdString();
     const Json summary = Json::parse(info.out.toStdString());
     EXPECT_EQ(summary["format"], "NORMAL_Q30");
@@ -332,8 +332,13 @@ TEST_F(Cli, SummarisesAQ30Document) {
     EXPECT_EQ(summary["pins"][0]["reference_settings"]["internal_resistance"], 4750.0);
     EXPECT_EQ(summary["has_image"], false);
     EXPECT_FALSE(summary.contains("image_size"));
-    // The detection is logged in the program's format, apart from the result.
+    // The detection is logged in the program's format, apart from the result, when asked for.
     EXPECT_TRUE(info.err.contains(" - INFO - ")) << info.err.toStdString();
+    EXPECT_TRUE(
+        run({"--verbose", "plan", "info", path("elements.json")}).err.contains(" - INFO - "));
+    const CliRun quiet = run({"plan", "info", path("elements.json")});
+    EXPECT_EQ(quiet.out, info.out);
+    EXPECT_TRUE(quiet.err.isEmpty()) << quiet.err.toStdString();
 }
 
 TEST_F(Cli, ValidatesBoardFiles) {
@@ -386,6 +391,15 @@ TEST_F(Cli, EveryCommandHasHelp) {
         EXPECT_TRUE(help.out.startsWith(usage)) << help.out.toStdString();
         EXPECT_TRUE(help.err.isEmpty());
     }
+}
+
+TEST_F(Cli, TellsItsVersion) {
+    const CliRun cli = run({"--version"});
+    EXPECT_EQ(cli.status, 0);
+    EXPECT_EQ(cli.out, "tarvel-cli " TARVEL_VERSION "\n");
+    // Required options are shown without brackets.
+    EXPECT_TRUE(run({"measure", "-h"})
+                    .out.startsWith("usage: tarvel-cli measure [-h] [-v] --channel PATH "));
 }
 
 TEST_F(Cli, MalformedCommandLinesExitWithStatusTwo) {

@@ -16,7 +16,7 @@ CommandParser compare_parser() {
     parser.options().add_text({"--voltage"}, "voltage", "V", "voltage",
                               tarvel::appcore::OptionParser::Arity::EXACTLY_ONE, QString("5V"));
     parser.options().add_flag({"--all-plots"}, "all_plots", "every plot");
-    parser.options().add_text({"--threshold"}, "threshold", "PERCENT", "threshold");
+    parser.options().add_text({"--threshold"}, "threshold", "N", "threshold");
     return parser;
 }
 
@@ -64,7 +64,7 @@ TEST(CommandParser, MalformedCommandLinesNameThePositionals) {
         } catch (const OptionParserExit& exit) {
             EXPECT_EQ(exit.status(), 2);
             EXPECT_EQ(exit.text(),
-                      "usage: tool compare [-h] [--voltage V] [--all-plots] [--threshold PERCENT] "
+                      "usage: tool compare [-h] [-v] [--voltage V] [--all-plots] [--threshold N] "
                       "REF TEST\n" +
                           c.error);
         }
@@ -78,7 +78,7 @@ TEST(CommandParser, RequiredOptionsAreShownWithoutBracketsAndChecked) {
                               tarvel::appcore::OptionParser::Arity::REQUIRED);
     parser.options().add_text({"-o", "--output"}, "output", "OUT", "archive",
                               tarvel::appcore::OptionParser::Arity::REQUIRED);
-    EXPECT_EQ(parser.format_usage(), "usage: tool scan [-h] --channel PATH -o OUT PLAN\n");
+    EXPECT_EQ(parser.format_usage(), "usage: tool scan [-h] [-v] --channel PATH -o OUT PLAN\n");
     EXPECT_EQ(*parser.parse({"p", "--channel", "virtual", "-o", "x"}).options.text("output"), "x");
     try {
         parser.parse({"p", "-o", "x"});
@@ -98,8 +98,8 @@ TEST(CommandParser, HelpListsThePositionals) {
     } catch (const OptionParserExit& exit) {
         EXPECT_EQ(exit.status(), 0);
         EXPECT_TRUE(
-            exit.text().startsWith("usage: tool compare [-h] [--voltage V] [--all-plots] "
-                                   "[--threshold PERCENT] REF TEST\n"));
+            exit.text().startsWith("usage: tool compare [-h] [-v] [--voltage V] [--all-plots] "
+                                   "[--threshold N] REF TEST\n"));
         EXPECT_TRUE(
             exit.text().contains("\npositional arguments:\n  REF   reference\n  TEST  test\n"
                                  "\noptions:\n"))
