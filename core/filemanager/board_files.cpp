@@ -159,6 +159,10 @@ Board load_board_from_duza(const std::string& path, bool validate_input, bool au
     }
 }
 
+Element test_plan_element(const Board& board) {
+    return board.elements.empty() ? Element(std::vector<Pin>{}) : board.elements.front();
+}
+
 namespace {
 
 // Where a save to path writes: the archive's name, the file it replaces and its directory.
