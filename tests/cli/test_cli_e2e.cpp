@@ -374,9 +374,11 @@ TEST_F(Cli, ListsPortsWithoutMeasurers) {
     tarvel::test::DeviceTableFile table("TARVEL_RAVO10_DEVICES");
     const CliRun ports = run({"ports"});
     EXPECT_EQ(ports.status, 0) << ports.err.toStdString();
-    // No device is listed, so every port that opens is refused on standard output.
-    for (const QString& line : ports.out.split('\n', Qt::SkipEmptyParts)) {
-        EXPECT_TRUE(line.endsWith(" is not KELVO controller")) << line.toStdString();
+    // No device is listed, so every port that opens is refused, on standard error: standard
+    // output holds the results alone.
+    EXPECT_TRUE(ports.out.isEmpty()) << ports.out.toStdString();
+    for (const QString& line : err_lines(ports).filter(" is not KELVO controller")) {
+        EXPECT_TRUE(line.startsWith("tarvel-cli: com://")) << line.toStdString();
     }
 }
 
