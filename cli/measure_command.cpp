@@ -163,11 +163,14 @@ int run_measure(const QStringList& arguments) {
     try {
         const std::unique_ptr<core::IVMeasurerBase> measurer =
             appcore::create_tool_measurer(*channel);
-        measurer->open_device();
-        settings = given     ? *given
-                   : network ? measurer->get_settings()
-                             : appcore::settings_from_modes(frequency, voltage, current);
-        measurer->set_settings(*settings);
+        // A network measurer without given settings measures with its own.
+        if (given || !network) {
+            measurer->set_settings(
+                given ? *given : appcore::settings_from_modes(frequency, voltage, current));
+        }
+        // What the device took, which may differ from what it was given (a precharge the
+        // network measurer does not pass on).
+        settings = measurer->get_settings();
         failure = measure_curves(*measurer, count, logged_errors, curves);
         measurer->close_device();
     } catch (const std::exception& error) {

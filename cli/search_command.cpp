@@ -106,7 +106,6 @@ int run_search(const QStringList& arguments) {
     try {
         const std::unique_ptr<core::IVMeasurerBase> measurer =
             appcore::create_tool_measurer(*channel);
-        measurer->open_device();
         core::Searcher searcher(*measurer, product.get_parameters(), limit);
         if (searcher.start_voltage_index()) {
             print_progress(QStringLiteral("searching the settings on %1 (%2 measurements)...")

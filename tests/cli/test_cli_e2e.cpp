@@ -463,6 +463,35 @@ TEST_F(Cli, ANetworkCurveWithoutFiniteValuesIsADeviceError) {
     }
 }
 
+TEST_F(Cli, ANetworkMeasurementOpensTheDeviceOnceAndPrintsWhatItTook) {
+    tarvel::test::OrlaSimulator simulator(0, {"--request-log", path("requests.log")});
+    const QString channel = QString::fromStdString(simulator.url());
+    const auto requests = [&](const char* method) {
+        QFile log(path("requests.log"));
+        EXPECT_TRUE(log.open(QIODevice::ReadWrite));
+        const QStringList lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+        EXPECT_TRUE(log.resize(0));  // the simulator appends to it
+        return lines.filter(method).size();
+    };
+    // A precharge the device is not given: the settings printed are those it reports.
+    const QString settings =
+        R"({"sampling_rate":100000,"internal_resistance":200.0,"max_voltage":2.0,)"
+        R"("probe_signal_frequency":1000,"precharge_delay":3.0})";
+    const CliRun json =
+        run({"measure", "--channel", channel, "--settings", settings, "--format", "json"});
+    ASSERT_EQ(json.status, 0) << json.err.toStdString();
+    const Json printed = Json::parse(json.out.toStdString())["measurement_settings"];
+    EXPECT_FALSE(printed.contains("precharge_delay")) << printed.dump();
+    EXPECT_EQ(printed["internal_resistance"], 200.0);
+    // One opening (the host check) sets the defaults, the command sets the given settings.
+    EXPECT_EQ(requests("orla.set_settings"), 2);
+    // Each request may take a second and more on a real network; the device was opened three
+    // times for one curve. Measuring with its own settings sets none.
+    const CliRun own = run({"measure", "--channel", channel});
+    ASSERT_EQ(own.status, 0) << own.err.toStdString();
+    EXPECT_EQ(requests("orla.set_settings"), 1);
+}
+
 TEST_F(Cli, MeasuresThroughTheNetworkMeasurer) {
     tarvel::test::OrlaSimulator simulator;
     const QString channel = QString::fromStdString(simulator.url());
