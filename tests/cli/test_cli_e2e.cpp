@@ -377,8 +377,9 @@ TEST_F(Cli, ListsPortsWithoutMeasurers) {
     // No device is listed, so every port that opens is refused, on standard error: standard
     // output holds the results alone.
     EXPECT_TRUE(ports.out.isEmpty()) << ports.out.toStdString();
-    for (const QString& line : err_lines(ports).filter(" is not KELVO controller")) {
-        EXPECT_TRUE(line.startsWith("tarvel-cli: com://")) << line.toStdString();
+    // The device library's own lines, too, say whose they are.
+    for (const QString& line : ports.err.split('\n', Qt::SkipEmptyParts)) {
+        EXPECT_TRUE(line.startsWith("tarvel-cli: ")) << line.toStdString();
     }
 }
 
@@ -525,10 +526,12 @@ TEST_F(Cli, MeasuresThroughTheNetworkMeasurer) {
                        ": curve #1 was not read, the measurer logged: Curve was not "
                        "received. Something went wrong: Getting IV-curve failed");
     simulator.kill();
-    expect_failure(run({"measure", "--channel", channel}),
-                   channel + ": RuntimeError: SetSettings failed on ORLA device");
-    expect_failure(run({"search", "--channel", channel}),
-                   channel + ": RuntimeError: SetSettings failed on ORLA device");
+    // The error line says why, on which device.
+    for (const char* command : {"measure", "search"}) {
+        expect_failure(run({command, "--channel", channel}),
+                       "tarvel-cli: error: RuntimeError: SetSettings failed on ORLA device " +
+                           channel + ": -6 (device not reachable)\n");
+    }
     expect_failure(run({"measure", "--channel", "xmlrpc://127.0.0.1/x:1"}),
                    "Wrong address for ORLA measurer");
 }
@@ -698,7 +701,9 @@ TEST_F(CliScan, ShowsAndSwitchesAMultiplexer) {
     ASSERT_EQ(switched.status, 0) << switched.err.toStdString();
     EXPECT_EQ(Json::parse(switched.out.toStdString()),
               Json::parse(R"({"channel_number": 64, "module_number": 2})"));
-    expect_failure(run({"mux", "switch", MUX, "3", "1"}), "Invalid module or channel number");
+    expect_failure(run({"mux", "switch", MUX, "3", "1"}),
+                   "Invalid module or channel number: module 3, channel 1; the multiplexer "
+                   "com:///dev/ttyMUX1 has 2 modules of channels 1 to 64");
     expect_failure(run({"mux", "switch", MUX, "1", "65"}), "Invalid module or channel number");
     // A negative number is a value, not an unknown option.
     expect_failure(run({"mux", "switch", MUX, "-1", "3"}), "Invalid module or channel number");

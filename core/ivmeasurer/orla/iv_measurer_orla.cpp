@@ -217,7 +217,9 @@ void IVMeasurerOrla::set_settings(const MeasurementSettings& settings) {
         if (status != orla::ORLA_OK) {
             TARVEL_LOG_ERROR(QStringLiteral("SetSettings failed on ORLA device: %1")
                                  .arg(QString::fromStdString(orla::status_text(status))));
-            throw RuntimeError("SetSettings failed on ORLA device");
+            // The error itself says why and on which device, not only the log line above it.
+            throw RuntimeError("SetSettings failed on ORLA device " + description() + ": " +
+                               orla::status_text(status));
         }
         wait_for_completion();
         settings_ = settings;
