@@ -110,7 +110,7 @@ int run_measure(const QStringList& arguments) {
                               QStringLiteral("PATH"),
                               QStringLiteral("channel path: \"virtual\", a device "
                                              "address such as com:///dev/ttyACM0 (checked "
-                                             "against cur.ini of the working directory) or a "
+                                             "against the compatibility file cur.ini) or a "
                                              "network measurer's xmlrpc://HOST[:PORT]"),
                               appcore::OptionParser::Arity::REQUIRED);
     add_frequency_option(parser);

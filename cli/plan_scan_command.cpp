@@ -83,8 +83,8 @@ ScanOptions parse_options(const QStringList& arguments) {
     parser.options().add_text({QStringLiteral("--channel")}, QStringLiteral("channel"),
                               QStringLiteral("PATH"),
                               QStringLiteral("measurer: \"virtual\" or a device "
-                                             "address, checked against cur.ini of the working "
-                                             "directory"),
+                                             "address, checked against the compatibility file "
+                                             "cur.ini"),
                               appcore::OptionParser::Arity::REQUIRED);
     parser.options().add_text({QStringLiteral("--mux")}, QStringLiteral("mux"),
                               QStringLiteral("URL"),

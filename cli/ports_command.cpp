@@ -14,7 +14,7 @@ int run_ports(const QStringList& arguments) {
                        "compatible RAVO10 measurer answers, one per line; a port that answers "
                        "otherwise gives the line \"<url> is not KELVO controller\" on standard "
                        "error, as does a port the user may not open. Devices are checked "
-                       "against cur.ini of the working directory."));
+                       "against the compatibility file cur.ini."));
     parser.parse(arguments);
     appcore::PortScanEnvironment environment;
     environment.print_line = print_progress;

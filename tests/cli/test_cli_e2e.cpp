@@ -157,6 +157,21 @@ TEST_F(Cli, MeasuresADeviceOfTheStandInTable) {
     expect_failure(run({"measure", "--channel", "com:///dev/ttyACM7"}), "cur.ini");
 }
 
+TEST_F(Cli, TheCompatibilityFileNamedByTheLauncherStandsInForTheWorkingDirectorys) {
+    tarvel::test::DeviceTableFile table("TARVEL_RAVO10_DEVICES");
+    table.set_devices({{"com:///dev/ttyACM7", tarvel::test::table_device("RAVO10")}});
+    ASSERT_TRUE(QFile::rename(path("cur.ini"), path("system.ini")));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TARVEL_CUR_INI", path("system.ini"));
+    const QStringList measure = {"measure", "--channel", "com:///dev/ttyACM7"};
+    const CliRun named =
+        tarvel::test::run_program("tarvel-cli", measure, environment, work_.path());
+    EXPECT_EQ(named.status, 0) << named.err.toStdString();
+    environment.insert("TARVEL_CUR_INI", path("missing.ini"));
+    expect_failure(tarvel::test::run_program("tarvel-cli", measure, environment, work_.path()),
+                   "missing.ini");
+}
+
 TEST_F(Cli, EveryDeviceFailureNamesItsKindCallAndDevice) {
     tarvel::test::DeviceTableFile table("TARVEL_RAVO10_DEVICES");
     const std::string uri = "com:///dev/ttyACM7";
