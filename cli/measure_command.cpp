@@ -5,6 +5,7 @@
 
 #include "appcore/curves_csv.h"
 #include "appcore/measurer_factory.h"
+#include "appcore/poll_option.h"
 #include "appcore/unit_names.h"
 #include "cli/command_parser.h"
 #include "cli/commands.h"
@@ -129,6 +130,7 @@ int run_measure(const QStringList& arguments) {
                               QStringLiteral("FORMAT"),
                               QStringLiteral("output format: csv or json (default csv)"),
                               appcore::OptionParser::Arity::EXACTLY_ONE, CSV);
+    appcore::add_poll_ms_option(parser.options());
     const ParsedCommand command = parser.parse(arguments);
     const appcore::ParsedOptions& options = command.options;
 
@@ -163,6 +165,7 @@ int run_measure(const QStringList& arguments) {
     try {
         const std::unique_ptr<core::IVMeasurerBase> measurer =
             appcore::create_tool_measurer(*channel);
+        measurer->set_readiness_pace(appcore::poll_ms_pace(options));
         // A network measurer without given settings measures with its own.
         if (given || !network) {
             measurer->set_settings(
