@@ -65,13 +65,10 @@ int run_plan_learn(const QStringList& arguments) {
                           CommandParser::Count::ONE_OR_MORE);
     parser.options().add_text({QStringLiteral("-o"), QStringLiteral("--output")},
                               QStringLiteral("output"), QStringLiteral("OUT"),
-                              QStringLiteral("the .uzf archive to write (required)"),
-                              appcore::OptionParser::Arity::EXACTLY_ONE);
+                              QStringLiteral("the .uzf archive to write"),
+                              appcore::OptionParser::Arity::REQUIRED);
     const ParsedCommand command = parser.parse(arguments);
     const std::optional<QString> output = command.options.text(QStringLiteral("output"));
-    if (!output) {
-        parser.fail(QStringLiteral("the following arguments are required: -o/--output"));
-    }
     const QString& reference_path = command.positionals.front();
     const QStringList good_paths = command.positionals.mid(1);
     check_paths(reference_path, good_paths, *output);
