@@ -5,10 +5,12 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFrame>
 #include <QGroupBox>
 #include <QTabWidget>
 
+#include "app/filemanager/file_manager.h"
 #include "appcore/compare_ivc.h"
 #include "appcore/plot_scale.h"
 #include "core/errors.h"
@@ -53,6 +55,17 @@ std::optional<viewer::Curve> plot_curve_of(const std::optional<core::IVCurve>& c
     return viewer::Curve(*curve);
 }
 
+PlanPlaces plan_places(FileManager* file_manager, bool save_as_dialog) {
+    PlanPlaces places;
+    places.reference_path = [file_manager] { return file_manager->get_reference_path(); };
+    places.remember_path = [file_manager](const std::optional<QString>& path) {
+        file_manager->set_last_reference_path(path);
+    };
+    places.save_as_dialog = save_as_dialog;
+    places.default_dir = QDir(core::program_dir()).filePath(QStringLiteral("Reference"));
+    return places;
+}
+
 double wall_clock_seconds() {
     return QDateTime::currentMSecsSinceEpoch() / 1000.0;
 }
@@ -79,12 +92,15 @@ MainWindow::MainWindow(FileManager* file_manager, QWidget* parent,
       screenshots_allowed_(settings.screenshots_allowed),
       file_manager_(file_manager),
       show_save_as_dialog_(settings.screenshots_show_save_as_dialog),
+      session_(plan_places(file_manager, show_save_as_dialog_)),
       scroller_([this](int step) { refresh_test_plan_pin(step); }) {
     for (const TabName tab : {TabName::COMPARE_TAB, TabName::SETTING_TAB, TabName::TEST_PLAN_TAB,
                               TabName::WRITE_PLAN_TAB}) {
         tab_modes_[tab] = {current_, frequency_, voltage_};
     }
-    connect(&board_, &BoardWrapper::path_changed, this, &MainWindow::update_plan_name);
+    connect(&session_, &PlanSession::plan_name_changed, this, &MainWindow::update_plan_name);
+    connect(&session_, &PlanSession::write_failed, this, &MainWindow::report_save_failure);
+    session_.remove_unfinished_saves();
     next_pin_timer_.setSingleShot(true);
     next_pin_timer_.setInterval(DELAY_TO_GO_TO_NEXT_PIN_MS);
     connect(&next_pin_timer_, &QTimer::timeout, this, [this] { refresh_test_plan_pin(1); });
@@ -425,11 +441,19 @@ void MainWindow::set_external_freeze_state(appcore::CurveState state) {
 // Curves and score
 
 void MainWindow::set_curves(const std::optional<core::IVCurve>& reference_curve,
-                            const std::optional<core::IVCurve>& test_curve, appcore::Frequency,
-                            appcore::Voltage voltage, appcore::Current current) {
+                            const std::optional<core::IVCurve>& test_curve,
+                            appcore::Frequency frequency, appcore::Voltage voltage,
+                            appcore::Current current) {
     pair_delivered_ = true;
     last_reference_curve_ = reference_curve;
     last_test_curve_ = test_curve;
+    last_pair_modes_ = Modes{current, frequency, voltage};
+    if (waiting_save_ && last_pair_has_window_modes()) {
+        const WaitingSave save = std::move(*waiting_save_);
+        waiting_save_.reset();
+        refresh_main_area();
+        save_pin_now(save);
+    }
     const std::optional<core::IVCurve>& shown_test =
         test_curve_override_ ? test_curve_override_ : test_curve;
     if (skip_) {
@@ -443,7 +467,7 @@ void MainWindow::set_curves(const std::optional<core::IVCurve>& reference_curve,
     if (!enable_score_) {
         return;
     }
-    if (is_plan_tab(tab_) && (file_not_found_ || !pin_status_.isEmpty())) {
+    if (is_plan_tab(tab_) && (session_.file_not_found() || !pin_status_.isEmpty())) {
         _set_score(std::nullopt);
         return;
     }
@@ -553,16 +577,25 @@ void MainWindow::set_devices_correct(bool not_correct, const QString& name, cons
 }
 
 void MainWindow::refresh_main_area() {
-    const MainArea area = main_area_of(devices_not_correct_, devices_connected_, file_not_found_);
+    const MainArea area =
+        main_area_of(devices_not_correct_, devices_connected_, session_.file_not_found());
     version_error_group_box_->setVisible(area == MainArea::VERSION_ERROR);
     label_device_status_->setVisible(area == MainArea::DEVICE_STATUS);
     label_file_not_found_->setVisible(area == MainArea::FILE_NOT_FOUND);
     viewer_->setVisible(area == MainArea::PLOT);
-    if (pin_status_.isEmpty() || !is_plan_tab(tab_)) {
+    const QString status = plot_status();
+    if (status.isEmpty()) {
         viewer_->plot()->clear_center_text();
     } else {
-        viewer_->plot()->set_center_text(pin_status_);
+        viewer_->plot()->set_center_text(status);
     }
+}
+
+QString MainWindow::plot_status() const {
+    if (waiting_save_) {
+        return t("Ожидание кривой, измеренной в выбранном режиме…");
+    }
+    return is_plan_tab(tab_) ? pin_status_ : QString();
 }
 
 void MainWindow::_update_ivc_viewer() {

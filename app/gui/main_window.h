@@ -10,14 +10,15 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <vector>
 
-#include "app/gui/board_wrapper.h"
 #include "app/gui/main_window_rules.h"
 #include "app/gui/scroller.h"
+#include "app/plansession/plan_session.h"
 #include "appcore/modes.h"
 #include "core/elements/iv_curve.h"
 #include "core/elements/pin.h"
@@ -85,12 +86,13 @@ class MainWindow : public QMainWindow {
     bool show_save_as_dialog() const { return show_save_as_dialog_; }
     TabName current_tab() const { return tab_; }
     SoundMode get_sound_mode() const { return sound_mode_of(tab_); }
-    bool file_not_found() const { return file_not_found_; }
-    int pin_index() const { return pin_index_; }
+    bool file_not_found() const { return session_.file_not_found(); }
+    int pin_index() const { return session_.pin_index(); }
     const QString& comment_pin() const { return comment_pin_; }
     void set_comment_pin(const QString& comment) { comment_pin_ = comment; }
-    const BoardWrapper& board_holder() const { return board_; }
-    const QString& board_name() const { return board_name_; }
+    // The plan work the window renders.
+    const PlanSession& plan_session() const { return session_; }
+    const QString& board_name() const { return session_.board_name(); }
     // What the main area says about the current pin when it cannot be shown; empty otherwise.
     const QString& pin_status() const { return pin_status_; }
     viewer::Viewer* ivc_viewer() const { return viewer_; }
@@ -243,9 +245,11 @@ class MainWindow : public QMainWindow {
         appcore::Frequency frequency;
         appcore::Voltage voltage;
     };
-    struct PlanLocation {
-        QString path;
-        std::optional<core::Element> element;
+    // A save that waits for a pair measured under the window's modes.
+    struct WaitingSave {
+        bool create_new_file;
+        int pin_index;
+        std::function<void()> after;
     };
 
     void start_skip();
@@ -268,19 +272,24 @@ class MainWindow : public QMainWindow {
     // The plan file the operator picks in the save (`create_new_file`) or open dialog; absent
     // when the dialog is cancelled.
     std::optional<QString> choose_plan_file(bool create_new_file);
-    // The plan at `chosen`, else at the plan location; with `open_file` read from its file
-    // even when the holder has a plan. Sets the file-not-found flag by the outcome.
-    std::optional<PlanLocation> get_path_and_element(
-        const std::optional<QString>& chosen = std::nullopt, bool open_file = false);
     std::optional<core::Pin> make_pin(bool default_values, int index = 0) const;
+    // Whether the last delivered pair was measured under the modes the window shows.
+    bool last_pair_has_window_modes() const;
     void apply_pin_settings(const core::Measurement& measurement);
-    // Writes the plan with `element` as its first element; with `keep_rest` the other elements
-    // and the board information of the plan in memory are kept.
-    void write_plan(const QString& path, const core::Element& element, bool keep_rest);
-    // A failed write: the file on disk is as it was; the operator is told.
-    void report_save_failure(const QString& path, const std::exception& error);
+    // The operations as they run once the plan session is idle.
+    void create_pin_now(bool only_if_empty);
+    // Saves the live curve into the current pin; `after` runs once it is written.
+    void save_pin(bool create_new_file, std::function<void()> after);
+    void save_pin_now(const WaitingSave& save);
+    void show_pin(int index_diff);
+    void clear_pin_display();
+    void flash_connected_now(const QStringList& boards);
+    // A failed write: the file on disk is as it was; the operator is told why.
+    void report_save_failure(const QString& path, const QString& reason, bool exists);
     void _create_board_with_default_pin(const QString& path);
     std::optional<core::Measurement> _get_reference_measurement_for_pin(const core::Pin& pin) const;
+    // What the plot says over the curves: a waiting save, or why a pin cannot be shown.
+    QString plot_status() const;
     QImage _make_screenshot();
     void update_plan_name(const QString& file_name);
 
@@ -307,6 +316,7 @@ class MainWindow : public QMainWindow {
     bool pair_delivered_ = false;
     std::optional<core::IVCurve> last_reference_curve_;
     std::optional<core::IVCurve> last_test_curve_;
+    std::optional<Modes> last_pair_modes_;
     std::optional<core::IVCurve> test_curve_override_;
     appcore::CurveState reference_curve_state_ = appcore::CurveState::NORMAL;
     appcore::CurveState test_curve_state_ = appcore::CurveState::NORMAL;
@@ -323,14 +333,10 @@ class MainWindow : public QMainWindow {
 
     // Plans
     TabName tab_ = TabName::COMPARE_TAB;
-    QString board_name_ = QString::fromLatin1(DEFAULT_BOARD_NAME);
-    BoardWrapper board_;
     FileManager* file_manager_;
-    bool file_not_found_ = false;
-    // While a plan is written off the GUI thread; operations that change the plan wait.
-    bool plan_writing_ = false;
     bool show_save_as_dialog_;
-    int pin_index_ = 0;
+    PlanSession session_;
+    std::optional<WaitingSave> waiting_save_;
     QString comment_pin_;
     QString pin_status_;
     std::map<TabName, Modes> tab_modes_;

@@ -18,10 +18,13 @@
 #include "app/filemanager/file_manager.h"
 #include "app/gui/embedded/embedded_main_window.h"
 #include "app/oscilloscope/measuring_metatypes.h"
+#include "tests/app/gui/plan_work.h"
 #include "viewer/viewer.h"
 
 namespace tarvel::app {
 namespace {
+
+using test::wait_for_plan_work;
 
 class ScriptedEmbeddedWindow : public EmbeddedMainWindow {
   public:
@@ -94,9 +97,11 @@ class EmbeddedWindow : public ::testing::Test {
     void write_plan(int pins) {
         deliver();
         window_->tab_widget->setCurrentIndex(1);
+        wait_for_plan_work(*window_);
         ASSERT_FALSE(window_->file_not_found());
         for (int i = 1; i < pins; ++i) {
             tap("push_button_new_point_write_plan");
+            wait_for_plan_work(*window_);
         }
         ASSERT_EQ(window_->pin_index(), pins - 1);
     }
@@ -190,8 +195,10 @@ TEST_F(EmbeddedWindow, PlanTabsFollowTheDrive) {
 TEST_F(EmbeddedWindow, TheTestTabShowsThePinOfAllPins) {
     write_plan(12);
     window_->tab_widget->setCurrentIndex(2);
+    wait_for_plan_work(*window_);
     for (int i = 0; i < 9; ++i) {
         tap("push_button_left_test_plan");
+        wait_for_plan_work(*window_);
     }
     ASSERT_EQ(window_->pin_index(), 2);
     EXPECT_EQ(label("tp_label_num"), "3<span style=\" font-size:12pt;\">/12</span>");
@@ -221,11 +228,14 @@ TEST_F(EmbeddedWindow, TappedTabsSwitchTheWindowsTab) {
 TEST_F(EmbeddedWindow, HeldArrowsRepeatUntilReleased) {
     write_plan(40);
     window_->tab_widget->setCurrentIndex(2);
+    wait_for_plan_work(*window_);
     tap("push_button_left_test_plan");
+    wait_for_plan_work(*window_);
     EXPECT_EQ(window_->pin_index(), 38);
     // To the first pin and hold the right arrow from there.
     for (int i = 0; i < 38; ++i) {
         window_->refresh_test_plan_pin(-1);
+        wait_for_plan_work(*window_);
     }
     ASSERT_EQ(window_->pin_index(), 0);
 
