@@ -184,6 +184,10 @@ void PlanSession::choice_made(const std::optional<QString>& name) {
 }
 
 void PlanSession::drive_pulled() {
+    if (choosing_) {
+        choice_made(std::nullopt);
+        return;
+    }
     set_plan(std::nullopt, std::nullopt);
 }
 

@@ -30,6 +30,7 @@ class ScriptedWindow : public PcMainWindow {
     std::deque<QString> save_answers;  // "" cancels
     std::deque<QString> open_answers;
     bool replace_unreadable = false;
+    bool real_questions = false;  // the question about an unreadable plan is shown
     int replace_questions = 0;
     QStringList informed;
     std::optional<QString> board_choice;
@@ -48,13 +49,17 @@ class ScriptedWindow : public PcMainWindow {
     }
     bool confirm_replace_unreadable_plan() override {
         ++replace_questions;
-        return replace_unreadable;
+        return real_questions ? PcMainWindow::confirm_replace_unreadable_plan()
+                              : replace_unreadable;
     }
     void inform(const QString& message) override {
         asked();
         informed << message;
     }
-    std::optional<QString> _select_board_name(const QStringList&) override { return board_choice; }
+    std::optional<QString> _select_board_name(const QStringList&) override {
+        asked();
+        return board_choice;
+    }
 
   private:
     void asked() {
