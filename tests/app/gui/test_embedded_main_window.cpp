@@ -190,6 +190,13 @@ TEST_F(EmbeddedWindow, PlanTabsFollowTheDrive) {
     EXPECT_TRUE(window_->findChild<QWidget*>("tab_write_plan")->isEnabled());
     EXPECT_TRUE(window_->findChild<QWidget*>("tab_test_plan")->isEnabled());
     EXPECT_TRUE(button("push_button_save_image")->isEnabled());
+
+    // A pulled drive: the hint names what this window can do, and it has no open button.
+    window_->on_flash_disconnect();
+    wait_for_plan_work(*window_);
+    EXPECT_TRUE(label("label_FileNotFound").contains(QStringLiteral("накопитель")));
+    EXPECT_FALSE(label("label_FileNotFound").contains(QStringLiteral("Откройте")));
+    EXPECT_EQ(window_->findChild<QPushButton*>("push_button_open_file_write_plan"), nullptr);
 }
 
 TEST_F(EmbeddedWindow, TheTestTabShowsThePinOfAllPins) {

@@ -164,10 +164,38 @@ TEST_F(PlanFaults, ADrivePulledWhileThePlanDialogIsOpenShowsThePlanMissing) {
     EXPECT_EQ(window->board_name(), MainWindow::DEFAULT_BOARD_NAME);
 }
 
-// The pedal at the last pin, then "Добавить пин" while that save is still written.
+// What a save killed midway left on the drive goes when the drive comes back.
+TEST_F(PlanFaults, ADriveThatComesBackLosesWhatAKilledSaveLeft) {
+    const QString drive = use_drive();
+    // An existing plan chosen in the compare tab: nothing is saved that would clear it.
+    core::save_board_to_duza((drive + "a.uzf").toStdString(), core::Board({core::Element({})}));
+    const QString stale = drive + ".tarvel-save-999999999-AbCdEf";
+    ASSERT_TRUE(QDir().mkpath(stale));
+    QFile part(stale + "/new.uzf");
+    ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+    part.write(QByteArray(4096, 'x'));
+    part.close();
+    window->board_choice = QStringLiteral("a.uzf");
+    window->on_flash_connected({});
+    wait_for_plan_work(*window);
+    EXPECT_FALSE(QFileInfo::exists(stale));
+}
+
+// The pedal at the last pin, then "Добавить пин" while that save is still written: a plan
+// large enough that each write outlasts the next-pin delay.
 TEST_F(PlanFaults, TheWindowShowsTheSessionsPinAfterThePedalAndAnAddedPin) {
-    write_tab_with(path("plan.uzf"), 3);
-    ASSERT_EQ(window->pin_index(), 2);
+    constexpr int PINS = 4000;
+    const core::Measurement stored(
+        appcore::settings_from_modes(appcore::Frequency::FREQUENCY_100HZ,
+                                     appcore::Voltage::VOLTAGE_5V, appcore::Current::CURRENT_2_5MA),
+        resistor_curve(500.0), std::nullopt, std::nullopt, true);
+    const std::vector<core::Pin> pins(PINS, core::Pin(0.0, 0.0, std::nullopt, {stored}));
+    core::save_board_to_duza(path("plan.uzf").toStdString(), core::Board({core::Element(pins)}));
+    write_tab_with(path("plan.uzf"), 1);
+    window->refresh_test_plan_pin(PINS);
+    wait_for_plan_work(*window);
+    ASSERT_EQ(window->pin_index(), PINS - 1);
+
     deliver_drawn(resistor_curve(2000.0), std::nullopt);
     window->handle_pedal_change(true);
     window->handle_pedal_change(false);
@@ -175,9 +203,9 @@ TEST_F(PlanFaults, TheWindowShowsTheSessionsPinAfterThePedalAndAnAddedPin) {
     wait_for_plan_work(*window);
     QTest::qWait(MainWindow::DELAY_TO_GO_TO_NEXT_PIN_MS + 200);
     wait_for_plan_work(*window);
-    EXPECT_EQ(load(path("plan.uzf")).elements[0].pins.size(), 4u);
-    EXPECT_EQ(window->pin_index(), 3);
-    EXPECT_EQ(widget<QLabel>("zp_label_num")->text(), "4");
+    EXPECT_EQ(load(path("plan.uzf")).elements[0].pins.size(), std::size_t{PINS + 1});
+    EXPECT_EQ(window->pin_index(), PINS);
+    EXPECT_EQ(widget<QLabel>("zp_label_num")->text(), QString::number(PINS + 1));
     EXPECT_FALSE(widget<QPushButton>("push_button_right_write_plan")->isEnabled());
 }
 
