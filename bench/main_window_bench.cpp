@@ -137,6 +137,10 @@ void BM_SavePinInto1000PinPlan(benchmark::State& state) {
         since_tick.start();
         ticker.start(1);
         bench.window.save_test_plan_to_file();
+        // The write runs on a worker; the GUI thread goes on with its events meanwhile.
+        while (bench.window.plan_session().busy()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        }
         ticker.stop();
         longest_gap = std::max(longest_gap, since_tick.elapsed());
     }
