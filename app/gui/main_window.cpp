@@ -106,6 +106,10 @@ MainWindow::MainWindow(FileManager* file_manager, QWidget* parent,
     connect(&next_pin_timer_, &QTimer::timeout, this, [this] { refresh_test_plan_pin(1); });
     connect(this, &MainWindow::tab_changed, this, &MainWindow::handle_tab_change);
     register_sounds();
+    if (!enable_score_) {
+        // Without scoring the label shows no number, not a green 0 %.
+        score_ = Score::none();
+    }
 
     version_error_template_ =
         t("Версия библиотеки ") + QStringLiteral("%1: %2\n") + t("\nВерсия прошивки: ") +
@@ -468,7 +472,7 @@ void MainWindow::set_curves(const std::optional<core::IVCurve>& reference_curve,
         return;
     }
     if (is_plan_tab(tab_) && (session_.file_not_found() || !pin_status_.isEmpty())) {
-        _set_score(std::nullopt);
+        _set_score(Score::none());
         return;
     }
     score_pair(reference_curve, shown_test, voltage, current);
@@ -479,13 +483,13 @@ void MainWindow::score_pair(const std::optional<core::IVCurve>& reference_curve,
                             const std::optional<core::IVCurve>& test_curve,
                             appcore::Voltage voltage, appcore::Current current) {
     try {
-        score_ = appcore::compare_ivc(reference_curve, test_curve, voltage, current);
+        score_ = Score::of(appcore::compare_ivc(reference_curve, test_curve, voltage, current));
         play_match_sound(*score_);
     } catch (const std::exception& error) {
         if (!is_plan_tab(tab_) && (!reference_curve || !test_curve)) {
-            score_ = std::nullopt;
+            score_ = Score::none();
         } else {
-            score_ = -1.0;
+            score_ = Score::not_compared();
             TARVEL_LOG_WARNING(QStringLiteral("Curves cannot be compared: %1")
                                    .arg(QString::fromStdString(error.what())));
         }
@@ -513,8 +517,14 @@ void MainWindow::_set_curves(const std::optional<core::IVCurve>& reference_curve
     plot->set_scale(scale.voltage, scale.current);
 }
 
-void MainWindow::_set_score(std::optional<double> score) {
-    label_score_->setText(score_text(score, score_threshold_));
+void MainWindow::_set_score(const Score& score) {
+    // Laid out again only when the text changes: most pairs keep the shown percentage.
+    QString text = score_text(score, score_threshold_);
+    if (text == shown_score_text_) {
+        return;
+    }
+    shown_score_text_ = std::move(text);
+    label_score_->setText(shown_score_text_);
 }
 
 void MainWindow::play_match_sound(double score) {
@@ -560,7 +570,7 @@ void MainWindow::set_devices_ready(bool connected) {
     devices_connected_ = connected;
     refresh_main_area();
     if (!connected) {
-        _set_score(std::nullopt);
+        _set_score(Score::none());
     }
 }
 
@@ -572,7 +582,7 @@ void MainWindow::set_devices_correct(bool not_correct, const QString& name, cons
         name, version, firmware, compatible_firmwares.join(QStringLiteral("\n"))));
     refresh_main_area();
     if (not_correct) {
-        _set_score(std::nullopt);
+        _set_score(Score::none());
     }
 }
 

@@ -82,7 +82,7 @@ class MainWindow : public QMainWindow {
     appcore::CurveState test_curve_state() const { return test_curve_state_; }
     double score_threshold() const { return score_threshold_; }
     bool screenshots_allowed() const { return screenshots_allowed_; }
-    std::optional<double> score() const { return score_; }
+    const Score& score() const { return score_; }
     bool show_save_as_dialog() const { return show_save_as_dialog_; }
     TabName current_tab() const { return tab_; }
     SoundMode get_sound_mode() const { return sound_mode_of(tab_); }
@@ -202,7 +202,7 @@ class MainWindow : public QMainWindow {
     // The operations of the tab at `index`: compare, write plan, test plan, settings.
     void switch_to_tab(int index);
     void enable_plan_buttons(bool left, bool right, bool file_found);
-    void _set_score(std::optional<double> score);
+    void _set_score(const Score& score);
     void refresh_main_area();
     void closeEvent(QCloseEvent* event) override;
 
@@ -322,7 +322,7 @@ class MainWindow : public QMainWindow {
     appcore::CurveState test_curve_state_ = appcore::CurveState::NORMAL;
     appcore::CurveState reference_state_backup_ = appcore::CurveState::NORMAL;
     appcore::CurveState test_state_backup_ = appcore::CurveState::NORMAL;
-    std::optional<double> score_ = 0.0;
+    Score score_ = Score::of(0.0);
     double score_threshold_;
     bool screenshots_allowed_;
     MatchSound match_sound_;
@@ -348,6 +348,7 @@ class MainWindow : public QMainWindow {
     viewer::PlotCurve* reference_curve_plot_ = nullptr;
     viewer::PlotCurve* test_curve_plot_ = nullptr;
     QLabel* label_score_ = nullptr;
+    QString shown_score_text_;
     QLabel* label_device_status_ = nullptr;
     QLabel* label_file_not_found_ = nullptr;
     QGroupBox* version_error_group_box_ = nullptr;

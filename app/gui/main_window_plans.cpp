@@ -458,7 +458,7 @@ void MainWindow::on_flash_disconnect() {
         session_.set_file_not_found(true);
         clear_pin_display();
         refresh_main_area();
-        _set_score(std::nullopt);
+        _set_score(Score::none());
     });
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <optional>
 
+#include "app/gui/score.h"
 #include "appcore/modes.h"
 
 namespace tarvel::app {
@@ -25,9 +26,9 @@ extern const char* const SCORE_EMPTY;
 constexpr double SOUND_DELAY_TIME = 0.2;  // seconds between two score sounds at least
 constexpr int SOUNDS_FOR_SCORES = 10;
 
-// The rich text of the score label: empty for no score (or one without a number), green
-// below the threshold.
-QString score_text(std::optional<double> score, double threshold);
+// The rich text of the score label: a dash for no score, a red dash when not compared, the
+// percentage green below the threshold and red from it on.
+QString score_text(const Score& score, double threshold);
 
 // The name of the score sound a mismatch of this score plays ("1" … "10"), or none when the
 // score lies on a tenth or at 1.0 and above.

@@ -11,18 +11,18 @@ namespace {
 
 TEST(MainWindowRules, ScoreTextsAreGreenBelowTheThresholdAndTruncated) {
     struct Case {
-        std::optional<double> score;
+        Score score;
         QString number;
         bool good;
     };
     const std::vector<Case> cases = {
-        {0.149, "14%", true},
-        {0.15, "15%", false},
-        {0.999, "99%", false},
-        {0.0, "0%", true},
-        {std::nullopt, "-", true},
+        {Score::of(0.149), "14%", true},
+        {Score::of(0.15), "15%", false},
+        {Score::of(0.999), "99%", false},
+        {Score::of(0.0), "0%", true},
+        {Score::none(), "-", true},
         // A failed comparison: never a match.
-        {-1.0, "-", false},
+        {Score::not_compared(), "-", false},
     };
     for (const Case& c : cases) {
         const QString text = score_text(c.score, 0.15);

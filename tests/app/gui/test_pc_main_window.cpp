@@ -51,6 +51,17 @@ TEST_F(LiveCompare, DrawsBothCurvesScoresThemAndStepsTheThreshold) {
     EXPECT_TRUE(plus->isEnabled());
 }
 
+// Scoring switched off: no number at all, never a green "0%" that reads as a match.
+TEST_F(LiveCompare, WithoutScoringTheScoreLabelShowsNoNumber) {
+    MainWindowSettings s = default_settings();
+    s.enable_score = false;
+    make_window(s);
+    EXPECT_FALSE(window->score().has_value());
+    EXPECT_TRUE(score_label().contains(">-<")) << score_label().toStdString();
+    deliver_drawn(resistor_curve(2000.0), resistor_curve(9000.0));
+    EXPECT_TRUE(score_label().contains(">-<")) << score_label().toStdString();
+}
+
 TEST_F(LiveCompare, OnlyTheReferenceCurveGivesAnEmptyScoreAndNoSound) {
     deliver_drawn(resistor_curve(2000.0), std::nullopt);
     EXPECT_FALSE(window->score().has_value());
