@@ -214,20 +214,22 @@ void MainWindow::connect_common_controls() {
 }
 
 void MainWindow::switch_to_tab(int index) {
-    switch (index) {
-        case 0:
+    const std::optional<TabName> tab = tab_at_index(index);
+    if (!tab) {
+        return;
+    }
+    switch (*tab) {
+        case TabName::COMPARE_TAB:
             switch_compare_tab();
             break;
-        case 1:
+        case TabName::WRITE_PLAN_TAB:
             switch_write_plan_tab();
             break;
-        case 2:
+        case TabName::TEST_PLAN_TAB:
             switch_test_plan_tab();
             break;
-        case 3:
+        case TabName::SETTING_TAB:
             switch_settings_tab();
-            break;
-        default:
             break;
     }
 }

@@ -395,25 +395,17 @@ void MainWindow::handle_pedal_change(bool high) {
         return;
     }
     WithoutSound guard(*this);
-    switch (tab_widget->currentIndex()) {
-        case 0:
-            set_external_freeze_state(high ? appcore::CurveState::FROZEN
-                                           : appcore::CurveState::NORMAL);
-            break;
-        case 1:
-            // A press while the last save is still being written is not a second save; the
-            // next pin follows the save once it is written.
-            if (high && !session_.busy() && !waiting_save_) {
-                save_pin(false, [this] { next_pin_timer_.start(); });
-            }
-            break;
-        case 2:
-            if (high) {
-                refresh_test_plan_pin(1);
-            }
-            break;
-        default:
-            break;
+    const std::optional<TabName> tab = tab_at_index(tab_widget->currentIndex());
+    if (tab == TabName::COMPARE_TAB) {
+        set_external_freeze_state(high ? appcore::CurveState::FROZEN : appcore::CurveState::NORMAL);
+    } else if (tab == TabName::WRITE_PLAN_TAB && high) {
+        // A press while the last save is still being written is not a second save; the next
+        // pin follows the save once it is written.
+        if (!session_.busy() && !waiting_save_) {
+            save_pin(false, [this] { next_pin_timer_.start(); });
+        }
+    } else if (tab == TabName::TEST_PLAN_TAB && high) {
+        refresh_test_plan_pin(1);
     }
 }
 

@@ -1,10 +1,23 @@
 #include "app/gui/main_window_rules.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "appcore/compare_ivc.h"
 
 namespace tarvel::app {
+
+std::optional<TabName> tab_at_index(int index) {
+    if (index < 0 || index >= static_cast<int>(TAB_AT_INDEX.size())) {
+        return std::nullopt;
+    }
+    return TAB_AT_INDEX[static_cast<std::size_t>(index)];
+}
+
+int index_of_tab(TabName tab) {
+    const auto found = std::find(TAB_AT_INDEX.begin(), TAB_AT_INDEX.end(), tab);
+    return static_cast<int>(found - TAB_AT_INDEX.begin());
+}
 
 bool is_plan_tab(TabName tab) {
     return tab == TabName::WRITE_PLAN_TAB || tab == TabName::TEST_PLAN_TAB;

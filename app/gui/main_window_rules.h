@@ -5,6 +5,7 @@
 // and which widget the main area shows.
 
 #include <QString>
+#include <array>
 #include <optional>
 
 #include "app/gui/score.h"
@@ -15,6 +16,14 @@ namespace tarvel::app {
 enum class TabName { COMPARE_TAB = 1, SETTING_TAB = 2, TEST_PLAN_TAB = 3, WRITE_PLAN_TAB = 4 };
 
 enum class SoundMode { TEST_SOUND_MODE = 0, COMPARE_SOUND_MODE = 1, DEFAULT_SOUND_MODE = 2 };
+
+// The tab widget's pages, by index: compare, write plan, test plan, settings. The one table
+// between a page and its TabName, for the tab handlers, the pedal and the tests.
+constexpr std::array<TabName, 4> TAB_AT_INDEX = {TabName::COMPARE_TAB, TabName::WRITE_PLAN_TAB,
+                                                 TabName::TEST_PLAN_TAB, TabName::SETTING_TAB};
+// The tab of a page index; absent for an index of no page.
+std::optional<TabName> tab_at_index(int index);
+int index_of_tab(TabName tab);
 
 bool is_plan_tab(TabName tab);
 bool is_compare_tab(TabName tab);

@@ -86,7 +86,7 @@ void PcMainWindow::handle_check_box_sound_enable_changed(int state) {
 
 void PcMainWindow::handle_tab_changed(int index) {
     // The comment belongs to the plan tabs: leaving for the others forgets it.
-    if (index == 0 || index == 3) {
+    if (tab_at_index(index).has_value() && is_compare_tab(*tab_at_index(index))) {
         line_edit_comment_pin_->clear();
     }
     switch_to_tab(index);

@@ -96,7 +96,7 @@ class EmbeddedWindow : public ::testing::Test {
     // A plan of `pins` pins, written in the write-plan tab; the window shows its last pin.
     void write_plan(int pins) {
         deliver();
-        window_->tab_widget->setCurrentIndex(1);
+        window_->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
         wait_for_plan_work(*window_);
         ASSERT_FALSE(window_->file_not_found());
         for (int i = 1; i < pins; ++i) {
@@ -201,7 +201,7 @@ TEST_F(EmbeddedWindow, PlanTabsFollowTheDrive) {
 
 TEST_F(EmbeddedWindow, TheTestTabShowsThePinOfAllPins) {
     write_plan(12);
-    window_->tab_widget->setCurrentIndex(2);
+    window_->tab_widget->setCurrentIndex(index_of_tab(TabName::TEST_PLAN_TAB));
     wait_for_plan_work(*window_);
     for (int i = 0; i < 9; ++i) {
         tap("push_button_left_test_plan");
@@ -234,7 +234,7 @@ TEST_F(EmbeddedWindow, TappedTabsSwitchTheWindowsTab) {
 // A tap moves one pin; a held arrow moves at once and then ever faster until released.
 TEST_F(EmbeddedWindow, HeldArrowsRepeatUntilReleased) {
     write_plan(40);
-    window_->tab_widget->setCurrentIndex(2);
+    window_->tab_widget->setCurrentIndex(index_of_tab(TabName::TEST_PLAN_TAB));
     wait_for_plan_work(*window_);
     tap("push_button_left_test_plan");
     wait_for_plan_work(*window_);

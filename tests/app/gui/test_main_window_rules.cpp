@@ -32,6 +32,18 @@ TEST(MainWindowRules, ScoreTextsAreGreenBelowTheThresholdAndTruncated) {
     }
 }
 
+// One numbering of the tab widget's pages for every handler.
+TEST(MainWindowRules, EachTabHasOnePageIndex) {
+    for (int index = 0; index < static_cast<int>(TAB_AT_INDEX.size()); ++index) {
+        ASSERT_TRUE(tab_at_index(index).has_value()) << index;
+        EXPECT_EQ(index_of_tab(*tab_at_index(index)), index);
+    }
+    EXPECT_EQ(tab_at_index(1), TabName::WRITE_PLAN_TAB);
+    EXPECT_EQ(tab_at_index(3), TabName::SETTING_TAB);
+    EXPECT_FALSE(tab_at_index(-1).has_value());
+    EXPECT_FALSE(tab_at_index(4).has_value());
+}
+
 TEST(MainWindowRules, ScoreSoundsInACompareTabFollowTheTenthsAndTheDelay) {
     struct Case {
         double score;

@@ -33,7 +33,7 @@ TEST_F(LiveCompare, DrawsBothCurvesScoresThemAndStepsTheThreshold) {
     EXPECT_TRUE(score_label().contains("#cc0000"));
     EXPECT_FALSE(window->played.isEmpty());
 
-    window->tab_widget->setCurrentIndex(3);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::SETTING_TAB));
     auto* plus = widget<QPushButton>("push_button_score_threshold_plus");
     auto* minus = widget<QPushButton>("push_button_score_threshold_minus");
     auto* value = widget<QLabel>("label_score_threshold_value");

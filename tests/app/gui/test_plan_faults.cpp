@@ -30,7 +30,7 @@ class PlanFaults : public WindowFixture {
     void write_tab_with(const QString& file, int pins) {
         files->set_last_reference_path(file);
         deliver(resistor_curve(1000.0), std::nullopt);
-        window->tab_widget->setCurrentIndex(1);
+        window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
         wait_for_plan_work(*window);
         for (int i = 1; i < pins; ++i) {
             window->create_pin_on_plan(false);
@@ -101,7 +101,7 @@ TEST_F(PlanFaults, PedalAndScreenshotDoNothingToAPlanWhileADialogIsUp) {
     const QString drive = use_drive();
     deliver(resistor_curve(1000.0), std::nullopt);
     window->board_choice = QStringLiteral("last.uzf");
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
     window->on_flash_connected({});
     wait_for_plan_work(*window);
     const QByteArray before = [&] {
@@ -150,7 +150,7 @@ TEST_F(PlanFaults, ADrivePulledWhileThePlanDialogIsOpenShowsThePlanMissing) {
     deliver(resistor_curve(1000.0), std::nullopt);
     window->board_choice = QStringLiteral("a.uzf");
     window->on_flash_connected({});
-    window->tab_widget->setCurrentIndex(2);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::TEST_PLAN_TAB));
     wait_for_plan_work(*window);
     ASSERT_TRUE(plot_shown());
 
@@ -237,7 +237,7 @@ TEST_F(PlanFaults, AQuestionAboutABrokenPlanEndsUnansweredWhenTheDriveIsPulled) 
         shown = true;
         window->on_flash_disconnect();
     });
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
     wait_for_plan_work(*window);
     EXPECT_TRUE(shown);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -270,7 +270,7 @@ class NoDefaultPlan : public WindowFixture {
 
 TEST_F(NoDefaultPlan, SaveAsCreatesThePlanAtTheChosenPath) {
     deliver(resistor_curve(1000.0), std::nullopt);
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
     wait_for_plan_work(*window);
     ASSERT_FALSE(window->plan_session().board());
     deliver_drawn(resistor_curve(4000.0), std::nullopt);

@@ -44,7 +44,7 @@ TEST_F(Plans, WriteAThreePinPlanWithThePedalThenWalkAndCompareIt) {
     const std::vector<core::IVCurve> pins = {resistor_curve(1000.0), resistor_curve(3000.0),
                                              resistor_curve(9000.0)};
     deliver(pins[0], std::nullopt);
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
     wait_for_plan_work(*window);
     ASSERT_TRUE(QFile::exists(plan));
     EXPECT_EQ(pin_label(window.get(), "zp_label_num")->text(), "1");
@@ -85,7 +85,7 @@ TEST_F(Plans, WriteAThreePinPlanWithThePedalThenWalkAndCompareIt) {
     deliver(pins[0], std::nullopt);
     window->open_test_plan_from_file();
     wait_for_plan_work(*window);
-    window->tab_widget->setCurrentIndex(2);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::TEST_PLAN_TAB));
     wait_for_plan_work(*window);
     for (const auto& [mode, button] : std::vector<std::pair<const char*, bool>>{
              {"radio_button_voltage_12v", false}, {"radio_button_current_25ma", false}}) {
@@ -118,7 +118,7 @@ TEST_F(Plans, ACorruptPlanIsNeverWrittenOverWithoutConsent) {
 
     files->set_last_reference_path(good);
     deliver(resistor_curve(1000.0), std::nullopt);
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
     wait_for_plan_work(*window);
     ASSERT_TRUE(QFile::exists(good));
 
@@ -139,7 +139,7 @@ TEST_F(Plans, ACorruptPlanIsNeverWrittenOverWithoutConsent) {
     make_window();
     files->set_last_reference_path(bad);
     deliver(resistor_curve(1000.0), std::nullopt);
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
     wait_for_plan_work(*window);
     EXPECT_EQ(window->replace_questions, 1);
     EXPECT_EQ(read_file(bad), bad_bytes);
@@ -169,7 +169,7 @@ TEST_F(Plans, OtherElementsAndTheBoardInformationSurviveASave) {
 
     files->set_last_reference_path(plan);
     deliver(resistor_curve(1000.0), std::nullopt);
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
     wait_for_plan_work(*window);
     QTest::mouseClick(widget<QPushButton>("push_button_new_point_write_plan"), Qt::LeftButton);
     wait_for_plan_work(*window);
@@ -204,7 +204,7 @@ TEST_F(Plans, PinsThatCannotBeShownSayWhyAndCanBeWalkedPastAndSavedOver) {
     files->set_last_reference_path(plan);
     deliver(resistor_curve(1000.0), std::nullopt);
 
-    window->tab_widget->setCurrentIndex(2);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::TEST_PLAN_TAB));
     wait_for_plan_work(*window);
     EXPECT_FALSE(window->pin_status().isEmpty());
     deliver_drawn(resistor_curve(1000.0), std::nullopt);
@@ -218,7 +218,7 @@ TEST_F(Plans, PinsThatCannotBeShownSayWhyAndCanBeWalkedPastAndSavedOver) {
     deliver_drawn(resistor_curve(100.0), std::nullopt);
     EXPECT_LT(*window->score(), 0.15);
 
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
     wait_for_plan_work(*window);
     window->refresh_test_plan_pin(-2);
     wait_for_plan_work(*window);
@@ -232,7 +232,7 @@ TEST_F(Plans, PinsThatCannotBeShownSayWhyAndCanBeWalkedPastAndSavedOver) {
 TEST_F(Plans, SavingAsANewFileMovesThePlanThere) {
     files->set_last_reference_path(path("first.uzf"));
     deliver(resistor_curve(1000.0), std::nullopt);
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
     wait_for_plan_work(*window);
     window->save_answers.push_back(path("second.uzf"));
     QTest::mouseClick(widget<QPushButton>("push_button_save_new_file_write_plan"), Qt::LeftButton);
@@ -263,7 +263,7 @@ TEST_F(Plans, ThePlanIsNotShownMissingWhileTheOperatorChooses) {
     write_corrupt(bad);
     files->set_last_reference_path(path("plan.uzf"));
     deliver(resistor_curve(1000.0), std::nullopt);
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
     wait_for_plan_work(*window);
     bool shown_missing = false;
     window->while_asked = [&] {
@@ -327,7 +327,7 @@ class DefaultPlan : public WindowFixture {
 TEST_F(DefaultPlan, PinsSavedIntoTheDefaultPlanAreThereAtTheNextStart) {
     const QString plan = program.filePath("Reference/board.uzf");
     deliver(resistor_curve(1000.0), std::nullopt);
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
     wait_for_plan_work(*window);
     ASSERT_TRUE(QFile::exists(plan));
     EXPECT_EQ(plan_name(), "board.uzf");
@@ -354,7 +354,7 @@ TEST_F(DefaultPlan, PinsSavedIntoTheDefaultPlanAreThereAtTheNextStart) {
 
     make_window();
     deliver(resistor_curve(1000.0), std::nullopt);
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
     wait_for_plan_work(*window);
     EXPECT_EQ(plan_name(), "board.uzf");
     const core::Board reopened = load(plan);
@@ -380,7 +380,7 @@ TEST_F(Plans, ADriveThatVanishesDuringASaveLosesNothingAlreadySaved) {
     ASSERT_TRUE(QDir().mkpath(drive));
     files->set_last_reference_path(drive + "/plan.uzf");
     deliver(resistor_curve(1000.0), std::nullopt);
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
     wait_for_plan_work(*window);
     ASSERT_TRUE(QFile::exists(drive + "/plan.uzf"));
     ASSERT_TRUE(QDir(drive).removeRecursively());
@@ -402,11 +402,11 @@ TEST_F(Plans, ADriveThatVanishesDuringASaveLosesNothingAlreadySaved) {
 TEST_F(Plans, MeasurersUnpluggedAndRepluggedWhileWalkingKeepThePin) {
     files->set_last_reference_path(path("plan.uzf"));
     deliver(resistor_curve(1000.0), std::nullopt);
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
     wait_for_plan_work(*window);
     QTest::mouseClick(widget<QPushButton>("push_button_new_point_write_plan"), Qt::LeftButton);
     wait_for_plan_work(*window);
-    window->tab_widget->setCurrentIndex(2);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::TEST_PLAN_TAB));
     wait_for_plan_work(*window);
     EXPECT_EQ(window->pin_index(), 1);
     window->set_devices_ready(false);
@@ -426,7 +426,7 @@ TEST_F(Plans, AFreshDriveGetsTheNewPlanWithOnePlaceholderPin) {
     files->watchdog()->check_external_media();
     EXPECT_FALSE(widget<QPushButton>("push_button_open_file_write_plan")->isEnabled());
     deliver(resistor_curve(1000.0), std::nullopt);
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
     wait_for_plan_work(*window);
     window->board_choice = QStringLiteral("line 5.uzf");
     window->on_flash_connected({});
@@ -461,7 +461,7 @@ TEST_F(Plans, TheWindowGoesOnWhileALargePlanIsWritten) {
     core::save_board_to_duza(plan.toStdString(), core::Board({core::Element(std::move(pins))}));
     files->set_last_reference_path(plan);
     deliver(resistor_curve(1000.0), std::nullopt);
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
     wait_for_plan_work(*window);
 
     int ticks = 0;
@@ -489,7 +489,7 @@ TEST_F(Plans, APulledDriveShowsThePlanMissingInAPlanTabOnly) {
     window->on_flash_disconnect();
     wait_for_plan_work(*window);
     EXPECT_TRUE(window->ivc_viewer()->isVisible());
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
     wait_for_plan_work(*window);
     window->on_flash_disconnect();
     wait_for_plan_work(*window);

@@ -78,7 +78,7 @@ TEST_F(Screenshots, EveryTabAndState) {
 
     files->set_last_reference_path(path("board.uzf"));
     deliver(good, std::nullopt);
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
     wait_for_plan_work(*window);
     for (const core::IVCurve& curve : {good, bad, near_good}) {
         deliver_drawn(curve, std::nullopt);
@@ -94,7 +94,7 @@ TEST_F(Screenshots, EveryTabAndState) {
     deliver_drawn(bad, std::nullopt);
     shoot("write-plan");
 
-    window->tab_widget->setCurrentIndex(2);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::TEST_PLAN_TAB));
     wait_for_plan_work(*window);
     deliver_drawn(near_good, std::nullopt);
     shoot("test-plan-red");
@@ -103,18 +103,18 @@ TEST_F(Screenshots, EveryTabAndState) {
     deliver_drawn(near_good, std::nullopt);
     shoot("test-plan-green");
 
-    window->tab_widget->setCurrentIndex(3);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::SETTING_TAB));
     wait_for_plan_work(*window);
     deliver_drawn(good, near_good);
     shoot("settings");
 
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
     wait_for_plan_work(*window);
     window->on_flash_disconnect();
     wait_for_plan_work(*window);
     shoot("file-not-found");
 
-    window->tab_widget->setCurrentIndex(0);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::COMPARE_TAB));
     wait_for_plan_work(*window);
     window->set_devices_ready(false);
     shoot("device-status");
