@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/gui/main_window_rules.h"
+#include "app/gui/main_window_settings.h"
 #include "app/gui/scroller.h"
 #include "app/plansession/plan_session.h"
 #include "appcore/modes.h"
@@ -36,22 +37,6 @@ class Viewer;
 namespace tarvel::app {
 
 class FileManager;
-
-struct MainWindowSettings {
-    bool debug = false;
-    bool enable_score = true;
-    bool enable_sound = false;
-    bool enable_sound_support = false;
-    bool screenshots_allowed = true;
-    bool screenshots_show_save_as_dialog = true;
-    double score_threshold = 0.0;
-    appcore::Current current = appcore::Current::CURRENT_250UA;
-    std::optional<std::set<appcore::Current>> current_enabled;
-    appcore::Frequency frequency = appcore::Frequency::FREQUENCY_100HZ;
-    std::optional<std::set<appcore::Frequency>> frequency_enabled;
-    appcore::Voltage voltage = appcore::Voltage::VOLTAGE_3_3V;
-    std::optional<std::set<appcore::Voltage>> voltage_enabled;
-};
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
