@@ -28,26 +28,6 @@ QString t(const char* text) {
     return QCoreApplication::translate("t", text);
 }
 
-template <typename Mode, std::size_t N>
-std::set<Mode> all_or(const std::optional<std::set<Mode>>& set, const std::array<Mode, N>& all) {
-    return set ? *set : std::set<Mode>(all.begin(), all.end());
-}
-
-template <typename Mode>
-void check_button(const std::map<Mode, QAbstractButton*>& buttons, Mode mode) {
-    const auto found = buttons.find(mode);
-    if (found != buttons.end()) {
-        found->second->setChecked(true);
-    }
-}
-
-template <typename Mode>
-void enable_buttons(const std::map<Mode, QAbstractButton*>& buttons, const std::set<Mode>& set) {
-    for (const auto& [mode, button] : buttons) {
-        button->setEnabled(set.count(mode) > 0);
-    }
-}
-
 std::optional<viewer::Curve> plot_curve_of(const std::optional<core::IVCurve>& curve) {
     if (!curve) {
         return std::nullopt;
@@ -75,15 +55,9 @@ double wall_clock_seconds() {
 MainWindow::MainWindow(FileManager* file_manager, QWidget* parent,
                        const MainWindowSettings& settings)
     : QMainWindow(parent),
-      current_(settings.current),
-      frequency_(settings.frequency),
-      voltage_(settings.voltage),
-      current_enabled_(all_or(settings.current_enabled, appcore::ALL_CURRENTS)),
-      frequency_enabled_(all_or(settings.frequency_enabled, appcore::ALL_FREQUENCIES)),
-      voltage_enabled_(all_or(settings.voltage_enabled, appcore::ALL_VOLTAGES)),
-      initial_current_enabled_(current_enabled_),
-      initial_frequency_enabled_(frequency_enabled_),
-      initial_voltage_enabled_(voltage_enabled_),
+      current_(settings.current, settings.current_enabled, appcore::ALL_CURRENTS),
+      frequency_(settings.frequency, settings.frequency_enabled, appcore::ALL_FREQUENCIES),
+      voltage_(settings.voltage, settings.voltage_enabled, appcore::ALL_VOLTAGES),
       debug_(settings.debug),
       enable_score_(settings.enable_score),
       enable_sound_(settings.enable_sound),
@@ -96,7 +70,7 @@ MainWindow::MainWindow(FileManager* file_manager, QWidget* parent,
       scroller_([this](int step) { refresh_test_plan_pin(step); }) {
     for (const TabName tab : {TabName::COMPARE_TAB, TabName::SETTING_TAB, TabName::TEST_PLAN_TAB,
                               TabName::WRITE_PLAN_TAB}) {
-        tab_modes_[tab] = {current_, frequency_, voltage_};
+        tab_modes_[tab] = {current(), frequency(), voltage()};
     }
     connect(&session_, &PlanSession::plan_name_changed, this, &MainWindow::update_plan_name);
     connect(&session_, &PlanSession::write_failed, this, &MainWindow::report_save_failure);
@@ -164,12 +138,12 @@ void MainWindow::map_mode_buttons(const QString& prefix) {
     const auto button = [this, &prefix](const char* name) {
         return forms::required_child<QAbstractButton>(this, prefix + QLatin1String(name));
     };
-    current_to_button = {
+    current_.buttons = {
         {appcore::Current::CURRENT_250UA, button("current_250ua")},
         {appcore::Current::CURRENT_2_5MA, button("current_2_5ma")},
         {appcore::Current::CURRENT_25MA, button("current_25ma")},
     };
-    frequency_to_button = {
+    frequency_.buttons = {
         {appcore::Frequency::FREQUENCY_1HZ, button("frequency_1hz")},
         {appcore::Frequency::FREQUENCY_10HZ, button("frequency_10hz")},
         {appcore::Frequency::FREQUENCY_100HZ, button("frequency_100hz")},
@@ -177,7 +151,7 @@ void MainWindow::map_mode_buttons(const QString& prefix) {
         {appcore::Frequency::FREQUENCY_10KHZ, button("frequency_10khz")},
         {appcore::Frequency::FREQUENCY_100KHZ, button("frequency_100khz")},
     };
-    voltage_to_button = {
+    voltage_.buttons = {
         {appcore::Voltage::VOLTAGE_1_2V, button("voltage_1_2v")},
         {appcore::Voltage::VOLTAGE_3_3V, button("voltage_3_3v")},
         {appcore::Voltage::VOLTAGE_5V, button("voltage_5v")},
@@ -186,21 +160,15 @@ void MainWindow::map_mode_buttons(const QString& prefix) {
 }
 
 void MainWindow::connect_common_controls() {
-    for (const auto& [current, button] : current_to_button) {
-        connect(button, &QAbstractButton::toggled, this, [this, mode = current](bool checked) {
-            handle_button_current_toggle(mode, checked);
-        });
-    }
-    for (const auto& [frequency, button] : frequency_to_button) {
-        connect(button, &QAbstractButton::toggled, this, [this, mode = frequency](bool checked) {
-            handle_button_frequency_toggle(mode, checked);
-        });
-    }
-    for (const auto& [voltage, button] : voltage_to_button) {
-        connect(button, &QAbstractButton::toggled, this, [this, mode = voltage](bool checked) {
-            handle_button_voltage_toggle(mode, checked);
-        });
-    }
+    current_.connect_toggles(this, [this](appcore::Current mode, bool checked) {
+        handle_button_current_toggle(mode, checked);
+    });
+    frequency_.connect_toggles(this, [this](appcore::Frequency mode, bool checked) {
+        handle_button_frequency_toggle(mode, checked);
+    });
+    voltage_.connect_toggles(this, [this](appcore::Voltage mode, bool checked) {
+        handle_button_voltage_toggle(mode, checked);
+    });
     const auto on_click = [this](const char* name, auto action) {
         connect(forms::required_child<QAbstractButton>(this, QString::fromLatin1(name)),
                 &QAbstractButton::clicked, this, action);
@@ -286,61 +254,55 @@ void MainWindow::start_skip() {
 
 void MainWindow::set_current(appcore::Current current) {
     start_skip();
-    current_ = current;
-    set_current_checked(current);
+    current_.select(current);
     Q_EMIT current_changed(current);
 }
 
 void MainWindow::set_frequency(appcore::Frequency frequency) {
     start_skip();
-    frequency_ = frequency;
-    set_frequency_checked(frequency);
+    frequency_.select(frequency);
     Q_EMIT frequency_changed(frequency);
 }
 
 void MainWindow::set_voltage(appcore::Voltage voltage) {
     start_skip();
-    voltage_ = voltage;
-    set_voltage_checked(voltage);
+    voltage_.select(voltage);
     Q_EMIT voltage_changed(voltage);
 }
 
 void MainWindow::set_current_enabled(const std::optional<std::set<appcore::Current>>& enabled) {
-    current_enabled_ = all_or(enabled, appcore::ALL_CURRENTS);
-    set_current_buttons_enabled(current_enabled_);
-    Q_EMIT current_enabled_changed(current_enabled_);
+    current_.set_enabled(enabled);
+    Q_EMIT current_enabled_changed(current_.enabled);
 }
 
 void MainWindow::set_frequency_enabled(const std::optional<std::set<appcore::Frequency>>& enabled) {
-    frequency_enabled_ = all_or(enabled, appcore::ALL_FREQUENCIES);
-    set_frequency_buttons_enabled(frequency_enabled_);
-    Q_EMIT frequency_enabled_changed(frequency_enabled_);
+    frequency_.set_enabled(enabled);
+    Q_EMIT frequency_enabled_changed(frequency_.enabled);
 }
 
 void MainWindow::set_voltage_enabled(const std::optional<std::set<appcore::Voltage>>& enabled) {
-    voltage_enabled_ = all_or(enabled, appcore::ALL_VOLTAGES);
-    set_voltage_buttons_enabled(voltage_enabled_);
-    Q_EMIT voltage_enabled_changed(voltage_enabled_);
+    voltage_.set_enabled(enabled);
+    Q_EMIT voltage_enabled_changed(voltage_.enabled);
 }
 
 void MainWindow::set_current_checked(appcore::Current current) {
-    check_button(current_to_button, current);
+    current_.check(current);
 }
 void MainWindow::set_frequency_checked(appcore::Frequency frequency) {
-    check_button(frequency_to_button, frequency);
+    frequency_.check(frequency);
 }
 void MainWindow::set_voltage_checked(appcore::Voltage voltage) {
-    check_button(voltage_to_button, voltage);
+    voltage_.check(voltage);
 }
 
 void MainWindow::set_current_buttons_enabled(const std::set<appcore::Current>& enabled) {
-    enable_buttons(current_to_button, enabled);
+    current_.enable_buttons(enabled);
 }
 void MainWindow::set_frequency_buttons_enabled(const std::set<appcore::Frequency>& enabled) {
-    enable_buttons(frequency_to_button, enabled);
+    frequency_.enable_buttons(enabled);
 }
 void MainWindow::set_voltage_buttons_enabled(const std::set<appcore::Voltage>& enabled) {
-    enable_buttons(voltage_to_button, enabled);
+    voltage_.enable_buttons(enabled);
 }
 
 void MainWindow::handle_button_current_toggle(appcore::Current current, bool checked) {

@@ -18,6 +18,7 @@
 
 #include "app/gui/main_window_rules.h"
 #include "app/gui/main_window_settings.h"
+#include "app/gui/mode_parameter.h"
 #include "app/gui/scroller.h"
 #include "app/plansession/plan_session.h"
 #include "appcore/modes.h"
@@ -52,12 +53,12 @@ class MainWindow : public QMainWindow {
     ~MainWindow() override;
 
     // Properties
-    appcore::Current current() const { return current_; }
-    appcore::Frequency frequency() const { return frequency_; }
-    appcore::Voltage voltage() const { return voltage_; }
-    const std::set<appcore::Current>& current_enabled() const { return current_enabled_; }
-    const std::set<appcore::Frequency>& frequency_enabled() const { return frequency_enabled_; }
-    const std::set<appcore::Voltage>& voltage_enabled() const { return voltage_enabled_; }
+    appcore::Current current() const { return current_.value; }
+    appcore::Frequency frequency() const { return frequency_.value; }
+    appcore::Voltage voltage() const { return voltage_.value; }
+    const std::set<appcore::Current>& current_enabled() const { return current_.enabled; }
+    const std::set<appcore::Frequency>& frequency_enabled() const { return frequency_.enabled; }
+    const std::set<appcore::Voltage>& voltage_enabled() const { return voltage_.enabled; }
     bool debug() const { return debug_; }
     bool enable_sound() const { return enable_sound_; }
     bool enable_sound_support() const { return enable_sound_support_; }
@@ -217,9 +218,6 @@ class MainWindow : public QMainWindow {
     virtual void inform(const QString& message);
     virtual std::optional<QString> _select_board_name(const QStringList& boards);
 
-    std::map<appcore::Current, QAbstractButton*> current_to_button;
-    std::map<appcore::Frequency, QAbstractButton*> frequency_to_button;
-    std::map<appcore::Voltage, QAbstractButton*> voltage_to_button;
     QTabWidget* tab_widget = nullptr;
 
   private:
@@ -279,15 +277,9 @@ class MainWindow : public QMainWindow {
     void update_plan_name(const QString& file_name);
 
     // Modes
-    appcore::Current current_;
-    appcore::Frequency frequency_;
-    appcore::Voltage voltage_;
-    std::set<appcore::Current> current_enabled_;
-    std::set<appcore::Frequency> frequency_enabled_;
-    std::set<appcore::Voltage> voltage_enabled_;
-    std::set<appcore::Current> initial_current_enabled_;
-    std::set<appcore::Frequency> initial_frequency_enabled_;
-    std::set<appcore::Voltage> initial_voltage_enabled_;
+    ModeParameter<appcore::Current> current_;
+    ModeParameter<appcore::Frequency> frequency_;
+    ModeParameter<appcore::Voltage> voltage_;
 
     bool debug_;
     bool devices_connected_ = true;

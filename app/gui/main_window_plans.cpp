@@ -53,7 +53,7 @@ void MainWindow::switch_tab(TabName tab) {
 }
 
 void MainWindow::handle_tab_change() {
-    tab_modes_[tab_] = {current_, frequency_, voltage_};
+    tab_modes_[tab_] = {current(), frequency(), voltage()};
 }
 
 void MainWindow::apply_tab_memory() {
@@ -64,9 +64,9 @@ void MainWindow::apply_tab_memory() {
 }
 
 void MainWindow::restore_initial_enabled_sets() {
-    set_current_enabled(initial_current_enabled_);
-    set_frequency_enabled(initial_frequency_enabled_);
-    set_voltage_enabled(initial_voltage_enabled_);
+    set_current_enabled(current_.initial_enabled);
+    set_frequency_enabled(frequency_.initial_enabled);
+    set_voltage_enabled(voltage_.initial_enabled);
 }
 
 void MainWindow::enter_compare_tab(TabName tab) {
@@ -138,14 +138,14 @@ std::optional<core::Pin> MainWindow::make_pin(bool default_values, int index) co
     core::IVCurve curve = default_values
                               ? placeholder_curve(last_reference_curve_->currents.size(), index)
                               : *last_reference_curve_;
-    core::Measurement measurement(appcore::settings_from_modes(frequency_, voltage_, current_),
+    core::Measurement measurement(appcore::settings_from_modes(frequency(), voltage(), current()),
                                   std::move(curve), std::nullopt, std::nullopt, true);
     return core::Pin(0.0, 0.0, comment_pin_.toStdString(), {std::move(measurement)});
 }
 
 bool MainWindow::last_pair_has_window_modes() const {
-    return last_pair_modes_ && last_pair_modes_->current == current_ &&
-           last_pair_modes_->frequency == frequency_ && last_pair_modes_->voltage == voltage_;
+    return last_pair_modes_ && last_pair_modes_->current == current() &&
+           last_pair_modes_->frequency == frequency() && last_pair_modes_->voltage == voltage();
 }
 
 void MainWindow::apply_pin_settings(const core::Measurement& measurement) {
