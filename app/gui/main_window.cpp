@@ -131,7 +131,7 @@ void MainWindow::push_state_to_form() {
     _set_screenshots_allowed(screenshots_allowed());
     _set_debug(debug());
     _set_fps(fps());
-    test_plan_ui_refresh(0, 0, false, false, false);
+    test_plan_ui_refresh(PinView::none());
 }
 
 void MainWindow::map_mode_buttons(const QString& prefix) {
@@ -202,19 +202,19 @@ void MainWindow::switch_to_tab(int index) {
     }
 }
 
-void MainWindow::enable_plan_buttons(bool left, bool right, bool file_found) {
+void MainWindow::enable_plan_buttons(const PinView& pin) {
     const auto button = [this](const char* name) {
         return forms::required_child<QAbstractButton>(this, QString::fromLatin1(name));
     };
     for (const char* name : {"push_button_left_write_plan", "push_button_left_test_plan"}) {
-        button(name)->setEnabled(file_found && left);
+        button(name)->setEnabled(pin.file_found && pin.left);
     }
     for (const char* name : {"push_button_right_write_plan", "push_button_right_test_plan"}) {
-        button(name)->setEnabled(file_found && right);
+        button(name)->setEnabled(pin.file_found && pin.right);
     }
     for (const char* name : {"push_button_save_write_plan", "push_button_new_point_write_plan",
                              "push_button_save_test_plan"}) {
-        button(name)->setEnabled(file_found);
+        button(name)->setEnabled(pin.file_found);
     }
 }
 

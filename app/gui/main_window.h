@@ -19,6 +19,7 @@
 #include "app/gui/main_window_rules.h"
 #include "app/gui/main_window_settings.h"
 #include "app/gui/mode_parameter.h"
+#include "app/gui/pin_view.h"
 #include "app/gui/scroller.h"
 #include "app/plansession/plan_session.h"
 #include "appcore/modes.h"
@@ -187,7 +188,7 @@ class MainWindow : public QMainWindow {
     void connect_common_controls();
     // The operations of the tab at `index`: compare, write plan, test plan, settings.
     void switch_to_tab(int index);
-    void enable_plan_buttons(bool left, bool right, bool file_found);
+    void enable_plan_buttons(const PinView& pin);
     void _set_score(const Score& score);
     void refresh_main_area();
     void closeEvent(QCloseEvent* event) override;
@@ -202,7 +203,8 @@ class MainWindow : public QMainWindow {
     virtual void _set_score_threshold(double) {}
     virtual void _set_screenshots_allowed(bool) {}
     virtual void _set_test_curve_state(appcore::CurveState) {}
-    virtual void test_plan_ui_refresh(int, int, bool, bool, bool) {}
+    // Shows the pin number and enables the arrows and plan buttons.
+    virtual void test_plan_ui_refresh(const PinView&) {}
     virtual void _set_comment(const std::optional<QString>&) {}
 
     // Plays one of the registered sounds; tests listen here.

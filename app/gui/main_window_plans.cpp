@@ -316,7 +316,7 @@ void MainWindow::refresh_test_plan_pin(int index_diff) {
 void MainWindow::clear_pin_display() {
     test_curve_override_.reset();
     comment_pin_.clear();
-    test_plan_ui_refresh(0, 0, false, false, false);
+    test_plan_ui_refresh(PinView::none());
     _set_comment(QString());
 }
 
@@ -349,7 +349,7 @@ void MainWindow::show_pin(int index_diff) {
         test_curve_override_ = measurement->ivc;
     }
     refresh_main_area();
-    test_plan_ui_refresh(index, count, index > 0, index < count - 1, true);
+    test_plan_ui_refresh(PinView::of(index, count));
     if (index == 0 || index == count - 1) {
         scroller_.stop();
     }
