@@ -2,6 +2,7 @@
 
 #include <qwt_plot_canvas.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -44,6 +45,12 @@ PlanPlaces plan_places(FileManager* file_manager, bool save_as_dialog) {
     places.save_as_dialog = save_as_dialog;
     places.default_dir = QDir(core::program_dir()).filePath(QStringLiteral("Reference"));
     return places;
+}
+
+QFont waiting_font() {
+    QFont font = QApplication::font();
+    font.setPointSize(16);
+    return font;
 }
 
 double wall_clock_seconds() {
@@ -557,17 +564,23 @@ void MainWindow::refresh_main_area() {
     label_device_status_->setVisible(area == MainArea::DEVICE_STATUS);
     label_file_not_found_->setVisible(area == MainArea::FILE_NOT_FOUND);
     viewer_->setVisible(area == MainArea::PLOT);
+    viewer::IvcViewer* plot = viewer_->plot();
     const QString status = plot_status();
     if (status.isEmpty()) {
-        viewer_->plot()->clear_center_text();
-    } else {
-        viewer_->plot()->set_center_text(status);
+        plot->clear_center_text();
+    } else if (plot->center_text() != status) {
+        if (waiting_save_) {
+            // A waiting save is a passing state, told in a quieter voice than a pin's fault.
+            plot->set_center_text(status, waiting_font(), QColor(Qt::darkGray));
+        } else {
+            plot->set_center_text(status);
+        }
     }
 }
 
 QString MainWindow::plot_status() const {
     if (waiting_save_) {
-        return t("Ожидание кривой, измеренной в выбранном режиме…");
+        return t("Ожидание кривой в выбранном режиме…");
     }
     return is_plan_tab(tab_) ? pin_status_ : QString();
 }
