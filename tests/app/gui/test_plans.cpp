@@ -469,7 +469,6 @@ TEST_F(Plans, TheWindowGoesOnWhileALargePlanIsWritten) {
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         ++ticks;
         window->handle_pedal_change(true);
-        wait_for_plan_work(*window);
         window->handle_pedal_change(false);
     });
     ticker.start(1);
