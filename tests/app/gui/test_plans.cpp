@@ -471,15 +471,24 @@ TEST_F(Plans, TheWindowGoesOnWhileALargePlanIsWritten) {
         window->handle_pedal_change(true);
         window->handle_pedal_change(false);
     });
-    ticker.start(1);
+    // The presses stop with the save's write; pressed after it, the pedal saves again.
+    QObject::connect(&window->plan_session(), &PlanSession::busy_changed, &ticker,
+                     [&ticker](bool busy) {
+                         if (!busy) {
+                             ticker.stop();
+                         }
+                     });
     deliver_drawn(resistor_curve(1234.0), std::nullopt);
     window->save_test_plan_to_file();
+    ticker.start(1);
     wait_for_plan_work(*window);
-    ticker.stop();
     EXPECT_GT(ticks, 0);
     const core::Board saved = load(plan);
     EXPECT_EQ(saved.elements[0].pins.size(), 1000u);
     EXPECT_EQ(saved.elements[0].pins[0].measurements[0].ivc, resistor_curve(1234.0));
+    // No press was taken for a save of its own: none moves on to the next pin.
+    QTest::qWait(MainWindow::DELAY_TO_GO_TO_NEXT_PIN_MS + 100);
+    EXPECT_EQ(window->pin_index(), 0);
 }
 
 TEST_F(Plans, APulledDriveShowsThePlanMissingInAPlanTabOnly) {
