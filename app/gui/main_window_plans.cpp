@@ -180,43 +180,31 @@ void MainWindow::create_pin_now(bool only_if_empty) {
         refresh_main_area();
         return;
     }
-    bool from_memory = plan->element.has_value();
-    if (!plan->element) {
-        if (QFileInfo::exists(plan->path)) {
-            TARVEL_LOG_WARNING(QStringLiteral("We have board file, but it is not valid"));
-            if (!confirm_replace_unreadable_plan()) {
-                refresh_main_area();
-                return;
-            }
-            plan = session_.find_plan();
-            if (!plan) {
-                refresh_main_area();
-                return;
-            }
-        }
-        from_memory = plan->element.has_value();
-        if (!plan->element) {
-            plan->element = core::Element({});
-        }
-    }
-    core::Element& element = *plan->element;
-    bool to_save = !from_memory;
-    if (!only_if_empty || element.pins.empty()) {
-        std::optional<core::Pin> pin = make_pin(true, static_cast<int>(element.pins.size()));
-        if (!pin) {
+    if (!plan->element && QFileInfo::exists(plan->path)) {
+        TARVEL_LOG_WARNING(QStringLiteral("We have board file, but it is not valid"));
+        if (!confirm_replace_unreadable_plan()) {
             refresh_main_area();
             return;
         }
-        element.pins.push_back(std::move(*pin));
-        session_.set_pin_index(static_cast<int>(element.pins.size()) - 1);
-        apply_pin_settings(element.pins.back().measurements.front());
-        to_save = true;
+        plan = session_.find_plan();
+        if (!plan) {
+            refresh_main_area();
+            return;
+        }
     }
-    if (!to_save) {
+    // Without an element read, the pin starts a new plan.
+    const int count = plan->element ? static_cast<int>(plan->element->pins.size()) : 0;
+    if (only_if_empty && count > 0) {
         show_pin(0);
         return;
     }
-    session_.write(plan->path, session_.board_with(element, from_memory), [this](bool saved) {
+    std::optional<core::Pin> pin = make_pin(true, count);
+    if (!pin) {
+        refresh_main_area();
+        return;
+    }
+    apply_pin_settings(pin->measurements.front());
+    session_.append_pin(*plan, std::move(*pin), [this](bool saved) {
         // A failed write was shown as such; the pin display stays.
         if (saved) {
             show_pin(0);
@@ -269,15 +257,7 @@ void MainWindow::save_pin_now(const WaitingSave& save) {
         return;
     }
     // Saved as a new file with no plan in memory: the plan starts there with this pin.
-    core::Element element = plan->element.value_or(core::Element({}));
-    if (element.pins.empty()) {
-        element.pins.push_back(std::move(*pin));
-        session_.set_pin_index(0);
-    } else {
-        const int index = session_.move_pin(0, static_cast<int>(element.pins.size()));
-        element.pins[static_cast<std::size_t>(index)] = std::move(*pin);
-    }
-    session_.write(plan->path, session_.board_with(element, in_memory), [this, after](bool saved) {
+    session_.replace_current_pin(*plan, std::move(*pin), [this, after](bool saved) {
         if (!saved) {
             return;
         }

@@ -122,6 +122,27 @@ core::Board PlanSession::board_with(const core::Element& element, bool keep_rest
     return board;
 }
 
+void PlanSession::append_pin(const PlanLocation& plan, core::Pin pin,
+                             std::function<void(bool)> then) {
+    core::Element element = plan.element.value_or(core::Element({}));
+    element.pins.push_back(std::move(pin));
+    pin_index_ = static_cast<int>(element.pins.size()) - 1;
+    write(plan.path, board_with(element, plan.element.has_value()), std::move(then));
+}
+
+void PlanSession::replace_current_pin(const PlanLocation& plan, core::Pin pin,
+                                      std::function<void(bool)> then) {
+    core::Element element = plan.element.value_or(core::Element({}));
+    if (element.pins.empty()) {
+        element.pins.push_back(std::move(pin));
+        pin_index_ = 0;
+    } else {
+        element.pins[static_cast<std::size_t>(move_pin(0, static_cast<int>(element.pins.size())))] =
+            std::move(pin);
+    }
+    write(plan.path, board_with(element, plan.element.has_value()), std::move(then));
+}
+
 void PlanSession::write(const QString& path, core::Board board, std::function<void(bool)> then) {
     const std::string target = path.toStdString();
     // The worker writes its own copy; the session's board is changed only when it is done.

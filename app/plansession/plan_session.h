@@ -73,6 +73,14 @@ class PlanSession : public QObject {
     // The plan in memory with `element` as its first element; with `keep_rest` false a plan
     // of that element alone.
     core::Board board_with(const core::Element& element, bool keep_rest) const;
+    // Writes the found plan with `pin` appended (a new plan of that pin when none could be
+    // read) and makes it the current pin.
+    void append_pin(const PlanLocation& plan, core::Pin pin,
+                    std::function<void(bool)> then = nullptr);
+    // Writes the found plan with `pin` in place of the current pin (as the first pin of a
+    // plan without pins, or of a new plan when none could be read).
+    void replace_current_pin(const PlanLocation& plan, core::Pin pin,
+                             std::function<void(bool)> then = nullptr);
     // Writes `board` at `path` on a worker thread and flushes the file systems. On success
     // it becomes the plan in memory with the path written, and the path is remembered; on
     // failure the plan, its file and the remembered path stay as they were and write_failed

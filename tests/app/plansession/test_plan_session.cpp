@@ -54,9 +54,7 @@ class Journey {
     void add(double ohms, const std::optional<QString>& chosen = std::nullopt) {
         std::optional<PlanLocation> plan = session->find_plan(chosen);
         ASSERT_TRUE(plan);
-        core::Element element = plan->element.value_or(core::Element({}));
-        element.pins.push_back(pin_of(ohms));
-        session->write(plan->path, session->board_with(element, plan->element.has_value()));
+        session->append_pin(*plan, pin_of(ohms));
         settle();
     }
     std::size_t pins_on_disk(const QString& path) const {
@@ -92,6 +90,7 @@ const Case JOURNEYS[] = {
              j.add(ohms);
          }
          EXPECT_EQ(j.pins_on_disk(j.file("drive/board.uzf")), 3u);
+         EXPECT_EQ(j.session->pin_index(), 2);
          EXPECT_EQ(j.session->move_pin(5, 3), 2);
          EXPECT_EQ(j.session->move_pin(-1, 3), 1);
          EXPECT_EQ(j.session->move_pin(-9, 3), 0);
@@ -146,6 +145,21 @@ const Case JOURNEYS[] = {
          EXPECT_EQ(j.session->last_find(), FindOutcome::KEPT_PREVIOUS);
          EXPECT_EQ(kept->path, j.file("other.uzf"));
          EXPECT_EQ(j.remembered, j.file("other.uzf"));
+     }},
+    {"save a pin: the current pin is replaced, the others stay", true,
+     [](Journey& j) {
+         for (double ohms : {1000.0, 2000.0, 3000.0}) {
+             j.add(ohms);
+         }
+         j.session->move_pin(-1, 3);
+         j.session->replace_current_pin(*j.session->find_plan(), pin_of(9000.0));
+         j.settle();
+         const core::Board saved =
+             core::load_board_from_duza(j.file("drive/board.uzf").toStdString());
+         ASSERT_EQ(saved.elements[0].pins.size(), 3u);
+         EXPECT_EQ(saved.elements[0].pins[1], pin_of(9000.0));
+         EXPECT_EQ(saved.elements[0].pins[2], pin_of(3000.0));
+         EXPECT_EQ(j.session->pin_index(), 1);
      }},
     {"pull and plug: nothing is read or written until a plan is chosen", true,
      [](Journey& j) {
