@@ -197,9 +197,13 @@ TEST_F(PlanFaults, TheWindowShowsTheSessionsPinAfterThePedalAndAnAddedPin) {
     ASSERT_EQ(window->pin_index(), PINS - 1);
 
     deliver_drawn(resistor_curve(2000.0), std::nullopt);
+    // "Добавить пин" touched while the pedal's save is written.
+    QTimer::singleShot(1, window.get(), [this] {
+        QTest::mouseClick(widget<QPushButton>("push_button_new_point_write_plan"), Qt::LeftButton);
+    });
     window->handle_pedal_change(true);
     window->handle_pedal_change(false);
-    QTest::mouseClick(widget<QPushButton>("push_button_new_point_write_plan"), Qt::LeftButton);
+    QTest::qWait(5);
     wait_for_plan_work(*window);
     QTest::qWait(MainWindow::DELAY_TO_GO_TO_NEXT_PIN_MS + 200);
     wait_for_plan_work(*window);
