@@ -164,17 +164,25 @@ TEST_F(PlanFaults, ADrivePulledWhileThePlanDialogIsOpenShowsThePlanMissing) {
     EXPECT_EQ(window->board_name(), MainWindow::DEFAULT_BOARD_NAME);
 }
 
-// What a save killed midway left on the drive goes when the drive comes back.
-TEST_F(PlanFaults, ADriveThatComesBackLosesWhatAKilledSaveLeft) {
-    const QString drive = use_drive();
+// What a save killed midway left on the drive goes when the program starts with the drive in
+// and when the drive comes back, without waiting for the next save.
+TEST_F(PlanFaults, WhatAKilledSaveLeftGoesAtStartAndWhenTheDriveComesBack) {
+    const QString drive = path("media/stick/Reference/");
+    ASSERT_TRUE(QDir().mkpath(drive));
     // An existing plan chosen in the compare tab: nothing is saved that would clear it.
     core::save_board_to_duza((drive + "a.uzf").toStdString(), core::Board({core::Element({})}));
     const QString stale = drive + ".tarvel-save-999999999-AbCdEf";
-    ASSERT_TRUE(QDir().mkpath(stale));
-    QFile part(stale + "/new.uzf");
-    ASSERT_TRUE(part.open(QIODevice::WriteOnly));
-    part.write(QByteArray(4096, 'x'));
-    part.close();
+    const auto leave_stale = [&stale] {
+        ASSERT_TRUE(QDir().mkpath(stale));
+        QFile part(stale + "/new.uzf");
+        ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+        part.write(QByteArray(4096, 'x'));
+    };
+    leave_stale();
+    use_drive();
+    EXPECT_FALSE(QFileInfo::exists(stale));
+
+    leave_stale();
     window->board_choice = QStringLiteral("a.uzf");
     window->on_flash_connected({});
     wait_for_plan_work(*window);
