@@ -125,6 +125,10 @@ int run_cli(const QStringList& arguments) {
          {QStringLiteral("search"),
           QStringLiteral("propose the settings that show the component best"), run_search}});
     try {
+        if (arguments == QStringList{QStringLiteral("--version")}) {
+            print_result(QStringLiteral("tarvel-cli " TARVEL_VERSION "\n"));
+            return 0;
+        }
         return program.run(arguments);
     } catch (const appcore::OptionParserExit& exit) {
         return exit.print();

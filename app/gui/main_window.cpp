@@ -15,6 +15,7 @@
 #include "appcore/compare_ivc.h"
 #include "appcore/plot_scale.h"
 #include "core/errors.h"
+#include "core/filemanager/user_data_dir.h"
 #include "core/log.h"
 #include "core/program_dir.h"
 #include "forms/form_loader.h"
@@ -43,7 +44,7 @@ PlanPlaces plan_places(FileManager* file_manager, bool save_as_dialog) {
         file_manager->set_last_reference_path(path);
     };
     places.save_as_dialog = save_as_dialog;
-    places.default_dir = QDir(core::program_dir()).filePath(QStringLiteral("Reference"));
+    places.default_dir = QDir(core::own_files_dir()).filePath(QStringLiteral("Reference"));
     return places;
 }
 
