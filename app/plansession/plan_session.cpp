@@ -145,18 +145,19 @@ void PlanSession::replace_current_pin(const PlanLocation& plan, core::Pin pin,
 
 void PlanSession::write(const QString& path, core::Board board, std::function<void(bool)> then) {
     const std::string target = path.toStdString();
-    // The worker writes its own copy; the session's board is changed only when it is done.
-    watcher_.setFuture(QtConcurrent::run([target, board]() {
+    // The session's board is changed only when the write is done.
+    const auto written = std::make_shared<core::Board>(std::move(board));
+    watcher_.setFuture(QtConcurrent::run([target, written]() {
         WriteResult result;
         try {
-            result.written = core::save_board_to_duza(target, board);
+            result.written = core::save_board_to_duza(target, *written);
             ::sync();
         } catch (const std::exception& error) {
             result.error = error.what();
         }
         return result;
     }));
-    pending_ = PendingWrite{path, std::move(board), std::move(then)};
+    pending_ = PendingWrite{path, written, std::move(then)};
     Q_EMIT busy_changed(true);
 }
 
@@ -167,7 +168,7 @@ void PlanSession::write_finished() {
     const bool success = result.error.empty();
     if (success) {
         const QString written = QString::fromStdString(result.written);
-        set_plan(std::move(done.board), written);
+        set_plan(std::move(*done.board), written);
         file_not_found_ = false;
         if (places_.save_as_dialog) {
             places_.remember_path(written);

@@ -12,6 +12,7 @@
 #include <QString>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "app/plansession/plan_places.h"
@@ -115,7 +116,9 @@ class PlanSession : public QObject {
     // The write on its way, until its result has been taken in.
     struct PendingWrite {
         QString path;
-        core::Board board;
+        // Read by the worker until the write ends, then taken over by the session: a large
+        // plan is never copied in the GUI thread.
+        std::shared_ptr<core::Board> board;
         std::function<void(bool)> then;
     };
     void set_plan(std::optional<core::Board> board, std::optional<QString> path);
