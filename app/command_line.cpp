@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "appcore/poll_option.h"
+#include "appcore/version.h"
 
 namespace tarvel::app {
 
@@ -38,6 +39,7 @@ appcore::OptionParser create_option_parser(const Configuration& config) {
                     "Don't show \"Save as...\" dialog");
     parser.add_text({"--window"}, "window", "TYPE", "Window type (\"pc\" or \"embedded\")",
                     Arity::OPTIONAL, config.window);
+    parser.add_version(QStringLiteral("tarvel-k ") + QLatin1String(appcore::version));
     return parser;
 }
 

@@ -86,7 +86,7 @@ void BM_ShowNextPinOf1000(benchmark::State& state) {
     bench.files->set_last_reference_path(plan);
     const core::IVCurve live = probe(2000.0, 0.0);
     bench.deliver(live, std::nullopt);
-    bench.tabs()->setCurrentIndex(2);
+    bench.tabs()->setCurrentIndex(index_of_tab(TabName::TEST_PLAN_TAB));
     int step = 1;
     for (auto _ : state) {
         if (bench.window->pin_index() == 999 || (bench.window->pin_index() == 0 && step < 0)) {
@@ -106,7 +106,7 @@ void BM_SavePinInto1000PinPlan(benchmark::State& state) {
     BenchWindow bench(dir.path());
     bench.files->set_last_reference_path(plan);
     bench.deliver(probe(2000.0, 0.0), std::nullopt);
-    bench.tabs()->setCurrentIndex(1);
+    bench.tabs()->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
     // How long the GUI thread goes without running a 1 ms timer while a plan is written.
     QElapsedTimer since_tick;
     qint64 longest_gap = 0;

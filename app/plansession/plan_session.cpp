@@ -22,10 +22,10 @@ PlanSession::~PlanSession() {
 }
 
 std::optional<core::Element> PlanSession::element() const {
-    if (!board_ || board_->elements.empty()) {
+    if (!board_) {
         return std::nullopt;
     }
-    return board_->elements.front();
+    return core::test_plan_element(*board_);
 }
 
 void PlanSession::set_plan(std::optional<core::Board> board, std::optional<QString> path) {

@@ -47,7 +47,7 @@ class PlanSession : public QObject {
 
     const std::optional<core::Board>& board() const { return board_; }
     const std::optional<QString>& path() const { return path_; }
-    // The plan's first element, absent without a plan or without elements.
+    // The element the operator works on (core::test_plan_element), absent without a plan.
     std::optional<core::Element> element() const;
     const QString& board_name() const { return board_name_; }
     int pin_index() const { return pin_index_; }
