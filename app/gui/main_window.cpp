@@ -428,7 +428,8 @@ void MainWindow::set_curves(const std::optional<core::IVCurve>& reference_curve,
         const WaitingSave save = std::move(*waiting_save_);
         waiting_save_.reset();
         refresh_main_area();
-        save_pin_now(save);
+        // Behind any write started while the save waited.
+        session_.when_idle([this, save] { save_or_wait(save); });
     }
     const std::optional<core::IVCurve>& shown_test =
         test_curve_override_ ? test_curve_override_ : test_curve;

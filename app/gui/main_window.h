@@ -265,6 +265,8 @@ class MainWindow : public QMainWindow {
     void create_pin_now(bool only_if_empty);
     // Saves the live curve into the current pin; `after` runs once it is written.
     void save_pin(bool create_new_file, std::function<void()> after);
+    // Saves now when the last pair was measured under the window's modes, else waits for one.
+    void save_or_wait(const WaitingSave& save);
     void save_pin_now(const WaitingSave& save);
     void show_pin(int index_diff);
     void clear_pin_display();

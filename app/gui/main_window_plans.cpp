@@ -218,16 +218,19 @@ void MainWindow::save_test_plan_to_file(bool create_new_file) {
 
 void MainWindow::save_pin(bool create_new_file, std::function<void()> after) {
     session_.when_idle([this, create_new_file, after = std::move(after)] {
-        const WaitingSave save{create_new_file, session_.pin_index(), after};
-        if (last_reference_curve_ && !last_pair_has_window_modes()) {
-            // The last curve was measured under other modes: the save waits for a pair
-            // measured under the window's modes, which set_curves hands on.
-            waiting_save_ = save;
-            refresh_main_area();
-            return;
-        }
-        save_pin_now(save);
+        save_or_wait(WaitingSave{create_new_file, session_.pin_index(), after});
     });
+}
+
+void MainWindow::save_or_wait(const WaitingSave& save) {
+    if (last_reference_curve_ && !last_pair_has_window_modes()) {
+        // The last curve was measured under other modes: the save waits for a pair measured
+        // under the window's modes, which set_curves hands on.
+        waiting_save_ = save;
+        refresh_main_area();
+        return;
+    }
+    save_pin_now(save);
 }
 
 void MainWindow::save_pin_now(const WaitingSave& save) {

@@ -95,6 +95,20 @@ TEST_F(PlanFaults, APinIsSavedFromAPairMeasuredUnderItsModes) {
     EXPECT_DOUBLE_EQ(saved.settings.max_voltage, 12.0);
     EXPECT_EQ(saved.ivc, resistor_curve(3000.0));
     EXPECT_FALSE(window->ivc_viewer()->plot()->center_text().has_value());
+
+    // The awaited pair comes while another write runs: the save follows it, into its own pin.
+    widget<QRadioButton>("radio_button_voltage_5v")->click();
+    ASSERT_EQ(window->voltage(), appcore::Voltage::VOLTAGE_5V);
+    window->save_test_plan_to_file();
+    window->create_pin_on_plan(false);
+    ASSERT_TRUE(window->plan_session().busy());
+    pair_with(appcore::Voltage::VOLTAGE_5V, 4000.0);
+    wait_for_plan_work(*window);
+    const core::Board both = load(plan);
+    ASSERT_EQ(both.elements[0].pins.size(), 2u);
+    EXPECT_EQ(both.elements[0].pins[0].measurements[0].ivc, resistor_curve(4000.0));
+    EXPECT_DOUBLE_EQ(both.elements[0].pins[0].measurements[0].settings.max_voltage, 5.0);
+    EXPECT_EQ(window->pin_index(), 0);
 }
 
 TEST_F(PlanFaults, PedalAndScreenshotDoNothingToAPlanWhileADialogIsUp) {
