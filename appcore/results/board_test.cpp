@@ -1,0 +1,85 @@
+#include "appcore/results/board_test.h"
+
+#include <QSysInfo>
+#include <QUuid>
+#include <algorithm>
+
+namespace tarvel::appcore::results {
+
+BoardVerdict board_verdict(const std::vector<PinResult>& pins) {
+    const auto has = [&](report::Verdict verdict) {
+        return std::any_of(pins.begin(), pins.end(),
+                           [&](const PinResult& pin) { return pin.verdict == verdict; });
+    };
+    if (has(report::Verdict::FAILED)) {
+        return BoardVerdict::FAILED;
+    }
+    return pins.empty() || has(report::Verdict::NOT_COMPARABLE) ? BoardVerdict::NOT_COMPLETE
+                                                                : BoardVerdict::PASSED;
+}
+
+BoardTest make_board_test(const report::BoardComparison& comparison, BoardTestHeader header) {
+    BoardTest test;
+    test.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    test.plan_name = std::move(header.plan_name);
+    test.plan_hash = std::move(header.plan_hash);
+    test.plan_image = std::move(header.plan_image);
+    test.board = std::move(header.board);
+    test.instrument = std::move(header.instrument);
+    test.started = header.started;
+    test.ended = header.ended;
+    test.threshold = comparison.threshold;
+    test.pins.reserve(comparison.pins.size());
+    for (const report::PinReport& pin : comparison.pins) {
+        PinResult result{pin.element,     pin.pin,      pin.element_name, pin.comment,
+                         pin.x,           pin.y,        pin.score,        pin.verdict,
+                         pin.explanation, std::nullopt, std::nullopt};
+        if (pin.reference != nullptr) {
+            result.reference = *pin.reference;
+        }
+        if (pin.test != nullptr) {
+            result.test = *pin.test;
+        }
+        test.pins.push_back(std::move(result));
+    }
+    test.verdict = board_verdict(test.pins);
+    return test;
+}
+
+QString board_verdict_name(BoardVerdict verdict) {
+    switch (verdict) {
+        case BoardVerdict::PASSED:
+            return QStringLiteral("passed");
+        case BoardVerdict::FAILED:
+            return QStringLiteral("failed");
+        case BoardVerdict::NOT_COMPLETE:
+            break;
+    }
+    return QStringLiteral("not complete");
+}
+
+std::optional<BoardVerdict> board_verdict_from_name(const QString& name) {
+    for (BoardVerdict verdict :
+         {BoardVerdict::PASSED, BoardVerdict::FAILED, BoardVerdict::NOT_COMPLETE}) {
+        if (board_verdict_name(verdict) == name) {
+            return verdict;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<report::Verdict> pin_verdict_from_name(const QString& name) {
+    for (report::Verdict verdict :
+         {report::Verdict::PASSED, report::Verdict::FAILED, report::Verdict::NOT_COMPARABLE}) {
+        if (report::verdict_name(verdict) == name) {
+            return verdict;
+        }
+    }
+    return std::nullopt;
+}
+
+QString host_instrument_name() {
+    return QSysInfo::machineHostName();
+}
+
+}  // namespace tarvel::appcore::results
