@@ -31,9 +31,16 @@ BoardTest make_board_test(const report::BoardComparison& comparison, BoardTestHe
     test.threshold = comparison.threshold;
     test.pins.reserve(comparison.pins.size());
     for (const report::PinReport& pin : comparison.pins) {
-        PinResult result{pin.element,     pin.pin,      pin.element_name, pin.comment,
-                         pin.x,           pin.y,        pin.score,        pin.verdict,
-                         pin.explanation, std::nullopt, std::nullopt};
+        PinResult result;
+        result.element = pin.element;
+        result.pin = pin.pin;
+        result.element_name = pin.element_name;
+        result.comment = pin.comment;
+        result.x = pin.x;
+        result.y = pin.y;
+        result.score = pin.score;
+        result.verdict = pin.verdict;
+        result.explanation = pin.explanation;
         if (pin.reference != nullptr) {
             result.reference = *pin.reference;
         }

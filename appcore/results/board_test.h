@@ -18,8 +18,10 @@ namespace tarvel::appcore::results {
 enum class BoardVerdict { PASSED, FAILED, NOT_COMPLETE };
 
 struct PinResult {
-    std::size_t element;  // counted from 0
-    std::size_t pin;      // counted from 0 within the element
+    // Where the pin sits in the reference plan (in the test plan for a pin only there),
+    // counted from 0.
+    std::size_t element = 0;
+    std::size_t pin = 0;
     std::optional<std::string> element_name;
     std::optional<std::string> comment;
     double x = 0;

@@ -1,22 +1,14 @@
 #include "appcore/results/plan_hash.h"
 
 #include <QCryptographicHash>
-#include <algorithm>
+
+#include "appcore/results/board_parts.h"
 
 namespace tarvel::appcore::results {
 
 QString plan_hash(const core::Board& plan) {
-    core::Board reference(plan.elements, std::nullopt, plan.pcb);
-    for (core::Element& element : reference.elements) {
-        for (core::Pin& pin : element.pins) {
-            auto& measurements = pin.measurements;
-            measurements.erase(std::remove_if(measurements.begin(), measurements.end(),
-                                              [](const core::Measurement& m) {
-                                                  return !m.is_reference.value_or(false);
-                                              }),
-                               measurements.end());
-        }
-    }
+    core::Board reference = reference_part(plan);
+    reference.image.reset();
     const std::string text = reference.to_json().dump();
     return QString::fromLatin1(
         QCryptographicHash::hash(

@@ -22,24 +22,29 @@ std::optional<report::PinModes> modes_of(const std::optional<core::Measurement>&
 
 }  // namespace
 
+report::PinReport report_row(const PinResult& pin) {
+    // Field by field: the report's row may grow fields that a record has no value for.
+    report::PinReport row{};
+    row.element = pin.element;
+    row.pin = pin.pin;
+    row.element_name = pin.element_name;
+    row.element_label = report::element_label(pin.element, core::Element({}, pin.element_name));
+    row.comment = pin.comment;
+    row.x = pin.x;
+    row.y = pin.y;
+    row.modes = modes_of(pin.reference);
+    row.score = pin.score;
+    row.verdict = pin.verdict;
+    row.explanation = pin.explanation;
+    return row;
+}
+
 report::BoardComparison comparison_of(const BoardTest& test) {
     report::BoardComparison comparison;
     comparison.threshold = test.threshold;
     comparison.pins.reserve(test.pins.size());
     for (const PinResult& pin : test.pins) {
-        report::PinReport row{
-            pin.element,
-            pin.pin,
-            pin.element_name,
-            report::element_label(pin.element, core::Element({}, pin.element_name)),
-            pin.comment,
-            pin.x,
-            pin.y,
-            modes_of(pin.reference),
-            pin.score,
-            pin.verdict,
-            std::nullopt,
-            pin.explanation};
+        report::PinReport row = report_row(pin);
         // The page plots a failed pin: both curves and the modes that scale them.
         if (pin.reference && pin.test && row.modes) {
             row.reference = &*pin.reference;

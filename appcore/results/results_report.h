@@ -9,6 +9,9 @@
 
 namespace tarvel::appcore::results {
 
+// A pin's row of the report, without curves.
+report::PinReport report_row(const PinResult& pin);
+
 // Points into the board test, which must outlive it.
 report::BoardComparison comparison_of(const BoardTest& test);
 

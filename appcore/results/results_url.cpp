@@ -26,10 +26,10 @@ constexpr std::array<const char*, 8> ALLOWED_OPTIONS = {
 }
 
 ResultsUrl parse_postgresql(const QString& text) {
-    const QUrl url(text, QUrl::StrictMode);
+    const QUrl url(text);
     if (!url.isValid()) {
-        // The text may hold a password: the reason alone is shown.
-        refuse(QStringLiteral("postgresql://…"), url.errorString());
+        // Qt's reason quotes the text, which may hold a password.
+        refuse(QStringLiteral("postgresql://…"), QStringLiteral("not a valid URL"));
     }
     // Shown without the password it holds.
     const QString shown = url.toString(QUrl::RemovePassword);
