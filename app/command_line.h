@@ -8,6 +8,7 @@
 
 #include "app/configuration.h"
 #include "appcore/option_parser.h"
+#include "appcore/results/results_url.h"
 
 namespace tarvel::app {
 
@@ -29,6 +30,7 @@ struct DerivedSettings {
     std::optional<int> screenshot_gpio;  // absent: no screenshot button
     bool screenshot_gpio_inverted = false;
     bool screenshot_show_save_as_dialog = true;
+    appcore::results::ResultsUrl results_url;
 };
 
 // The parser of tarvel-k's options, with the configuration's defaults.
@@ -36,7 +38,8 @@ appcore::OptionParser create_option_parser(const Configuration& config);
 
 DerivedSettings derive_settings(const appcore::ParsedOptions& options, const Configuration& config);
 
-// Parses the arguments after the program name; raises appcore::OptionParserExit as the parser does.
+// Parses the arguments after the program name; raises appcore::OptionParserExit as the parser
+// does, also for a malformed results URL.
 DerivedSettings parse_command_line(const QStringList& arguments, const Configuration& config);
 
 }  // namespace tarvel::app
