@@ -10,10 +10,6 @@
 namespace tarvel::appcore::results {
 namespace {
 
-// Rows written by one statement: fewer round trips to a server, and well within both
-// databases' limits on bound values.
-constexpr std::size_t ROWS_PER_INSERT = 100;
-
 const QString TIME_FORMAT = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ");
 
 QString time_text(const QDateTime& time) {
@@ -172,8 +168,9 @@ qint64 ResultsStore::insert_board_test(const BoardTest& test) {
 
 void ResultsStore::insert_pins(qint64 id, const BoardTest& test) {
     const QString doing = QStringLiteral("record the pins of board '%1'").arg(test.board);
-    for (std::size_t first = 0; first < test.pins.size(); first += ROWS_PER_INSERT) {
-        const std::size_t rows = std::min(ROWS_PER_INSERT, test.pins.size() - first);
+    const std::size_t rows_per_insert = connection_.dialect().rows_per_insert;
+    for (std::size_t first = 0; first < test.pins.size(); first += rows_per_insert) {
+        const std::size_t rows = std::min(rows_per_insert, test.pins.size() - first);
         QVariantList pins;
         QVariantList curves;
         for (std::size_t position = first; position < first + rows; ++position) {

@@ -3,6 +3,7 @@
 // What SQLite and PostgreSQL say differently; every other statement is written once for both.
 
 #include <QString>
+#include <cstddef>
 
 #include "appcore/results/results_url.h"
 
@@ -19,6 +20,9 @@ struct SqlDialect {
     // once do it one after the other. Empty where beginning to write already locks.
     QString migration_lock;
     QString has_table;  // one bound name: 1 when such a table exists, else 0
+    // Rows one INSERT writes: a server is spared round trips; SQLite, whose Qt driver looks up
+    // every bound value by its position in a list, is faster with short statements.
+    std::size_t rows_per_insert;
 };
 
 const SqlDialect& dialect_of(ResultsUrl::Kind kind);
