@@ -20,14 +20,8 @@ BoardVerdict board_verdict(const std::vector<PinResult>& pins) {
 
 BoardTest make_board_test(const report::BoardComparison& comparison, BoardTestHeader header) {
     BoardTest test;
+    static_cast<BoardTestHeader&>(test) = std::move(header);
     test.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    test.plan_name = std::move(header.plan_name);
-    test.plan_hash = std::move(header.plan_hash);
-    test.plan_image = std::move(header.plan_image);
-    test.board = std::move(header.board);
-    test.instrument = std::move(header.instrument);
-    test.started = header.started;
-    test.ended = header.ended;
     test.threshold = comparison.threshold;
     test.pins.reserve(comparison.pins.size());
     for (const report::PinReport& pin : comparison.pins) {

@@ -33,21 +33,6 @@ struct PinResult {
     std::optional<core::Measurement> test;
 };
 
-struct BoardTest {
-    // Unique over every instrument: a board test sent twice is recorded once.
-    QString uid;
-    QString plan_name;
-    QString plan_hash;
-    std::optional<QImage> plan_image;
-    QString board;
-    QString instrument;
-    QDateTime started;
-    QDateTime ended;
-    double threshold = 0;
-    BoardVerdict verdict = BoardVerdict::NOT_COMPLETE;
-    std::vector<PinResult> pins;
-};
-
 // What a board test is told beside its pins.
 struct BoardTestHeader {
     QString plan_name;
@@ -57,6 +42,14 @@ struct BoardTestHeader {
     QString instrument;
     QDateTime started;
     QDateTime ended;
+};
+
+struct BoardTest : BoardTestHeader {
+    // Unique over every instrument: a board test sent twice is recorded once.
+    QString uid;
+    double threshold = 0;
+    BoardVerdict verdict = BoardVerdict::NOT_COMPLETE;
+    std::vector<PinResult> pins;
 };
 
 // A failed pin fails the board; otherwise a pin not compared (or no pin at all) leaves it not
