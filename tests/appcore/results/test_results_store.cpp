@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@
 #include "appcore/results/results_schema.h"
 #include "appcore/results/results_store.h"
 #include "tests/appcore/results/results_fixtures.h"
+#include "tests/support/test_support.h"
 
 namespace tarvel::appcore::results {
 namespace {
@@ -308,6 +310,27 @@ TEST_F(ResultsStoreTest, AFullDiskRecordsNothingAndTheNextRecordingWorks) {
     const qint64 id = store.record(test);
     EXPECT_EQ(store.load(id).pins.size(), 400u);
     EXPECT_EQ(store.list({}).size(), 2u);
+}
+
+// The instrument's window and a script may record into one file at the same moment.
+TEST_F(ResultsStoreTest, TwoProgramsRecordIntoOneFileAtOnce) {
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (const char* label : {"window", "script"}) {
+        auto& writer = writers.emplace_back(std::make_unique<QProcess>());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dir_.path());
+        writer->setProcessEnvironment(environment);
+        writer->start(test::build_root() + QStringLiteral("/tests/appcore/results/results_writer"),
+                      {QStringLiteral("sqlite:") + path(), QStringLiteral("60"),
+                       QStringLiteral("50"), QString::fromLatin1(label)});
+    }
+    for (const auto& writer : writers) {
+        ASSERT_TRUE(writer->waitForFinished(120000));
+        EXPECT_EQ(writer->exitCode(), 0) << writer->readAllStandardOutput().toStdString();
+    }
+    ResultsStore store(url());
+    EXPECT_EQ(store.list({}).size(), 120u);
+    EXPECT_EQ(store.list({std::nullopt, QStringLiteral("script-59"), std::nullopt}).size(), 1u);
 }
 
 }  // namespace
