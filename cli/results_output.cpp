@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "appcore/compare_ivc.h"
+#include "appcore/count_text.h"
 #include "appcore/report/pin_pairing.h"
 #include "core/elements/json_view.h"
 #include "core/number_format.h"
@@ -133,9 +134,10 @@ QString stats_text(const results::ResultsStats& stats) {
                        .arg(QString::number(100 * stats.yield(), 'f', 1));
     for (const results::FailingPin& pin : stats.pins) {
         text +=
-            QStringLiteral("%1 failures: %2, %3, pin %4\n")
-                .arg(pin.failures)
-                .arg(printable(pin.plan), printable(element_text(pin.element, pin.element_name)),
+            QStringLiteral("%1: %2, %3, pin %4\n")
+                .arg(appcore::count_text(static_cast<std::size_t>(pin.failures), "failure",
+                                         "failures"),
+                     printable(pin.plan), printable(element_text(pin.element, pin.element_name)),
                      QString::number(pin.pin + 1));
     }
     return text;

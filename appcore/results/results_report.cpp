@@ -62,10 +62,12 @@ report::BoardComparison comparison_of(const BoardTest& test) {
 }
 
 report::ReportPage report_page_of(const BoardTest& test) {
-    const QString board = test.board.isEmpty() ? QStringLiteral("board") : test.board;
+    const QString board =
+        test.board.isEmpty() ? QStringLiteral("a board") : QStringLiteral("board ") + test.board;
     return report::ReportPage{
         test.plan_name,
-        QStringLiteral("%1, %2").arg(board, test.started.toLocalTime().toString(Qt::ISODate)),
+        QStringLiteral("%1, tested %2")
+            .arg(board, test.started.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
         false};
 }
 

@@ -30,7 +30,7 @@ th, td { border: 1px solid #ddd; padding: 4px 8px; text-align: left; }
 th { background: #eee; } td.num { text-align: right; }
 )";
 
-constexpr int BAR_WIDTH = 28;
+constexpr int BAR_WIDTH = 40;
 constexpr int CHART_HEIGHT = 160;
 
 QString percent(int part, int whole) {
@@ -45,9 +45,13 @@ QString days_chart(const std::vector<DayYield>& days) {
         most = std::max(most, day.boards);
     }
     const int width = static_cast<int>(days.size()) * BAR_WIDTH + 40;
-    QString svg = QStringLiteral("<svg class=\"days\" viewBox=\"0 0 %1 %2\" width=\"%1\">")
+    // Above each bar its yield; its title, on hovering, the whole day. The chart is moved down
+    // to leave room for the tallest bar's figure.
+    QString svg = QStringLiteral(
+                      "<svg class=\"days\" viewBox=\"0 0 %1 %2\" width=\"%1\">"
+                      "<g transform=\"translate(0 16)\">")
                       .arg(width)
-                      .arg(CHART_HEIGHT + 60);
+                      .arg(CHART_HEIGHT + 76);
     int x = 20;
     for (const DayYield& day : days) {
         const double boards = static_cast<double>(CHART_HEIGHT) * day.boards / most;
@@ -56,17 +60,19 @@ QString days_chart(const std::vector<DayYield>& days) {
                    "<g><title>%1: %2 of %3 passed, %4</title>"
                    "<rect class=\"boards\" x=\"%5\" y=\"%6\" width=\"%7\" height=\"%8\"/>"
                    "<rect class=\"passed\" x=\"%5\" y=\"%9\" width=\"%7\" height=\"%10\"/>"
-                   "<text transform=\"translate(%11 %12) rotate(60)\">%1</text></g>")
+                   "<text transform=\"translate(%11 %12) rotate(60)\">%1</text>"
+                   "<text x=\"%5\" y=\"%13\">%4</text></g>")
                    .arg(html_text(day.day), QString::number(day.passed),
                         QString::number(day.boards), percent(day.passed, day.boards),
                         QString::number(x), QString::number(CHART_HEIGHT - boards, 'f', 1),
                         QString::number(BAR_WIDTH - 4), QString::number(boards, 'f', 1),
                         QString::number(CHART_HEIGHT - passed, 'f', 1))
                    .arg(QString::number(passed, 'f', 1), QString::number(x + 4),
-                        QString::number(CHART_HEIGHT + 6));
+                        QString::number(CHART_HEIGHT + 6),
+                        QString::number(CHART_HEIGHT - boards - 4, 'f', 1));
         x += BAR_WIDTH;
     }
-    return svg + QStringLiteral("</svg>\n");
+    return svg + QStringLiteral("</g></svg>\n");
 }
 
 PinResult failing_pin_result(const FailingPin& pin) {
