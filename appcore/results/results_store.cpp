@@ -22,6 +22,12 @@ QDateTime time_from(const QVariant& value) {
     return time;
 }
 
+// Texts the tables require: an unset text (a board without a label) is an empty one, which
+// Qt would otherwise bind as NULL.
+QString text_of(const QString& text) {
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 QVariant text_or_null(const std::optional<std::string>& text) {
     return text ? QVariant(QString::fromStdString(*text)) : QVariant(QVariant::String);
 }
@@ -148,7 +154,7 @@ void ResultsStore::insert_plan(const BoardTest& test) {
                                : QVariant(QVariant::ByteArray);
     connection_.run(QStringLiteral("INSERT INTO plans (hash, name, image) VALUES (?, ?, ?) "
                                    "ON CONFLICT (hash) DO NOTHING"),
-                    {test.plan_hash, test.plan_name, image}, doing);
+                    {text_of(test.plan_hash), text_of(test.plan_name), image}, doing);
 }
 
 qint64 ResultsStore::insert_board_test(const BoardTest& test) {
@@ -157,8 +163,8 @@ qint64 ResultsStore::insert_board_test(const BoardTest& test) {
                        "started, ended, threshold, verdict, pins, passed, failed, not_compared) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
                        "ON CONFLICT (uid) DO NOTHING RETURNING id"),
-        {test.uid, test.plan_hash, test.plan_name, test.board, test.instrument,
-         time_text(test.started), time_text(test.ended), test.threshold,
+        {text_of(test.uid), text_of(test.plan_hash), text_of(test.plan_name), text_of(test.board),
+         text_of(test.instrument), time_text(test.started), time_text(test.ended), test.threshold,
          board_verdict_name(test.verdict), static_cast<int>(test.pins.size()),
          count_of(test, report::Verdict::PASSED), count_of(test, report::Verdict::FAILED),
          count_of(test, report::Verdict::NOT_COMPARABLE)},
@@ -179,7 +185,7 @@ void ResultsStore::insert_pins(qint64 id, const BoardTest& test) {
                  << static_cast<qint64>(pin.pin) << text_or_null(pin.element_name)
                  << text_or_null(pin.comment) << pin.x << pin.y
                  << (pin.score ? QVariant(*pin.score) : QVariant(QVariant::Double))
-                 << report::verdict_name(pin.verdict) << pin.explanation;
+                 << report::verdict_name(pin.verdict) << text_of(pin.explanation);
             curves << id << static_cast<qint64>(position) << blob_or_null(pin.reference)
                    << blob_or_null(pin.test);
         }

@@ -67,21 +67,20 @@ TEST_F(ResultsCommands, ARecordedBoardIsListedCountedAndReportedAgain) {
     EXPECT_TRUE(bad.err.contains("tarvel-cli: recorded as board test 1 in sqlite:" +
                                  path("data/tarvel-k/results.sqlite")))
         << bad.err.toStdString();
-    EXPECT_EQ(
-        run({"plan", "compare", path("ref.uzf"), path("good.uzf"), "--record", "--board", "4712"})
-            .status,
-        0);
+    // A board without a label is recorded too.
+    EXPECT_EQ(run({"plan", "compare", path("ref.uzf"), path("good.uzf"), "--record"}).status, 0);
 
     const Json listed = json_of({"results", "list", "--format", "json"});
     ASSERT_EQ(listed.size(), 2u) << listed.dump();
     EXPECT_EQ(listed[0]["id"], 2);  // newest first
     EXPECT_EQ(listed[0]["verdict"], "passed");
+    EXPECT_EQ(listed[0]["board"], "");
     EXPECT_EQ(listed[1]["id"], 1);
     EXPECT_EQ(listed[1]["plan"], "ref.uzf");
     EXPECT_EQ(listed[1]["board"], "4711");
     EXPECT_EQ(listed[1]["verdict"], "failed");
     EXPECT_EQ(listed[1]["failed_pins"], 1);
-    EXPECT_EQ(json_of({"results", "list", "--format", "json", "--board", "4712"}).size(), 1u);
+    EXPECT_EQ(json_of({"results", "list", "--format", "json", "--board", "4711"}).size(), 1u);
     EXPECT_EQ(json_of({"results", "list", "--format", "json", "--since", "2999-01-01"}).size(), 0u);
     EXPECT_TRUE(run({"results", "list", "--format", "csv"}).out.startsWith("id,plan,board,"));
 
