@@ -13,7 +13,7 @@ namespace {
 constexpr quint8 FORMAT = 1;
 // A tri-state flag: absent, false, true.
 constexpr quint8 ABSENT = 2;
-// Faster than the default and hardly larger once the bytes are grouped below.
+// Faster than the default, and hardly larger on the bytes that are compressed.
 constexpr int COMPRESSION_LEVEL = 1;
 
 // format, is_reference, is_dynamic, has_precharge; sampling rate and probe frequency (int32);
@@ -42,30 +42,37 @@ T take(const char*& at) {
 }
 
 // Byte k of every value together: the sign, exponent and leading digits of measured values
-// repeat from point to point, so grouped they compress where interleaved they do not.
-void put_values(char*& at, const std::vector<double>& values) {
+// repeat from point to point, so grouped they compress; the trailing digits of measured values
+// are noise, which compressing only slows. So the low planes are kept as they are and the
+// high ones compressed.
+constexpr std::size_t LOW_PLANES = 5;
+
+void put_planes(const std::vector<double>& values, std::size_t first, std::size_t last, char*& at) {
     const std::size_t n = values.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        quint64 bits = 0;
-        std::memcpy(&bits, &values[i], sizeof(bits));
-        for (std::size_t k = 0; k < sizeof(bits); ++k) {
-            at[k * n + i] = static_cast<char>(bits >> (8 * k));
+    for (std::size_t k = first; k < last; ++k) {
+        for (std::size_t i = 0; i < n; ++i) {
+            quint64 bits = 0;
+            std::memcpy(&bits, &values[i], sizeof(bits));
+            *at++ = static_cast<char>(bits >> (8 * k));
         }
     }
-    at += n * sizeof(double);
 }
 
-std::vector<double> take_values(const char*& at, std::size_t n) {
-    std::vector<double> values(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        quint64 bits = 0;
-        for (std::size_t k = 0; k < sizeof(bits); ++k) {
-            bits |= static_cast<quint64>(static_cast<unsigned char>(at[k * n + i])) << (8 * k);
+void take_planes(std::vector<double>& values, std::size_t first, std::size_t last,
+                 const char*& at) {
+    const std::size_t n = values.size();
+    for (std::size_t k = first; k < last; ++k) {
+        for (std::size_t i = 0; i < n; ++i) {
+            quint64 bits = 0;
+            std::memcpy(&bits, &values[i], sizeof(bits));
+            bits |= static_cast<quint64>(static_cast<unsigned char>(*at++)) << (8 * k);
+            std::memcpy(&values[i], &bits, sizeof(bits));
         }
-        std::memcpy(&values[i], &bits, sizeof(bits));
     }
-    at += n * sizeof(double);
-    return values;
+}
+
+[[noreturn]] void damaged() {
+    throw ValueError("A stored curve is damaged or of an unknown format");
 }
 
 }  // namespace
@@ -73,9 +80,9 @@ std::vector<double> take_values(const char*& at, std::size_t n) {
 QByteArray measurement_blob(const core::Measurement& measurement) {
     const core::MeasurementSettings& settings = measurement.settings;
     const core::IVCurve& curve = measurement.ivc;
-    std::vector<char> bytes(HEADER_SIZE +
-                            (curve.currents.size() + curve.voltages.size()) * sizeof(double));
-    char* at = bytes.data();
+    const std::size_t values = curve.currents.size() + curve.voltages.size();
+    std::vector<char> low(HEADER_SIZE + values * LOW_PLANES);
+    char* at = low.data();
     put<quint8>(at, FORMAT);
     put<quint8>(at, flag(measurement.is_reference));
     put<quint8>(at, flag(measurement.is_dynamic));
@@ -87,17 +94,21 @@ QByteArray measurement_blob(const core::Measurement& measurement) {
     put<double>(at, settings.precharge_delay.value_or(0.0));
     put<quint32>(at, static_cast<quint32>(curve.currents.size()));
     put<quint32>(at, static_cast<quint32>(curve.voltages.size()));
-    put_values(at, curve.currents);
-    put_values(at, curve.voltages);
-    return qCompress(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()),
+    put_planes(curve.currents, 0, LOW_PLANES, at);
+    put_planes(curve.voltages, 0, LOW_PLANES, at);
+    std::vector<char> high(values * (sizeof(double) - LOW_PLANES));
+    char* high_at = high.data();
+    put_planes(curve.currents, LOW_PLANES, sizeof(double), high_at);
+    put_planes(curve.voltages, LOW_PLANES, sizeof(double), high_at);
+    return QByteArray(low.data(), static_cast<int>(low.size())) +
+           qCompress(reinterpret_cast<const uchar*>(high.data()), static_cast<int>(high.size()),
                      COMPRESSION_LEVEL);
 }
 
 core::Measurement measurement_from_blob(const QByteArray& blob) {
-    const QByteArray bytes = qUncompress(blob);
-    const char* at = bytes.constData();
-    if (bytes.size() < HEADER_SIZE || take<quint8>(at) != FORMAT) {
-        throw ValueError("A stored curve is damaged or of an unknown format");
+    const char* at = blob.constData();
+    if (blob.size() < HEADER_SIZE || take<quint8>(at) != FORMAT) {
+        damaged();
     }
     const quint8 is_reference = take<quint8>(at);
     const quint8 is_dynamic = take<quint8>(at);
@@ -109,12 +120,23 @@ core::Measurement measurement_from_blob(const QByteArray& blob) {
     const double precharge = take<double>(at);
     const std::size_t currents = take<quint32>(at);
     const std::size_t voltages = take<quint32>(at);
-    if (static_cast<qint64>((currents + voltages) * sizeof(double)) != bytes.size() - HEADER_SIZE) {
-        throw ValueError("A stored curve is damaged or of an unknown format");
+    const qint64 low_size = HEADER_SIZE + static_cast<qint64>((currents + voltages) * LOW_PLANES);
+    if (blob.size() <= low_size) {
+        damaged();
+    }
+    const QByteArray high = qUncompress(blob.mid(static_cast<int>(low_size)));
+    if (static_cast<qint64>(high.size()) !=
+        static_cast<qint64>((currents + voltages) * (sizeof(double) - LOW_PLANES))) {
+        damaged();
     }
     core::IVCurve curve;
-    curve.currents = take_values(at, currents);
-    curve.voltages = take_values(at, voltages);
+    curve.currents.assign(currents, 0.0);
+    curve.voltages.assign(voltages, 0.0);
+    take_planes(curve.currents, 0, LOW_PLANES, at);
+    take_planes(curve.voltages, 0, LOW_PLANES, at);
+    const char* high_at = high.constData();
+    take_planes(curve.currents, LOW_PLANES, sizeof(double), high_at);
+    take_planes(curve.voltages, LOW_PLANES, sizeof(double), high_at);
     return core::Measurement(
         core::MeasurementSettings(sampling_rate, resistance, voltage, frequency,
                                   has_precharge ? std::optional<double>(precharge) : std::nullopt),

@@ -1,8 +1,8 @@
 #pragma once
 
 // A measurement as the results database keeps it: its settings, role and curve in a compact
-// binary form, compressed. Every value is kept exactly, so a report made from it again gives
-// the scores it gave when the board was tested.
+// binary form, the leading bytes of its values compressed. Every value is kept exactly, so a
+// report made from it again draws the curves that were scored when the board was tested.
 
 #include <QByteArray>
 

@@ -40,11 +40,13 @@ TEST(MeasurementBlob, KeepsEveryValueToTheBit) {
 TEST(MeasurementBlob, RefusesWhatIsNotOne) {
     const QByteArray good = measurement_blob(core::Measurement(
         core::MeasurementSettings(10000, 475, 5.0, 100), core::IVCurve({0, 1, 2}, {0, 1, 2})));
-    QByteArray other_format = qUncompress(good);
+    QByteArray other_format = good;
     other_format[0] = 2;
+    QByteArray more_points = good;
+    more_points[36] = 4;  // the number of currents
     for (const QByteArray& bad :
-         {QByteArray(), QByteArray("not compressed at all"), good.left(good.size() / 2),
-          qCompress(qUncompress(good).chopped(8)), qCompress(other_format)}) {
+         {QByteArray(), QByteArray("not a curve at all, long enough to read"), good.left(50),
+          good.chopped(4), other_format, more_points}) {
         EXPECT_THROW(measurement_from_blob(bad), ValueError) << bad.toHex().toStdString();
     }
 }
