@@ -110,8 +110,8 @@ int run_mux(const QStringList& arguments) {
 int run_results(const QStringList& arguments) {
     const CommandGroup results(
         QStringLiteral("tarvel-cli results"),
-        QStringLiteral("Recorded board tests (plan compare --record, plan scan --test --record, "
-                       "the test tab): SQLite on the instrument or a PostgreSQL server."),
+        QStringLiteral("Recorded board tests (plan compare --record, plan scan --test --record): "
+                       "SQLite on the instrument or a PostgreSQL server."),
         {{QStringLiteral("list"), QStringLiteral("list the recorded board tests, newest first"),
           run_results_list},
          {QStringLiteral("show"), QStringLiteral("print a board test and write its report"),

@@ -22,8 +22,8 @@ void add_results_option(CommandParser& parser) {
     parser.options().add_text({QStringLiteral("--results")}, RESULTS, QStringLiteral("URL"),
                               QStringLiteral("the results database: \"sqlite:PATH\" or "
                                              "\"postgresql://user@host/database\", the password "
-                                             "from PGPASSFILE or a service file (default %1)")
-                                  .arg(results::default_results_url()));
+                                             "from PGPASSFILE or a service file (default "
+                                             "sqlite:$XDG_DATA_HOME/tarvel-k/results.sqlite)"));
 }
 
 results::ResultsUrl results_url_option(const CommandParser& parser,
