@@ -29,6 +29,7 @@ const QString SINCE = QStringLiteral("since");
 const QString FORMAT = QStringLiteral("format");
 const QString CSV = QStringLiteral("csv");
 const QString HTML = QStringLiteral("html");
+const QString LIMIT = QStringLiteral("limit");
 
 void add_filter_options(CommandParser& parser, bool by_board) {
     parser.options().add_text({QStringLiteral("--plan")}, PLAN, QStringLiteral("NAME"),
@@ -98,12 +99,18 @@ int run_results_list(const QStringList& arguments) {
     const QStringList formats = {QStringLiteral("text"), QStringLiteral("csv"),
                                  QStringLiteral("json")};
     add_format_option(parser, formats);
+    parser.options().add_integer({QStringLiteral("--limit")}, LIMIT, QStringLiteral("N"),
+                                 QStringLiteral("only the newest N board tests"));
     add_results_option(parser);
     const ParsedCommand command = parser.parse(arguments);
     const QString format = format_option(parser, command.options, formats);
     const results::ResultsFilter filter = filter_option(parser, command.options, true);
+    const std::optional<int> limit = command.options.integer(LIMIT);
+    if (limit && *limit < 1) {
+        parser.fail(QStringLiteral("argument --limit: a number of at least 1, not %1").arg(*limit));
+    }
     results::ResultsStore store(results_url_option(parser, command.options));
-    const std::vector<results::BoardTestSummary> tests = store.list(filter);
+    const std::vector<results::BoardTestSummary> tests = store.list(filter, limit);
     print_result(format == formats[0]   ? list_text(tests)
                  : format == formats[1] ? list_csv(tests)
                                         : list_json(tests));

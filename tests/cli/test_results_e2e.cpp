@@ -81,6 +81,9 @@ TEST_F(ResultsCommands, ARecordedBoardIsListedCountedAndReportedAgain) {
     EXPECT_EQ(listed[1]["verdict"], "failed");
     EXPECT_EQ(listed[1]["failed_pins"], 1);
     EXPECT_EQ(json_of({"results", "list", "--format", "json", "--board", "4711"}).size(), 1u);
+    const Json newest = json_of({"results", "list", "--format", "json", "--limit", "1"});
+    ASSERT_EQ(newest.size(), 1u);
+    EXPECT_EQ(newest[0]["id"], 2);
     EXPECT_EQ(json_of({"results", "list", "--format", "json", "--since", "2999-01-01"}).size(), 0u);
     EXPECT_TRUE(run({"results", "list", "--format", "csv"}).out.startsWith("id,plan,board,"));
 
@@ -138,6 +141,7 @@ TEST_F(ResultsCommands, RefusesMalformedCommandLinesWithoutShowingSecrets) {
          "argument --record: only with --test"},
         {{"results", "show", "one"}, "argument ID: invalid id: 'one'"},
         {{"results", "list", "--format", "xml"}, "argument --format: invalid choice: 'xml'"},
+        {{"results", "list", "--limit", "0"}, "argument --limit: a number of at least 1"},
         {{"results", "stats", "--since", "yesterday"}, "argument --since: invalid date"},
         {{"results", "list", "--results", "results.sqlite"}, "give \"sqlite:PATH\""},
     };
