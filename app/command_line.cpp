@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "appcore/poll_option.h"
 #include "core/errors.h"
 
 namespace tarvel::app {
@@ -22,6 +23,7 @@ appcore::OptionParser create_option_parser(const Configuration& config) {
     parser.add_flag({"--hide-cursor"}, "hide_cursor", "Hide mouse cursor");
     parser.add_false_flag({"--no-score"}, "enable_score", "Disable score");
     parser.add_false_flag({"--no-sound"}, "enable_sound_support", "Disable sound");
+    appcore::add_poll_ms_option(parser);
     parser.add_flag({"--screenshot-external-media-only"}, "screenshot_external_media_only",
                     "Do not offer screenshot save to fallback path");
     parser.add_text({"--screenshot-external-media-path"}, "screenshot_external_media_path", path,
@@ -71,6 +73,7 @@ DerivedSettings derive_settings(const appcore::ParsedOptions& options,
                                        !s.screenshot_external_media_path.has_value();
     s.results_url = appcore::results::parse_results_url(
         options.text("results").value_or(appcore::results::default_results_url()));
+    s.readiness_pace = appcore::poll_ms_pace(options);
     return s;
 }
 

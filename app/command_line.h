@@ -9,6 +9,7 @@
 #include "app/configuration.h"
 #include "appcore/option_parser.h"
 #include "appcore/results/results_url.h"
+#include "core/ivmeasurer/readiness_pace.h"
 
 namespace tarvel::app {
 
@@ -31,6 +32,7 @@ struct DerivedSettings {
     bool screenshot_gpio_inverted = false;
     bool screenshot_show_save_as_dialog = true;
     appcore::results::ResultsUrl results_url;
+    core::ReadinessPace readiness_pace;  // --poll-ms; the device makers' 50 ms by default
 };
 
 // The parser of tarvel-k's options, with the configuration's defaults.

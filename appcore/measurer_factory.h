@@ -18,8 +18,8 @@ bool is_virtual_path(const QString& path);
 // A device address for the RAVO10 library: the path contains "com:".
 bool is_hardware_path(const QString& path);
 
-// Absolute path of "cur.ini" in the working directory, the compatibility file of hardware
-// measurers.
+// Absolute path of the compatibility file of hardware measurers: the file that TARVEL_CUR_INI
+// names (the launchers of an installation set it), else "cur.ini" in the working directory.
 QString compatibility_file_path();
 
 // A simulated measurer, open when returned. A null clock means the steady clock.

@@ -151,6 +151,13 @@ void OptionParser::add_integer(const QStringList& spellings, const QString& dest
     add({spellings, dest, Kind::INTEGER, arity, metavar, help, initial});
 }
 
+void OptionParser::add_integer_in_range(const QStringList& spellings, const QString& dest,
+                                        const QString& metavar, const QString& help, int min,
+                                        int max, int default_value) {
+    add({spellings, dest, Kind::INTEGER, Arity::EXACTLY_ONE, metavar, help, default_value,
+         std::pair<int, int>(min, max)});
+}
+
 const OptionParser::Option* OptionParser::resolve(const QString& argument,
                                                   std::optional<QString>& attached) const {
     attached.reset();
@@ -204,6 +211,13 @@ OptionValue OptionParser::convert(const Option& option, const QString& text) con
     if (!ok) {
         fail(QStringLiteral("argument %1: invalid int value: %2")
                  .arg(option.spellings.join(QLatin1Char('/')), quoted(text)));
+    }
+    if (option.range && (number < option.range->first || number > option.range->second)) {
+        fail(QStringLiteral("argument %1: invalid choice: %2 (choose from %3 to %4)")
+                 .arg(option.spellings.join(QLatin1Char('/')))
+                 .arg(number)
+                 .arg(option.range->first)
+                 .arg(option.range->second));
     }
     return number;
 }

@@ -11,6 +11,7 @@
 #include <exception>
 #include <map>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -71,6 +72,11 @@ class OptionParser {
     void add_integer(const QStringList& spellings, const QString& dest, const QString& metavar,
                      const QString& help, Arity arity = Arity::EXACTLY_ONE,
                      std::optional<int> default_value = std::nullopt);
+    // Exactly one integer value from `min` to `max`, both included; any other number is a
+    // malformed command line.
+    void add_integer_in_range(const QStringList& spellings, const QString& dest,
+                              const QString& metavar, const QString& help, int min, int max,
+                              int default_value);
 
     // Parses the arguments after the program name. Raises OptionParserExit for -h/--help and
     // for unknown options, ambiguous prefixes, missing or malformed values and stray arguments.
@@ -89,6 +95,7 @@ class OptionParser {
         QString metavar;
         QString help;
         OptionValue default_value;
+        std::optional<std::pair<int, int>> range = std::nullopt;  // of an integer option
     };
 
     void add(Option option);

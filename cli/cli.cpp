@@ -143,6 +143,10 @@ int run_cli(const QStringList& arguments) {
          {QStringLiteral("results"), QStringLiteral("list, show and count recorded board tests"),
           run_results}});
     try {
+        if (arguments == QStringList{QStringLiteral("--version")}) {
+            print_result(QStringLiteral("tarvel-cli " TARVEL_VERSION "\n"));
+            return 0;
+        }
         return program.run(arguments);
     } catch (const appcore::OptionParserExit& exit) {
         return exit.print();

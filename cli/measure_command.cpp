@@ -5,6 +5,7 @@
 
 #include "appcore/curves_csv.h"
 #include "appcore/measurer_factory.h"
+#include "appcore/poll_option.h"
 #include "appcore/unit_names.h"
 #include "cli/command_parser.h"
 #include "cli/commands.h"
@@ -104,7 +105,7 @@ int run_measure(const QStringList& arguments) {
                               QStringLiteral("PATH"),
                               QStringLiteral("channel path (required): \"virtual\", a device "
                                              "address such as com:///dev/ttyACM0 (checked "
-                                             "against cur.ini of the working directory) or a "
+                                             "against the compatibility file cur.ini) or a "
                                              "network measurer's xmlrpc://HOST[:PORT]"));
     add_frequency_option(parser);
     add_voltage_option(parser);
@@ -122,6 +123,7 @@ int run_measure(const QStringList& arguments) {
                               QStringLiteral("FORMAT"),
                               QStringLiteral("output format: csv or json (default csv)"),
                               appcore::OptionParser::Arity::EXACTLY_ONE, CSV);
+    appcore::add_poll_ms_option(parser.options());
     const ParsedCommand command = parser.parse(arguments);
     const appcore::ParsedOptions& options = command.options;
 
@@ -159,6 +161,7 @@ int run_measure(const QStringList& arguments) {
     try {
         const std::unique_ptr<core::IVMeasurerBase> measurer =
             appcore::create_tool_measurer(*channel);
+        measurer->set_readiness_pace(appcore::poll_ms_pace(options));
         measurer->open_device();
         settings = given     ? *given
                    : network ? measurer->get_settings()

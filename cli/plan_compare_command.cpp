@@ -80,8 +80,13 @@ void write_report(const QString& path, const QString& text) {
 }
 
 QString summary(const appcore::report::BoardComparison& comparison) {
-    QString text = QStringLiteral("%1 passed, %2 failed, %3 not comparable (pass below %4%)\n")
+    const QString differing =
+        comparison.passed_with_difference > 0
+            ? QStringLiteral(" (%1 with a difference)").arg(comparison.passed_with_difference)
+            : QString();
+    QString text = QStringLiteral("%1 passed%2, %3 failed, %4 not comparable (pass below %5%)\n")
                        .arg(comparison.passed)
+                       .arg(differing)
                        .arg(comparison.failed)
                        .arg(comparison.not_comparable)
                        .arg(QString::number(100 * comparison.threshold, 'g', 6));
@@ -99,12 +104,15 @@ int run_plan_compare(const QStringList& arguments) {
     CommandParser parser(
         QStringLiteral("tarvel-cli plan compare"),
         QStringLiteral(
-            "Compares a board under test with its known-good board pin by pin. Pins are matched "
-            "by element and pin order; each test pin's curve (its test measurement, or the "
+            "Compares a board under test with its known-good board pin by pin. Elements are "
+            "paired by name, pins by multiplexer output, else by board coordinates, and by "
+            "order only where the plans give neither; each test pin's curve (its test measurement, "
+            "or the "
             "reference measurement of a plan written on the board under test) is scored against "
             "the reference pin's curve with the thresholds of the pin's modes, passes below the "
-            "threshold, and its difference is explained. Prints the numbers of pins passed, "
-            "failed and not comparable, and how the plans' shapes differ. Elements and pins are "
+            "threshold, and its difference is explained. Prints the numbers of pins passed (and "
+            "of those whose curves name a difference), failed and not comparable, and how the "
+            "plans' shapes differ. Elements and pins are "
             "counted from 1. Exit status 0 when every pin passed, 3 when a pin failed, 4 when "
             "none failed but a pin could not be compared, 1 when the work fails."));
     parser.add_positional(QStringLiteral("REF"),

@@ -7,6 +7,7 @@
 
 #include "appcore/count_text.h"
 #include "appcore/measurer_factory.h"
+#include "appcore/poll_option.h"
 #include "appcore/report/board_comparison.h"
 #include "appcore/results/board_parts.h"
 #include "cli/command_parser.h"
@@ -65,6 +66,7 @@ struct ScanOptions {
     QString output;
     core::MeasurementSettings modes;
     std::optional<RecordRequest> record;
+    core::ReadinessPace pace;
 };
 
 ScanOptions parse_options(const QStringList& arguments) {
@@ -84,8 +86,8 @@ ScanOptions parse_options(const QStringList& arguments) {
     parser.options().add_text({QStringLiteral("--channel")}, QStringLiteral("channel"),
                               QStringLiteral("PATH"),
                               QStringLiteral("measurer (required): \"virtual\" or a device "
-                                             "address, checked against cur.ini of the working "
-                                             "directory"));
+                                             "address, checked against the compatibility file "
+                                             "cur.ini"));
     parser.options().add_text({QStringLiteral("--mux")}, QStringLiteral("mux"),
                               QStringLiteral("URL"),
                               QStringLiteral("multiplexer (required): \"virtual\" or a device "
@@ -105,6 +107,7 @@ ScanOptions parse_options(const QStringList& arguments) {
     add_voltage_option(parser);
     add_current_option(parser);
     add_record_options(parser);
+    appcore::add_poll_ms_option(parser.options());
     const ParsedCommand command = parser.parse(arguments);
     const appcore::ParsedOptions& options = command.options;
     for (const char* required : {"channel", "mux", "output"}) {
@@ -129,7 +132,9 @@ ScanOptions parse_options(const QStringList& arguments) {
                        appcore::settings_from_modes(frequency_option(parser, options),
                                                     voltage_option(parser, options),
                                                     current_option(parser, options)),
-                       std::move(record)};
+                       std::move(record),
+
+                       appcore::poll_ms_pace(options)};
 }
 
 // Measures the current pin of the plan and stores its curve.
@@ -174,6 +179,7 @@ int run_plan_scan(const QStringList& arguments) {
         throw ValueError("No measurer for the channel path '" + scan.channel.toStdString() +
                          "': give \"virtual\" or a device address containing \"com:\"");
     }
+    measurer->set_readiness_pace(scan.pace);
     measurer->open_device();
     const std::unique_ptr<core::AnalogMultiplexerBase> multiplexer =
         open_multiplexer(scan.multiplexer);
@@ -193,7 +199,7 @@ int run_plan_scan(const QStringList& arguments) {
             return 128 + signal;
         }
         const QString name = pin_name(board, plan, index);
-        print_progress(QStringLiteral("pin %1 of %2: %3").arg(index + 1).arg(count).arg(name));
+        print_step(QStringLiteral("pin %1 of %2: %3").arg(index + 1).arg(count).arg(name));
         if (skipped.count(index) != 0) {
             print_progress(QStringLiteral("warning: %1 skipped: %2")
                                .arg(name, skip_reason(*plan.get_pin_with_index(index))));

@@ -13,7 +13,7 @@ int run_ports(const QStringList& arguments) {
         QStringLiteral("Probes every serial port and prints the URL of each one on which a "
                        "compatible RAVO10 measurer answers, one per line; a port that answers "
                        "otherwise gives the line \"<url> is not KELVO controller\". Devices "
-                       "are checked against cur.ini of the working directory."));
+                       "are checked against the compatibility file cur.ini."));
     parser.parse(arguments);
     for (const QString& url : appcore::find_ravo_ports()) {
         print_result(url + QLatin1Char('\n'));

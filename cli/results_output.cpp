@@ -118,9 +118,10 @@ QString board_test_text(qint64 id, const results::BoardTest& test) {
                             QString::number(100 * test.threshold, 'g', 6));
     for (const results::PinResult& pin : test.pins) {
         text += QStringLiteral("%1, pin %2: %3 %4, %5\n")
-                    .arg(printable(element_text(pin.element, pin.element_name)),
-                         QString::number(pin.pin + 1), appcore::report::verdict_name(pin.verdict),
-                         percent_text(pin.score), printable(pin.explanation));
+                    .arg(printable(element_text(results::row_place(pin).element, pin.element_name)),
+                         QString::number(results::row_place(pin).pin + 1),
+                         appcore::report::verdict_name(pin.verdict), percent_text(pin.score),
+                         printable(pin.explanation));
     }
     return text;
 }

@@ -2,6 +2,7 @@
 
 #include "appcore/measurer_factory.h"
 #include "appcore/mode_names.h"
+#include "appcore/poll_option.h"
 #include "cli/command_parser.h"
 #include "cli/commands.h"
 #include "cli/console.h"
@@ -83,6 +84,7 @@ int run_search(const QStringList& arguments) {
                               QStringLiteral("FILE"),
                               QStringLiteral("the product's options document (default: the "
                                              "operator's modes, or the network measurer's own)"));
+    appcore::add_poll_ms_option(parser.options());
     const ParsedCommand command = parser.parse(arguments);
     const appcore::ParsedOptions& options = command.options;
 
@@ -104,6 +106,7 @@ int run_search(const QStringList& arguments) {
     try {
         const std::unique_ptr<core::IVMeasurerBase> measurer =
             appcore::create_tool_measurer(*channel);
+        measurer->set_readiness_pace(appcore::poll_ms_pace(options));
         measurer->open_device();
         core::Searcher searcher(*measurer, product.get_parameters(), limit);
         if (searcher.start_voltage_index()) {

@@ -143,7 +143,23 @@ void OscilloscopeMeasurer::async_measure() {
     }
 }
 
+void OscilloscopeMeasurer::keep_step_interval() {
+    if (environment_.step_interval.count() == 0) {
+        return;
+    }
+    core::MeasurerClock& clock = *environment_.clock;
+    const double interval = std::chrono::duration<double>(environment_.step_interval).count();
+    if (last_step_start_) {
+        const double left = *last_step_start_ + interval - clock.now();
+        if (left > 0.0) {
+            clock.sleep_for(left);
+        }
+    }
+    last_step_start_ = clock.now();
+}
+
 void OscilloscopeMeasurer::measure_step() {
+    keep_step_interval();
     apply_settings_if_changed();
     guard_.run([this] {
         const auto& measurers = system_.measurers();
@@ -186,9 +202,8 @@ void OscilloscopeMeasurer::measure_step() {
 
 std::optional<ChannelCurve> OscilloscopeMeasurer::measure_channel(core::IVMeasurerBase& measurer) {
     measurer.trigger_measurement();
-    const core::ReadinessWait wait{
-        *environment_.clock, std::chrono::duration<double>(environment_.poll_interval).count(),
-        core::readiness_timeout(*settings_), &stop_requested_};
+    const core::ReadinessWait wait{*environment_.clock, measurer.poll_schedule(environment_.pace),
+                                   core::readiness_timeout(*settings_), &stop_requested_};
     if (!core::wait_until_ready([&measurer] { return measurer.measurement_is_ready(); }, wait,
                                 measurer.description())) {
         return std::nullopt;

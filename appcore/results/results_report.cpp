@@ -1,40 +1,27 @@
 #include "appcore/results/results_report.h"
 
 #include "appcore/report/pin_pairing.h"
-#include "core/errors.h"
 
 namespace tarvel::appcore::results {
-namespace {
-
-std::optional<report::PinModes> modes_of(const std::optional<core::Measurement>& reference) {
-    if (!reference) {
-        return std::nullopt;
-    }
-    const core::MeasurementSettings& settings = reference->settings;
-    try {
-        return report::PinModes{appcore::frequency_from_value(settings.probe_signal_frequency),
-                                appcore::voltage_from_value(settings.max_voltage),
-                                appcore::current_from_resistance(settings.internal_resistance)};
-    } catch (const KeyError&) {
-        return std::nullopt;
-    }
-}
-
-}  // namespace
 
 report::PinReport report_row(const PinResult& pin) {
     // Field by field: the report's row may grow fields that a record has no value for.
     report::PinReport row{};
-    row.element = pin.element;
-    row.pin = pin.pin;
+    row.pair.reference_place = pin.reference_place;
+    row.pair.test_place = pin.test_place;
+    row.pair.reference_element = pin.reference_element;
+    row.pair.test_element = pin.test_element;
+    row.pair.paired_by = pin.paired_by;
     row.element_name = pin.element_name;
-    row.element_label = report::element_label(pin.element, core::Element({}, pin.element_name));
+    row.element_label =
+        report::element_label(row_place(pin).element, core::Element({}, pin.element_name));
     row.comment = pin.comment;
     row.x = pin.x;
     row.y = pin.y;
-    row.modes = modes_of(pin.reference);
+    row.modes = pin.modes;
     row.score = pin.score;
     row.verdict = pin.verdict;
+    row.difference = pin.difference;
     row.explanation = pin.explanation;
     return row;
 }
@@ -42,6 +29,8 @@ report::PinReport report_row(const PinResult& pin) {
 report::BoardComparison comparison_of(const BoardTest& test) {
     report::BoardComparison comparison;
     comparison.threshold = test.threshold;
+    comparison.notes = test.notes;
+    comparison.shape_notes = test.shape_notes;
     comparison.pins.reserve(test.pins.size());
     for (const PinResult& pin : test.pins) {
         report::PinReport row = report_row(pin);
@@ -56,6 +45,7 @@ report::BoardComparison comparison_of(const BoardTest& test) {
         (row.verdict == report::Verdict::PASSED   ? comparison.passed
          : row.verdict == report::Verdict::FAILED ? comparison.failed
                                                   : comparison.not_comparable)++;
+        comparison.passed_with_difference += report::passed_with_difference(row);
         comparison.pins.push_back(std::move(row));
     }
     return comparison;

@@ -20,15 +20,19 @@ const std::vector<QStringList>& steps() {
                        "plan_name TEXT NOT NULL, board TEXT NOT NULL, instrument TEXT NOT NULL, "
                        "started TEXT NOT NULL, ended TEXT NOT NULL, threshold {real} NOT NULL, "
                        "verdict TEXT NOT NULL, pins INTEGER NOT NULL, passed INTEGER NOT NULL, "
-                       "failed INTEGER NOT NULL, not_compared INTEGER NOT NULL)"),
+                       "failed INTEGER NOT NULL, not_compared INTEGER NOT NULL, "
+                       "notes TEXT NOT NULL, shape_notes TEXT NOT NULL)"),
         QStringLiteral("CREATE INDEX board_tests_by_start ON board_tests (started)"),
         QStringLiteral("CREATE INDEX board_tests_by_plan ON board_tests (plan_name, started)"),
         QStringLiteral("CREATE INDEX board_tests_by_board ON board_tests (board, started)"),
         QStringLiteral("CREATE TABLE pin_results (board_test_id {bigint} NOT NULL "
                        "REFERENCES board_tests (id) ON DELETE CASCADE, position INTEGER NOT NULL, "
-                       "element INTEGER NOT NULL, pin INTEGER NOT NULL, element_name TEXT, "
-                       "comment TEXT, x {real} NOT NULL, y {real} NOT NULL, score {real}, "
-                       "verdict TEXT NOT NULL, explanation TEXT NOT NULL, "
+                       "element INTEGER NOT NULL, pin INTEGER NOT NULL, reference_element INTEGER, "
+                       "reference_pin INTEGER, test_element INTEGER, test_pin INTEGER, "
+                       "paired_by TEXT NOT NULL, element_name TEXT, "
+                       "comment TEXT, x {real} NOT NULL, y {real} NOT NULL, modes TEXT, "
+                       "score {real}, "
+                       "verdict TEXT NOT NULL, difference TEXT, explanation TEXT NOT NULL, "
                        "PRIMARY KEY (board_test_id, position))"),
         QStringLiteral("CREATE INDEX pin_results_failed ON pin_results (board_test_id, element, "
                        "pin) WHERE verdict = 'failed'"),

@@ -1,9 +1,12 @@
 #include "appcore/results/results_store.h"
 
 #include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QStringList>
 #include <algorithm>
 
+#include "appcore/results/difference_names.h"
 #include "appcore/results/measurement_blob.h"
 #include "appcore/results/results_schema.h"
 
@@ -35,6 +38,30 @@ QVariant text_or_null(const std::optional<std::string>& text) {
 std::optional<std::string> optional_text(const QVariant& value) {
     return value.isNull() ? std::nullopt
                           : std::optional<std::string>(value.toString().toStdString());
+}
+
+// Notes as a JSON array of texts: a note may hold any character a plan's names hold.
+QString notes_text(const QStringList& notes) {
+    return QString::fromUtf8(
+        QJsonDocument(QJsonArray::fromStringList(notes)).toJson(QJsonDocument::Compact));
+}
+
+QStringList notes_from(const QVariant& value) {
+    QStringList notes;
+    for (const QJsonValue& note : QJsonDocument::fromJson(value.toString().toUtf8()).array()) {
+        notes << note.toString();
+    }
+    return notes;
+}
+
+QVariant index_or_null(const std::optional<std::size_t>& index) {
+    return index ? QVariant(static_cast<qint64>(*index)) : QVariant(QVariant::LongLong);
+}
+
+std::optional<std::size_t> index_from(const QVariant& value) {
+    return value.isNull()
+               ? std::nullopt
+               : std::optional<std::size_t>(static_cast<std::size_t>(value.toLongLong()));
 }
 
 QVariant blob_or_null(const std::optional<core::Measurement>& measurement) {
@@ -160,14 +187,15 @@ void ResultsStore::insert_plan(const BoardTest& test) {
 qint64 ResultsStore::insert_board_test(const BoardTest& test) {
     QSqlQuery inserted = connection_.run(
         QStringLiteral("INSERT INTO board_tests (uid, plan_hash, plan_name, board, instrument, "
-                       "started, ended, threshold, verdict, pins, passed, failed, not_compared) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                       "started, ended, threshold, verdict, pins, passed, failed, not_compared, "
+                       "notes, shape_notes) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
                        "ON CONFLICT (uid) DO NOTHING RETURNING id"),
         {text_of(test.uid), text_of(test.plan_hash), text_of(test.plan_name), text_of(test.board),
          text_of(test.instrument), time_text(test.started), time_text(test.ended), test.threshold,
          board_verdict_name(test.verdict), static_cast<int>(test.pins.size()),
          count_of(test, report::Verdict::PASSED), count_of(test, report::Verdict::FAILED),
-         count_of(test, report::Verdict::NOT_COMPARABLE)},
+         count_of(test, report::Verdict::NOT_COMPARABLE), notes_text(test.notes),
+         notes_text(test.shape_notes)},
         QStringLiteral("record the board test of '%1'").arg(test.board));
     return inserted.next() ? inserted.value(0).toLongLong() : 0;
 }
@@ -181,18 +209,32 @@ void ResultsStore::insert_pins(qint64 id, const BoardTest& test) {
         QVariantList curves;
         for (std::size_t position = first; position < first + rows; ++position) {
             const PinResult& pin = test.pins[position];
-            pins << id << static_cast<qint64>(position) << static_cast<qint64>(pin.element)
-                 << static_cast<qint64>(pin.pin) << text_or_null(pin.element_name)
+            const report::PinPlace place = row_place(pin);
+            pins << id << static_cast<qint64>(position) << static_cast<qint64>(place.element)
+                 << static_cast<qint64>(place.pin) << index_or_null(pin.reference_element)
+                 << index_or_null(pin.reference_place ? std::optional(pin.reference_place->pin)
+                                                      : std::nullopt)
+                 << index_or_null(pin.test_element)
+                 << index_or_null(pin.test_place ? std::optional(pin.test_place->pin)
+                                                 : std::nullopt)
+                 << text_of(report::paired_by_name(pin.paired_by)) << text_or_null(pin.element_name)
                  << text_or_null(pin.comment) << pin.x << pin.y
+                 << (pin.modes ? QVariant(report::modes_name(*pin.modes))
+                               : QVariant(QVariant::String))
                  << (pin.score ? QVariant(*pin.score) : QVariant(QVariant::Double))
-                 << report::verdict_name(pin.verdict) << text_of(pin.explanation);
+                 << report::verdict_name(pin.verdict)
+                 << (pin.difference ? QVariant(difference_name(*pin.difference))
+                                    : QVariant(QVariant::String))
+                 << text_of(pin.explanation);
             curves << id << static_cast<qint64>(position) << blob_or_null(pin.reference)
                    << blob_or_null(pin.test);
         }
         connection_.run(QStringLiteral("INSERT INTO pin_results (board_test_id, position, "
-                                       "element, pin, element_name, comment, x, y, score, "
-                                       "verdict, explanation) VALUES ") +
-                            placeholders(rows, 11),
+                                       "element, pin, reference_element, reference_pin, "
+                                       "test_element, test_pin, paired_by, element_name, "
+                                       "comment, x, y, modes, score, verdict, difference, "
+                                       "explanation) VALUES ") +
+                            placeholders(rows, 18),
                         pins, doing);
         connection_.run(QStringLiteral("INSERT INTO pin_curves (board_test_id, position, "
                                        "reference, test) VALUES ") +
@@ -224,7 +266,8 @@ BoardTest ResultsStore::load(qint64 id) {
     const QString doing = QStringLiteral("read board test %1").arg(id);
     QSqlQuery row = connection_.run(
         QStringLiteral("SELECT b.uid, b.plan_name, b.plan_hash, b.board, b.instrument, b.started, "
-                       "b.ended, b.threshold, b.verdict, p.image FROM board_tests b "
+                       "b.ended, b.threshold, b.verdict, p.image, b.notes, b.shape_notes "
+                       "FROM board_tests b "
                        "JOIN plans p ON p.hash = b.plan_hash WHERE b.id = ?"),
         {id}, doing);
     if (!row.next()) {
@@ -244,32 +287,45 @@ BoardTest ResultsStore::load(qint64 id) {
     if (!row.value(9).isNull()) {
         test.plan_image = QImage::fromData(row.value(9).toByteArray(), "PNG");
     }
+    test.notes = notes_from(row.value(10));
+    test.shape_notes = notes_from(row.value(11));
     QSqlQuery pins = connection_.run(
-        QStringLiteral("SELECT r.element, r.pin, r.element_name, r.comment, r.x, r.y, r.score, "
-                       "r.verdict, r.explanation, c.reference, c.test FROM pin_results r "
+        QStringLiteral("SELECT r.reference_element, r.reference_pin, r.test_element, r.test_pin, "
+                       "r.paired_by, r.element_name, r.comment, r.x, r.y, r.modes, r.score, "
+                       "r.verdict, "
+                       "r.difference, r.explanation, c.reference, c.test FROM pin_results r "
                        "JOIN pin_curves c ON c.board_test_id = r.board_test_id AND "
                        "c.position = r.position WHERE r.board_test_id = ? ORDER BY r.position"),
         {id}, doing);
     try {
         while (pins.next()) {
-            PinResult pin{static_cast<std::size_t>(pins.value(0).toLongLong()),
-                          static_cast<std::size_t>(pins.value(1).toLongLong()),
-                          optional_text(pins.value(2)),
-                          optional_text(pins.value(3)),
-                          pins.value(4).toDouble(),
-                          pins.value(5).toDouble(),
-                          pins.value(6).isNull() ? std::nullopt
-                                                 : std::optional<double>(pins.value(6).toDouble()),
-                          pin_verdict_from_name(pins.value(7).toString())
-                              .value_or(report::Verdict::NOT_COMPARABLE),
-                          pins.value(8).toString(),
-                          std::nullopt,
-                          std::nullopt};
-            if (!pins.value(9).isNull()) {
-                pin.reference = measurement_from_blob(pins.value(9).toByteArray());
+            PinResult pin;
+            pin.reference_element = index_from(pins.value(0));
+            if (const std::optional<std::size_t> place = index_from(pins.value(1))) {
+                pin.reference_place = report::PinPlace{pin.reference_element.value_or(0), *place};
             }
+            pin.test_element = index_from(pins.value(2));
+            if (const std::optional<std::size_t> place = index_from(pins.value(3))) {
+                pin.test_place = report::PinPlace{pin.test_element.value_or(0), *place};
+            }
+            pin.paired_by = paired_by_from_name(pins.value(4).toString());
+            pin.element_name = optional_text(pins.value(5));
+            pin.comment = optional_text(pins.value(6));
+            pin.x = pins.value(7).toDouble();
+            pin.y = pins.value(8).toDouble();
+            pin.modes = modes_from_name(pins.value(9).toString());
             if (!pins.value(10).isNull()) {
-                pin.test = measurement_from_blob(pins.value(10).toByteArray());
+                pin.score = pins.value(10).toDouble();
+            }
+            pin.verdict = pin_verdict_from_name(pins.value(11).toString())
+                              .value_or(report::Verdict::NOT_COMPARABLE);
+            pin.difference = difference_from_name(pins.value(12).toString());
+            pin.explanation = pins.value(13).toString();
+            if (!pins.value(14).isNull()) {
+                pin.reference = measurement_from_blob(pins.value(14).toByteArray());
+            }
+            if (!pins.value(15).isNull()) {
+                pin.test = measurement_from_blob(pins.value(15).toByteArray());
             }
             test.pins.push_back(std::move(pin));
         }

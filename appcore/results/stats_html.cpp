@@ -77,8 +77,8 @@ QString days_chart(const std::vector<DayYield>& days) {
 
 PinResult failing_pin_result(const FailingPin& pin) {
     PinResult result;
-    result.element = pin.element;
-    result.pin = pin.pin;
+    result.reference_place = report::PinPlace{pin.element, pin.pin};
+    result.reference_element = pin.element;
     result.element_name = pin.element_name;
     result.x = pin.x;
     result.y = pin.y;
@@ -95,7 +95,7 @@ QString pins_table(const std::vector<report::PinReport>& rows, const ResultsStat
                      "<tr id=\"%1\"><td>%2</td><td>%3</td><td class=\"num\">%4</td>"
                      "<td class=\"num\">%5</td><td class=\"num\">%6</td></tr>\n")
                      .arg(report::row_anchor(rows[i]), html_text(stats.pins[i].plan),
-                          html_text(rows[i].element_label), QString::number(rows[i].pin + 1),
+                          html_text(rows[i].element_label), QString::number(stats.pins[i].pin + 1),
                           QString::number(stats.pins[i].failures),
                           percent(stats.pins[i].failures, stats.boards));
     }

@@ -45,6 +45,8 @@ Component component_of(const json& component) {
     parsed.kind = component_kind(component.value("type", std::string("resistor")));
     parsed.value = component.value("value", parsed.value);
     parsed.noise = component.value("noise", 0.0);
+    parsed.parallel = component.value("parallel", 0.0);
+    parsed.reversed = component.value("reversed", false);
     return parsed;
 }
 

@@ -139,12 +139,31 @@ TEST_F(Cli, MeasuresADeviceOfTheStandInTable) {
     ASSERT_EQ(device.status, 0) << device.err.toStdString();
     EXPECT_TRUE(device.out.startsWith(HEADER_1 + "\n"));
     EXPECT_EQ(data_rows(device.out).size(), 100);
+    const CliRun paced = run({"measure", "--channel", "com:///dev/ttyACM7", "--frequency", "1kHz",
+                              "--poll-ms", "2", "--count", "3"});
+    ASSERT_EQ(paced.status, 0) << paced.err.toStdString();
+    EXPECT_EQ(data_rows(paced.out).size(), 100);
 
     expect_failure(run({"measure", "--channel", "com:///dev/ttyACM9"}), "");
     expect_failure(run({"measure", "--channel", "com:///dev/ttyACM8"}), "");
     expect_failure(run({"measure", "--channel", "/dev/ttyACM7"}), "No measurer for the channel");
     ASSERT_TRUE(QFile::remove(path("cur.ini")));
     expect_failure(run({"measure", "--channel", "com:///dev/ttyACM7"}), "cur.ini");
+}
+
+TEST_F(Cli, TheCompatibilityFileNamedByTheLauncherStandsInForTheWorkingDirectorys) {
+    tarvel::test::DeviceTableFile table("TARVEL_RAVO10_DEVICES");
+    table.set_devices({{"com:///dev/ttyACM7", tarvel::test::table_device("RAVO10")}});
+    ASSERT_TRUE(QFile::rename(path("cur.ini"), path("system.ini")));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TARVEL_CUR_INI", path("system.ini"));
+    const QStringList measure = {"measure", "--channel", "com:///dev/ttyACM7"};
+    const CliRun named =
+        tarvel::test::run_program("tarvel-cli", measure, environment, work_.path());
+    EXPECT_EQ(named.status, 0) << named.err.toStdString();
+    environment.insert("TARVEL_CUR_INI", path("missing.ini"));
+    expect_failure(tarvel::test::run_program("tarvel-cli", measure, environment, work_.path()),
+                   "missing.ini");
 }
 
 TEST_F(Cli, EveryDeviceFailureNamesItsKindCallAndDevice) {
@@ -383,6 +402,10 @@ TEST_F(Cli, MalformedCommandLinesExitWithStatusTwo) {
              // The default value given: still a mode, refused as any other.
              QStringList{"measure", "--channel", "xmlrpc://127.0.0.1:1", "--voltage", "5V"},
              QStringList{"measure", "--channel", "xmlrpc://127.0.0.1:1", "--frequency", "100Hz"},
+             QStringList{"measure", "--channel", "virtual", "--poll-ms", "0"},
+             QStringList{"search", "--channel", "virtual", "--poll-ms", "51"},
+             QStringList{"plan", "scan", "x.uzf", "--channel", "virtual", "--mux", "virtual", "-o",
+                         "y.uzf", "--poll-ms", "fast"},
          }) {
         const CliRun result = run(arguments);
         EXPECT_EQ(result.status, 2) << arguments.join(' ').toStdString();
@@ -631,29 +654,37 @@ TEST_F(CliScan, ShowsAndSwitchesAMultiplexer) {
 
 TEST_F(CliScan, GivesEveryPinTheCurveOfItsOwnComponent) {
     tarvel::core::save_board_to_duza(path("plan.uzf").toStdString(), wired_board());
+    const auto expect_own_components = [&](const QString& file) {
+        const tarvel::core::Board scanned = tarvel::core::load_board_from_duza(file.toStdString());
+        std::vector<const tarvel::core::Pin*> pins;
+        for (const auto& element : scanned.elements) {
+            for (const auto& pin : element.pins) {
+                pins.push_back(&pin);
+            }
+        }
+        ASSERT_EQ(pins.size(), RESISTORS.size());
+        for (std::size_t i = 0; i < pins.size(); ++i) {
+            const auto reference = pins[i]->get_reference_measurement();
+            ASSERT_TRUE(reference) << "pin " << i + 1;
+            EXPECT_NEAR(resistance(*reference), RESISTORS[i].second, RESISTORS[i].second * 0.05)
+                << "pin " << i + 1 << " on " << RESISTORS[i].first;
+            EXPECT_FALSE(pins[i]->get_main_measurement());
+        }
+    };
     const CliRun scan = run({"plan", "scan", path("plan.uzf"), "--channel", METER, "--mux", MUX,
                              "-o", path("out.uzf")});
     ASSERT_EQ(scan.status, 0) << scan.err.toStdString();
     EXPECT_EQ(scan.out, path("out.uzf") + "\n");
     EXPECT_TRUE(scan.err.contains("pin 1 of 4: pin 1 (R, pin 1)")) << scan.err.toStdString();
     EXPECT_TRUE(scan.err.contains("pin 4 of 4: pin 4 (C, pin 1)")) << scan.err.toStdString();
+    expect_own_components(path("out.uzf"));
 
-    const tarvel::core::Board scanned =
-        tarvel::core::load_board_from_duza(path("out.uzf").toStdString());
-    std::vector<const tarvel::core::Pin*> pins;
-    for (const auto& element : scanned.elements) {
-        for (const auto& pin : element.pins) {
-            pins.push_back(&pin);
-        }
-    }
-    ASSERT_EQ(pins.size(), RESISTORS.size());
-    for (std::size_t i = 0; i < pins.size(); ++i) {
-        const auto reference = pins[i]->get_reference_measurement();
-        ASSERT_TRUE(reference) << "pin " << i + 1;
-        EXPECT_NEAR(resistance(*reference), RESISTORS[i].second, RESISTORS[i].second * 0.05)
-            << "pin " << i + 1 << " on " << RESISTORS[i].first;
-        EXPECT_FALSE(pins[i]->get_main_measurement());
-    }
+    // Device-paced, the meter taking its own two periods: the same curves.
+    meters.update_device(METER, {{"instant", false}});
+    const CliRun paced = run({"plan", "scan", path("plan.uzf"), "--channel", METER, "--mux", MUX,
+                              "--frequency", "1kHz", "--poll-ms", "2", "-o", path("paced.uzf")});
+    ASSERT_EQ(paced.status, 0) << paced.err.toStdString();
+    expect_own_components(path("paced.uzf"));
 
     // A test scan keeps the references and measures with their settings.
     const CliRun test = run({"plan", "scan", path("out.uzf"), "--channel", METER, "--mux", MUX,

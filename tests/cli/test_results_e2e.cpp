@@ -94,7 +94,7 @@ TEST_F(ResultsCommands, ARecordedBoardIsListedCountedAndReportedAgain) {
     EXPECT_TRUE(shown.out.contains("element 1, pin 3: failed")) << shown.out.toStdString();
     EXPECT_EQ(read("again.csv"), read("compare.csv"));
     const QString page = QString::fromUtf8(read("again.html"));
-    EXPECT_TRUE(page.contains("<figure id=\"plot-pin-1-3\">"));
+    EXPECT_TRUE(page.contains("<figure id=\"plot-pin-1-3\" class=\"failed\">"));
     EXPECT_TRUE(page.contains("4711"));
 
     const Json stats =

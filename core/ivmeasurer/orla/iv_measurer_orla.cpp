@@ -8,6 +8,7 @@
 #include "core/ivmeasurer/orla/orla_combinations.h"
 #include "core/ivmeasurer/orla/orla_library.h"
 #include "core/ivmeasurer/orla/orla_status.h"
+#include "core/ivmeasurer/readiness_pace.h"
 #include "core/log.h"
 
 namespace tarvel::core {
@@ -266,6 +267,14 @@ bool IVMeasurerOrla::measurement_is_ready() {
         return orla::operation_finished(orla::library().get_last_operation_result(server()),
                                         description());
     });
+}
+
+std::optional<double> IVMeasurerOrla::expected_ready_seconds() const {
+    if (!(record_.sampling_rate_hz > 0.0 && record_.probe_signal_frequency_hz > 0.0)) {
+        return std::nullopt;
+    }
+    return measurement_seconds(record_.probe_signal_frequency_hz,
+                               record_.number_charge_points / record_.sampling_rate_hz);
 }
 
 std::optional<int> IVMeasurerOrla::calibrate() {

@@ -85,6 +85,11 @@ class IVMeasurerOrla : public IVMeasurerBase {
     void set_settings(const MeasurementSettings& settings) override;
     void trigger_measurement() override;
     void close_device() noexcept override {}
+    // By the settings record last sent to or read from the device; absent before either.
+    std::optional<double> expected_ready_seconds() const override;
+    // Each poll is a request over the network: the device makers' interval, also when a loop
+    // is device-paced.
+    double min_poll_seconds() const override { return READINESS_POLL_SECONDS; }
 
     using IVMeasurerBase::get_last_iv_curve;
     // raw: as the device sent it, neither interpolated nor smoothed. Cached like any curve.

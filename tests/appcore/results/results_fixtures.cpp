@@ -22,13 +22,21 @@ appcore::results::BoardTest synthetic_board_test(const SyntheticBoard& board) {
         const bool fails = board.failing.count(i) != 0;
         core::IVCurve curve = sine_curve(board.curve_points);
         PinResult pin;
-        pin.element = static_cast<std::size_t>(i / 10);
-        pin.pin = static_cast<std::size_t>(i % 10);
+        const appcore::report::PinPlace place{static_cast<std::size_t>(i / 10),
+                                              static_cast<std::size_t>(i % 10)};
+        pin.reference_place = place;
+        pin.test_place = place;
+        pin.reference_element = place.element;
+        pin.test_element = place.element;
+        pin.paired_by = appcore::report::PairedBy::ORDER;
         pin.element_name = "U" + std::to_string(i / 10 + 1);
         pin.comment =
             i % 3 == 0 ? std::optional<std::string>("pin " + std::to_string(i)) : std::nullopt;
         pin.x = 10.0 * i;
         pin.y = 5.0 + i;
+        pin.modes = appcore::report::PinModes{appcore::Frequency::FREQUENCY_100HZ,
+                                              appcore::Voltage::VOLTAGE_5V,
+                                              appcore::Current::CURRENT_2_5MA};
         pin.score = fails ? 0.5 : 0.01;
         pin.verdict = fails ? appcore::report::Verdict::FAILED : appcore::report::Verdict::PASSED;
         pin.explanation = fails ? QStringLiteral("resistance 0.48 × reference")

@@ -3,14 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <cstring>
 #include <limits>
 
 #include "appcore/report/report_csv.h"
+#include "appcore/report/report_html.h"
 #include "appcore/results/board_test.h"
 #include "appcore/results/measurement_blob.h"
 #include "appcore/results/plan_hash.h"
 #include "appcore/results/results_report.h"
+#include "appcore/results/results_store.h"
 #include "appcore/results/results_url.h"
 #include "core/errors.h"
 #include "tests/appcore/report/report_fixtures.h"
@@ -132,22 +135,25 @@ TEST(RecordedReport, IsTheReportOfTheBoardWhenItWasTested) {
                       {fx::reference_measurement(fx::capacitor_curve(1e-6))}});
     const core::Board tested = fx::board_of({{fx::test_measurement(fx::resistor_curve(1000))},
                                              {fx::test_measurement(fx::resistor_curve(4000))},
-                                             {}});
+                                             {},
+                                             {fx::test_measurement(fx::resistor_curve(3000))}});
     const report::BoardComparison comparison = report::compare_boards(reference, tested, 0.15);
-    ASSERT_EQ(comparison.failed + comparison.not_comparable, 2);
+    ASSERT_EQ(comparison.failed + comparison.not_comparable, 3);
 
-    const BoardTest test = make_board_test(comparison, {});
-    // As the store gives it back: curves through their blobs.
-    BoardTest read = test;
-    for (PinResult& pin : read.pins) {
-        for (std::optional<core::Measurement>* m : {&pin.reference, &pin.test}) {
-            if (*m) {
-                *m = measurement_from_blob(measurement_blob(**m));
-            }
-        }
-    }
+    ASSERT_FALSE(comparison.shape_notes.isEmpty());
+    BoardTestHeader header;
+    header.started = header.ended = QDateTime::currentDateTimeUtc();
+    const BoardTest test = make_board_test(comparison, header);
+    // As the store gives it back.
+    QTemporaryDir dir;
+    ResultsStore store(parse_results_url("sqlite:" + dir.filePath("r.sqlite")));
+    const BoardTest read = store.load(store.record(test));
     EXPECT_EQ(test.verdict, BoardVerdict::FAILED);
-    EXPECT_EQ(report::report_csv(comparison_of(read)), report::report_csv(comparison));
+    EXPECT_EQ(report::report_csv(comparison_of(read)).toStdString(),
+              report::report_csv(comparison).toStdString());
+    const report::ReportPage page{QStringLiteral("ref.uzf"), QStringLiteral("test.uzf"), true};
+    EXPECT_EQ(report::report_html(comparison_of(read), std::nullopt, page),
+              report::report_html(comparison, std::nullopt, page));
     const report::BoardComparison again = comparison_of(read);
     EXPECT_EQ(again.failed, comparison.failed);
     EXPECT_EQ(again.not_comparable, comparison.not_comparable);

@@ -87,12 +87,16 @@ TEST_F(ResultsStoreTest, ARecordedBoardTestReadsBackWhole) {
         const PinResult& a = read.pins[i];
         const PinResult& b = recorded.pins[i];
         SCOPED_TRACE(i);
-        EXPECT_EQ(a.element, b.element);
-        EXPECT_EQ(a.pin, b.pin);
+        EXPECT_EQ(row_place(a).element, row_place(b).element);
+        EXPECT_EQ(row_place(a).pin, row_place(b).pin);
+        EXPECT_EQ(a.test_place.has_value(), b.test_place.has_value());
+        EXPECT_EQ(a.test_element, b.test_element);
+        EXPECT_EQ(a.paired_by, b.paired_by);
         EXPECT_EQ(a.element_name, b.element_name);
         EXPECT_EQ(a.comment, b.comment);
         EXPECT_EQ(a.x, b.x);
         EXPECT_EQ(a.y, b.y);
+        EXPECT_EQ(a.modes, b.modes);
         EXPECT_EQ(a.score, b.score);
         EXPECT_EQ(a.verdict, b.verdict);
         EXPECT_EQ(a.explanation, b.explanation);
