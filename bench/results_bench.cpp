@@ -3,9 +3,9 @@
 //   written (all that thread does for a board the window hands over);
 // - the GUI thread's part of handing such a board to the recorder;
 // - "results stats" over 100,000 board tests of 100 pins. That database (2.6 GB) takes some
-//   twenty minutes to make, so it is kept where TARVEL_RESULTS_BENCH_DB says (build/bench/results_stats.sqlite
-//   by default; a directory in memory, /dev/shm, spares the disk's flushes) and made only when
-//   missing or short.
+//   twenty minutes to make, so it is kept where TARVEL_RESULTS_BENCH_DB says
+//   (build/bench/results_stats.sqlite by default; a directory in memory, /dev/shm, spares the
+//   disk's flushes) and made only when missing or short.
 
 #include <benchmark/benchmark.h>
 
