@@ -15,6 +15,7 @@ namespace results = appcore::results;
 const QString RESULTS = QStringLiteral("results");
 const QString RECORD = QStringLiteral("record");
 const QString BOARD = QStringLiteral("board");
+const QString INSTRUMENT = QStringLiteral("instrument");
 
 }  // namespace
 
@@ -42,13 +43,16 @@ void add_record_options(CommandParser& parser) {
     parser.options().add_text({QStringLiteral("--board")}, BOARD, QStringLiteral("LABEL"),
                               QStringLiteral("the board's label, such as its serial number, "
                                              "for --record"));
+    parser.options().add_text({QStringLiteral("--instrument")}, INSTRUMENT, QStringLiteral("NAME"),
+                              QStringLiteral("the tester's name for --record (default: the host "
+                                             "name)"));
     add_results_option(parser);
 }
 
 std::optional<RecordRequest> record_request(const CommandParser& parser,
                                             const appcore::ParsedOptions& options) {
     if (!options.flag(RECORD)) {
-        for (const QString& option : {BOARD, RESULTS}) {
+        for (const QString& option : {BOARD, INSTRUMENT, RESULTS}) {
             if (options.text(option)) {
                 parser.fail(QStringLiteral("argument --%1: only with --record").arg(option));
             }
@@ -56,6 +60,7 @@ std::optional<RecordRequest> record_request(const CommandParser& parser,
         return std::nullopt;
     }
     return RecordRequest{options.text(BOARD).value_or(QString()),
+                         options.text(INSTRUMENT).value_or(results::host_instrument_name()),
                          results_url_option(parser, options)};
 }
 
@@ -65,9 +70,9 @@ bool record_if_asked(const std::optional<RecordRequest>& request,
         return true;
     }
     const results::BoardTest test = results::make_board_test(
-        comparison, {QFileInfo(board.plan_path).fileName(), results::plan_hash(*board.plan),
-                     board.plan->image, request->board, results::host_instrument_name(),
-                     board.started, QDateTime::currentDateTimeUtc()});
+        comparison,
+        {QFileInfo(board.plan_path).fileName(), results::plan_hash(*board.plan), board.plan->image,
+         request->board, request->instrument, board.started, QDateTime::currentDateTimeUtc()});
     try {
         results::ResultsDestination destination(request->url, results::default_spool_directory());
         const results::RecordOutcome outcome = destination.record(test);

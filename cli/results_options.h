@@ -19,7 +19,8 @@ void add_record_options(CommandParser& parser);
 
 // What --record asks for.
 struct RecordRequest {
-    QString board;  // the label; empty when not given
+    QString board;       // the label; empty when not given
+    QString instrument;  // the host name unless given
     appcore::results::ResultsUrl url;
 };
 

@@ -60,8 +60,9 @@ class ResultsCommands : public ::testing::Test {
 };
 
 TEST_F(ResultsCommands, ARecordedBoardIsListedCountedAndReportedAgain) {
-    const fx::ProgramRun bad = run({"plan", "compare", path("ref.uzf"), path("bad.uzf"), "--record",
-                                    "--board", "4711", "--csv", path("compare.csv")});
+    const fx::ProgramRun bad =
+        run({"plan", "compare", path("ref.uzf"), path("bad.uzf"), "--record", "--board", "4711",
+             "--instrument", "line 3", "--csv", path("compare.csv")});
     EXPECT_EQ(bad.status, 3) << bad.err.toStdString();
     EXPECT_EQ(bad.out, "2 passed, 1 failed, 0 not comparable (pass below 15%)\n");
     EXPECT_TRUE(bad.err.contains("tarvel-cli: recorded as board test 1 in sqlite:" +
@@ -78,6 +79,8 @@ TEST_F(ResultsCommands, ARecordedBoardIsListedCountedAndReportedAgain) {
     EXPECT_EQ(listed[1]["id"], 1);
     EXPECT_EQ(listed[1]["plan"], "ref.uzf");
     EXPECT_EQ(listed[1]["board"], "4711");
+    EXPECT_EQ(listed[1]["instrument"], "line 3");
+    EXPECT_NE(listed[0]["instrument"], "");  // the host's name
     EXPECT_EQ(listed[1]["verdict"], "failed");
     EXPECT_EQ(listed[1]["failed_pins"], 1);
     EXPECT_EQ(json_of({"results", "list", "--format", "json", "--board", "4711"}).size(), 1u);
