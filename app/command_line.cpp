@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "appcore/poll_option.h"
+#include "appcore/version.h"
 #include "core/errors.h"
 
 namespace tarvel::app {
@@ -44,6 +45,7 @@ appcore::OptionParser create_option_parser(const Configuration& config) {
                     "\"postgresql://user@host/database\", the password from PGPASSFILE or a "
                     "service file",
                     Arity::EXACTLY_ONE, config.results_url);
+    parser.add_version(QStringLiteral("tarvel-k ") + QLatin1String(appcore::version));
     return parser;
 }
 

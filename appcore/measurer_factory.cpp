@@ -63,6 +63,9 @@ std::unique_ptr<core::IVMeasurerBase> create_tool_measurer(const QString& path) 
                          "': give \"virtual\", a device address containing \"com:\" or "
                          "xmlrpc://HOST[:PORT]");
     }
+    if (is_hardware_path(path)) {
+        measurer->open_device();
+    }
     return measurer;
 }
 

@@ -38,9 +38,10 @@ bool is_network_path(const QString& path);
 // opened. An address of another form is a ValueError, an unreachable device a RuntimeError.
 std::unique_ptr<core::IVMeasurerBase> create_orla_measurer(const QString& url);
 
-// The measurer of a channel path for the command-line tools: as create_measurer, and an Orla
-// measurer for a network address; ValueError naming the path forms for any other path. The
-// live view has no network measurers.
+// The measurer of a channel path for the command-line tools, opened once and ready to measure:
+// as create_measurer, and an Orla measurer for a network address, whose host check is its
+// opening (each opening costs the network device several requests); ValueError naming the
+// path forms for any other path. The live view has no network measurers.
 std::unique_ptr<core::IVMeasurerBase> create_tool_measurer(const QString& path);
 
 // The measurer of a channel path: simulated for "virtual", RAVO10 for a device address (not

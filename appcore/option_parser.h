@@ -17,6 +17,10 @@
 
 namespace tarvel::appcore {
 
+// Whether a command-line argument is an option rather than a value: it begins with "-" and is
+// neither "-" alone nor a negative number ("-1", "-2.5"), which are values.
+bool looks_like_option(const QString& argument);
+
 // The value an option left at its destination; monostate is an absent value.
 using OptionValue = std::variant<std::monostate, bool, int, QString>;
 
@@ -56,7 +60,8 @@ class OptionParser {
   public:
     enum class Arity {
         EXACTLY_ONE,  // the value is required: "--opt VALUE" or "--opt=VALUE"
-        OPTIONAL,     // takes the next argument unless it begins with "-"; absent without one
+        OPTIONAL,     // takes the next argument unless it is an option; absent without one
+        REQUIRED,     // as EXACTLY_ONE, and the option itself must be given
     };
 
     // `program` names the program in the usage line; `description` heads the help page.
@@ -64,6 +69,8 @@ class OptionParser {
 
     // Spellings are "-x" or "--name"; a spelling used twice raises ValueError.
     void add_flag(const QStringList& spellings, const QString& dest, const QString& help);
+    // "--version": prints the text (and a line end) on standard output, exit status 0.
+    void add_version(const QString& text);
     // Stores false when given; the default is true.
     void add_false_flag(const QStringList& spellings, const QString& dest, const QString& help);
     void add_text(const QStringList& spellings, const QString& dest, const QString& metavar,
@@ -79,14 +86,20 @@ class OptionParser {
                               int default_value);
 
     // Parses the arguments after the program name. Raises OptionParserExit for -h/--help and
-    // for unknown options, ambiguous prefixes, missing or malformed values and stray arguments.
+    // for unknown options, ambiguous prefixes, missing or malformed values, required options
+    // left out and stray arguments.
     ParsedOptions parse(const QStringList& arguments) const;
+
+    // Whether an option-like argument names an option that takes a value, and the value is not
+    // attached to it ("--opt=v", "-xv"): the next argument is then its value. False for flags
+    // and unknown options; OptionParserExit for an ambiguous prefix.
+    bool takes_next_argument(const QString& argument) const;
 
     QString format_usage() const;
     QString format_help() const;
 
   private:
-    enum class Kind { HELP, FLAG, FALSE_FLAG, TEXT, INTEGER };
+    enum class Kind { HELP, VERSION, FLAG, FALSE_FLAG, TEXT, INTEGER };
     struct Option {
         QStringList spellings;
         QString dest;
@@ -94,7 +107,7 @@ class OptionParser {
         Arity arity;
         QString metavar;
         QString help;
-        OptionValue default_value;
+        OptionValue default_value;                                // for VERSION: the text it prints
         std::optional<std::pair<int, int>> range = std::nullopt;  // of an integer option
     };
 

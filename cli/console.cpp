@@ -1,8 +1,13 @@
 #include "cli/console.h"
 
 #include <unistd.h>
+
 #include <QStringList>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include "core/errors.h"
 
 namespace tarvel::cli {
 namespace {
@@ -19,25 +24,33 @@ bool standard_error_is_terminal() {
     return terminal;
 }
 
-void write_bytes(std::FILE* stream, const QString& text) {
+// False when the stream refused the text (a full device, a closed pipe); errno says why.
+bool write_bytes(std::FILE* stream, const QString& text) {
     const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
-    std::fflush(stream);
+    const auto size = static_cast<size_t>(bytes.size());
+    errno = 0;
+    const bool written = std::fwrite(bytes.constData(), 1, size, stream) == size;
+    return std::fflush(stream) == 0 && written;
 }
 
 // Writes over the step shown, if any; both streams may be the same terminal.
-void write(std::FILE* stream, const QString& text) {
+bool write(std::FILE* stream, const QString& text) {
     if (step_shown) {
         step_shown = false;
         write_bytes(stderr, ERASE_LINE);
     }
-    write_bytes(stream, text);
+    return write_bytes(stream, text);
 }
 
 }  // namespace
 
 void print_result(const QString& text) {
-    write(stdout, text);
+    if (!write(stdout, text)) {
+        const int error = errno;
+        std::clearerr(stdout);
+        throw OSError(std::string("Cannot write the results to standard output: ") +
+                      (error != 0 ? std::strerror(error) : "the stream refused them"));
+    }
 }
 
 void print_progress(const QString& message) {

@@ -7,6 +7,7 @@
 
 namespace tarvel::cli {
 
+// An OSError when standard output refuses the text: a result not written is a failure.
 void print_result(const QString& text);
 // "tarvel-cli: <message>" on standard error: what a long command is doing.
 void print_progress(const QString& message);

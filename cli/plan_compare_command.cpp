@@ -3,7 +3,6 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include "appcore/report/board_comparison.h"
 #include "appcore/report/report_csv.h"
@@ -11,6 +10,7 @@
 #include "cli/command_parser.h"
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "cli/output_file.h"
 #include "cli/results_options.h"
 #include "cli/same_file.h"
 #include "core/errors.h"
@@ -48,11 +48,12 @@ double threshold_option(const CommandParser& parser, const appcore::ParsedOption
     return percent / 100;
 }
 
-// A report never replaces a plan it reports on, and the two reports never share a file.
+// A report never replaces a plan it reports on, and the two reports never share a file or
+// standard output.
 void check_report_paths(const QString& reference, const QString& test,
                         const std::optional<QString>& csv, const std::optional<QString>& html) {
     for (const auto& [option, report] : {std::pair{"--csv", &csv}, {"--html", &html}}) {
-        if (!*report) {
+        if (!*report || **report == STANDARD_STREAM) {
             continue;
         }
         for (const auto& [plan, input] : {std::pair{"reference", &reference}, {"test", &test}}) {
@@ -64,18 +65,10 @@ void check_report_paths(const QString& reference, const QString& test,
             }
         }
     }
-    if (csv && html && same_file(*csv, *html)) {
+    if (csv && html && (*csv == STANDARD_STREAM) == (*html == STANDARD_STREAM) &&
+        (*csv == STANDARD_STREAM || same_file(*csv, *html))) {
         throw ValueError(
             QStringLiteral("--csv and --html name the same file '%1'").arg(*html).toStdString());
-    }
-}
-
-void write_report(const QString& path, const QString& text) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-        throw OSError(QStringLiteral("Cannot write report '%1': %2")
-                          .arg(path, file.errorString())
-                          .toStdString());
     }
 }
 
@@ -125,13 +118,14 @@ int run_plan_compare(const QStringList& arguments) {
                                   .arg(100 * appcore::report::default_threshold()),
                               appcore::OptionParser::Arity::EXACTLY_ONE);
     parser.options().add_text({QStringLiteral("--html")}, HTML, QStringLiteral("FILE"),
-                              QStringLiteral("write the report as an HTML page"),
+                              QStringLiteral("write the report as an HTML page (- for standard "
+                                             "output)"),
                               appcore::OptionParser::Arity::EXACTLY_ONE);
     parser.options().add_flag({QStringLiteral("--all-plots")}, ALL_PLOTS,
                               QStringLiteral("draw the curves of every compared pin in the HTML "
                                              "page, not only of the failing ones"));
     parser.options().add_text({QStringLiteral("--csv")}, CSV, QStringLiteral("FILE"),
-                              QStringLiteral("write one CSV row per pin"),
+                              QStringLiteral("write one CSV row per pin (- for standard output)"),
                               appcore::OptionParser::Arity::EXACTLY_ONE);
     add_record_options(parser);
     const ParsedCommand command = parser.parse(arguments);
@@ -153,15 +147,24 @@ int run_plan_compare(const QStringList& arguments) {
     }
 
     if (csv) {
-        write_report(*csv, appcore::report::report_csv(comparison));
+        write_output_file(*csv, appcore::report::report_csv(comparison).toUtf8());
     }
     if (html) {
         const appcore::report::ReportPage page{QFileInfo(reference_path).fileName(),
                                                QFileInfo(test_path).fileName(),
                                                command.options.flag(ALL_PLOTS)};
-        write_report(*html, appcore::report::report_html(comparison, reference.image, page));
+        write_output_file(*html,
+                          appcore::report::report_html(comparison, reference.image, page).toUtf8());
     }
-    print_result(summary(comparison));
+    // A report on standard output is the result there; the summary makes way for it.
+    if (csv == STANDARD_STREAM || html == STANDARD_STREAM) {
+        for (const QString& line :
+             summary(comparison).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            print_progress(line);
+        }
+    } else {
+        print_result(summary(comparison));
+    }
     if (!record_if_asked(record, comparison, {reference_path, &reference, started})) {
         return 1;
     }

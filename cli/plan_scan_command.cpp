@@ -24,6 +24,9 @@
 namespace tarvel::cli {
 namespace {
 
+const QString NOT_FINITE = QStringLiteral(
+    "the device gave a curve with a value that is not a finite number (a device error)");
+
 // "pin 4 (R1, pin 2)": the walk position from 1, the element's name (or number) and the pin
 // within it from 1.
 QString pin_name(const core::Board& board, const core::MeasurementPlan& plan, int index) {
@@ -85,13 +88,15 @@ ScanOptions parse_options(const QStringList& arguments) {
     parser.add_positional(QStringLiteral("PLAN"), QStringLiteral("board file to scan"));
     parser.options().add_text({QStringLiteral("--channel")}, QStringLiteral("channel"),
                               QStringLiteral("PATH"),
-                              QStringLiteral("measurer (required): \"virtual\" or a device "
+                              QStringLiteral("measurer: \"virtual\" or a device "
                                              "address, checked against the compatibility file "
-                                             "cur.ini"));
+                                             "cur.ini"),
+                              appcore::OptionParser::Arity::REQUIRED);
     parser.options().add_text({QStringLiteral("--mux")}, QStringLiteral("mux"),
                               QStringLiteral("URL"),
-                              QStringLiteral("multiplexer (required): \"virtual\" or a device "
-                                             "address"));
+                              QStringLiteral("multiplexer: \"virtual\" or a device "
+                                             "address"),
+                              appcore::OptionParser::Arity::REQUIRED);
     parser.options().add_flag({QStringLiteral("--reference")}, QStringLiteral("reference"),
                               QStringLiteral("store the curves as reference measurements "
                                              "(default)"));
@@ -102,7 +107,8 @@ ScanOptions parse_options(const QStringList& arguments) {
                                              "with settings of their own"));
     parser.options().add_text({QStringLiteral("-o"), QStringLiteral("--output")},
                               QStringLiteral("output"), QStringLiteral("OUT"),
-                              QStringLiteral("the .uzf archive to write (required)"));
+                              QStringLiteral("the .uzf archive to write"),
+                              appcore::OptionParser::Arity::REQUIRED);
     add_frequency_option(parser);
     add_voltage_option(parser);
     add_current_option(parser);
@@ -110,12 +116,6 @@ ScanOptions parse_options(const QStringList& arguments) {
     appcore::add_poll_ms_option(parser.options());
     const ParsedCommand command = parser.parse(arguments);
     const appcore::ParsedOptions& options = command.options;
-    for (const char* required : {"channel", "mux", "output"}) {
-        if (!options.text(QLatin1String(required))) {
-            parser.fail(QStringLiteral("the following arguments are required: --%1")
-                            .arg(QLatin1String(required)));
-        }
-    }
     if (options.flag(QStringLiteral("reference")) && options.flag(QStringLiteral("test"))) {
         parser.fail(QStringLiteral("argument --test: not allowed with argument --reference"));
     }
@@ -137,16 +137,21 @@ ScanOptions parse_options(const QStringList& arguments) {
                        appcore::poll_ms_pace(options)};
 }
 
-// Measures the current pin of the plan and stores its curve.
-void measure_pin(core::MeasurementPlan& plan, const ScanOptions& scan) {
+// Measures the current pin of the plan and stores its curve. False, storing nothing, for a
+// curve with a value that is not a finite number: a device error of this pin alone, and a plan
+// holding it could not be written.
+bool measure_pin(core::MeasurementPlan& plan, const ScanOptions& scan) {
     core::IVMeasurerBase& measurer = plan.measurer();
     measurer.set_settings(pin_settings(*plan.get_current_pin(), scan.modes, scan.force_modes));
-    measurer.measure_iv_curve();
+    if (!measurer.measure_iv_curve().is_finite()) {
+        return false;
+    }
     if (scan.as_test) {
         plan.save_last_measurement_as_test();
     } else {
         plan.save_last_measurement_as_reference();
     }
+    return true;
 }
 
 std::string pins(int count) {
@@ -207,7 +212,10 @@ int run_plan_scan(const QStringList& arguments) {
         }
         try {
             plan.go_pin(index);
-            measure_pin(plan, scan);
+            if (!measure_pin(plan, scan)) {
+                print_progress(QStringLiteral("warning: %1 skipped: %2").arg(name, NOT_FINITE));
+                continue;
+            }
             ++measured;
         } catch (const std::exception& error) {
             throw RuntimeError(name.toStdString() + ": " + error_text(error) + "; " +

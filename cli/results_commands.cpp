@@ -14,6 +14,7 @@
 #include "cli/output_file.h"
 #include "cli/results_options.h"
 #include "cli/results_output.h"
+#include "cli/same_file.h"
 
 namespace tarvel::cli {
 namespace {
@@ -30,6 +31,21 @@ const QString FORMAT = QStringLiteral("format");
 const QString CSV = QStringLiteral("csv");
 const QString HTML = QStringLiteral("html");
 const QString LIMIT = QStringLiteral("limit");
+
+// A report on standard output is the result there; the text makes way for it, on standard
+// error.
+void print_beside_reports(const QString& text,
+                          std::initializer_list<std::optional<QString>> reports) {
+    for (const std::optional<QString>& report : reports) {
+        if (report == STANDARD_STREAM) {
+            for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                print_progress(line);
+            }
+            return;
+        }
+    }
+    print_result(text);
+}
 
 void add_filter_options(CommandParser& parser, bool by_board) {
     parser.options().add_text({QStringLiteral("--plan")}, PLAN, QStringLiteral("NAME"),
@@ -124,9 +140,10 @@ int run_results_show(const QStringList& arguments) {
                                         "or as an HTML page."));
     parser.add_positional(QStringLiteral("ID"), QStringLiteral("the board test's id"));
     parser.options().add_text({QStringLiteral("--csv")}, CSV, QStringLiteral("FILE"),
-                              QStringLiteral("write one CSV row per pin"));
+                              QStringLiteral("write one CSV row per pin (- for standard output)"));
     parser.options().add_text({QStringLiteral("--html")}, HTML, QStringLiteral("FILE"),
-                              QStringLiteral("write the report as an HTML page"));
+                              QStringLiteral("write the report as an HTML page (- for standard "
+                                             "output)"));
     add_results_option(parser);
     const ParsedCommand command = parser.parse(arguments);
     bool ok = false;
@@ -136,7 +153,7 @@ int run_results_show(const QStringList& arguments) {
     }
     const std::optional<QString> csv = command.options.text(CSV);
     const std::optional<QString> html = command.options.text(HTML);
-    if (csv && html && *csv == *html) {
+    if (csv && html && (*csv == *html || same_file(*csv, *html))) {
         parser.fail(QStringLiteral("--csv and --html name the same file '%1'").arg(*csv));
     }
     results::ResultsStore store(results_url_option(parser, command.options));
@@ -150,7 +167,7 @@ int run_results_show(const QStringList& arguments) {
                                                               results::report_page_of(test))
                                      .toUtf8());
     }
-    print_result(board_test_text(id, test));
+    print_beside_reports(board_test_text(id, test), {csv, html});
     return 0;
 }
 
@@ -167,7 +184,8 @@ int run_results_stats(const QStringList& arguments) {
     const QStringList formats = {QStringLiteral("text"), QStringLiteral("json")};
     add_format_option(parser, formats);
     parser.options().add_text({QStringLiteral("--html")}, HTML, QStringLiteral("FILE"),
-                              QStringLiteral("write the figures as an HTML page"));
+                              QStringLiteral("write the figures as an HTML page (- for standard "
+                                             "output)"));
     add_results_option(parser);
     const ParsedCommand command = parser.parse(arguments);
     const QString format = format_option(parser, command.options, formats);
@@ -182,7 +200,8 @@ int run_results_stats(const QStringList& arguments) {
         }
         write_output_file(*html, results::stats_html(stats, title).toUtf8());
     }
-    print_result(format == formats[0] ? stats_text(stats) : stats_json(stats));
+    print_beside_reports(format == formats[0] ? stats_text(stats) : stats_json(stats),
+                         {command.options.text(HTML)});
     return 0;
 }
 

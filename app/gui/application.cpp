@@ -20,7 +20,7 @@
 #include "app/oscilloscope/measuring_metatypes.h"
 #include "app/oscilloscope/oscilloscope_measurer.h"
 #include "app/termination_signals.h"
-#include "app/version.h"
+#include "appcore/version.h"
 #include "core/errors.h"
 #include "core/ivmeasurer/ravo02/ravo02_device_handle.h"
 #include "core/ivmeasurer/ravo10/ravo10_device_handle.h"

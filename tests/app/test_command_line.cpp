@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "app/command_line.h"
-#include "app/version.h"
+#include "appcore/version.h"
 
 namespace tarvel::app {
 namespace {
@@ -226,7 +226,10 @@ TEST(CommandLine, HelpListsEveryOption) {
 }
 
 TEST(CommandLine, Version) {
-    EXPECT_STREQ(version, "1.4.1");
+    EXPECT_STREQ(appcore::version, "1.4.1");
+    const appcore::OptionParserExit exit = parse_exit({"--version"});
+    EXPECT_EQ(exit.status(), 0);
+    EXPECT_EQ(exit.text(), "tarvel-k 1.4.1\n");
 }
 
 TEST(CommandLine, BoardTestsAreRecordedWhereTheResultsUrlSays) {

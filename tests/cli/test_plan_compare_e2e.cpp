@@ -1,7 +1,10 @@
 // tarvel-cli plan compare run as a test script would: two small plans written by the
 // program, one pin changed.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QImage>
@@ -53,10 +56,11 @@ class PlanCompare : public ::testing::Test {
         return QString::fromUtf8(file.readAll());
     }
 
-    tarvel::test::ProgramRun run(const QStringList& arguments) const {
-        return tarvel::test::run_program(QStringLiteral("tarvel-cli"),
-                                         QStringList{"plan", "compare"} + arguments,
-                                         QProcessEnvironment::systemEnvironment(), work_.path());
+    tarvel::test::ProgramRun run(const QStringList& arguments,
+                                 const tarvel::test::Redirection& redirection = {}) const {
+        return tarvel::test::run_program(
+            QStringLiteral("tarvel-cli"), QStringList{"plan", "compare"} + arguments,
+            QProcessEnvironment::systemEnvironment(), work_.path(), redirection);
     }
 
     QTemporaryDir work_;
@@ -85,6 +89,8 @@ TEST_F(PlanCompare, FindsScoresAndExplainsTheChangedPinInBothReports) {
 
 TEST_F(PlanCompare, ExitStatusTellsPassFromFailFromNotCompared) {
     EXPECT_EQ(run({path("ref.uzf"), path("same.uzf")}).status, 0);
+    // A flag takes no value: the plans may follow it.
+    EXPECT_EQ(run({"--all-plots", path("ref.uzf"), path("same.uzf")}).status, 0);
     EXPECT_EQ(run({path("ref.uzf"), path("changed.uzf"), "--threshold", "100%"}).status, 0);
     save("drifted.uzf", plan_on_board_under_test(fx::resistor_curve(3000)));
     const tarvel::test::ProgramRun drifted = run({path("ref.uzf"), path("drifted.uzf")});
@@ -167,6 +173,59 @@ TEST_F(PlanCompare, NeverWritesAReportOverAPlanNorBothReportsIntoOneFile) {
         EXPECT_EQ(read("changed.uzf"), test);
         EXPECT_FALSE(QFile::exists(path("r.csv")));
         EXPECT_FALSE(QFile::exists(path("r.out")));
+    }
+}
+
+TEST_F(PlanCompare, AReportIsReplacedOnlyAsARegularFile) {
+    // "-" is standard output; the summary then goes to standard error.
+    const tarvel::test::ProgramRun piped =
+        run({path("ref.uzf"), path("changed.uzf"), "--csv", "-"});
+    EXPECT_EQ(piped.status, 3) << piped.err.toStdString();
+    EXPECT_TRUE(piped.out.startsWith("element,")) << piped.out.toStdString();
+    EXPECT_EQ(piped.out.count('\n'), 4);
+    EXPECT_TRUE(piped.err.contains("tarvel-cli: 2 passed, 1 failed")) << piped.err.toStdString();
+
+    // A FIFO (as a device) is written through, never renamed over. Opened here for reading
+    // first, so that the program's opening for writing does not wait.
+    ASSERT_EQ(::mkfifo(path("fifo").toUtf8().constData(), 0600), 0);
+    const int reader = ::open(path("fifo").toUtf8().constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const tarvel::test::ProgramRun through =
+        run({path("ref.uzf"), path("changed.uzf"), "--csv", "fifo"});
+    EXPECT_EQ(through.status, 3) << through.err.toStdString();
+    char received[64] = {};
+    EXPECT_GT(::read(reader, received, sizeof received - 1), 0);
+    ::close(reader);
+    EXPECT_TRUE(QByteArray(received).startsWith("element,")) << received;
+    struct stat info {};
+    ASSERT_EQ(::lstat(path("fifo").toUtf8().constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+
+    // A link out of its directory is refused, and what it names stays.
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath("victim.txt");
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("keep") == 4);
+    file.close();
+    ASSERT_TRUE(QFile::link(victim, path("evil.csv")));
+    const tarvel::test::ProgramRun evil =
+        run({path("ref.uzf"), path("changed.uzf"), "--csv", "evil.csv"});
+    EXPECT_EQ(evil.status, 1);
+    EXPECT_TRUE(evil.err.contains("outside its own directory")) << evil.err.toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "keep");
+}
+
+TEST_F(PlanCompare, AResultThatCannotBeWrittenIsAFailure) {
+    for (const QStringList& reports : {QStringList{}, QStringList{"--csv", "-"}}) {
+        SCOPED_TRACE(reports.join(' ').toStdString());
+        const tarvel::test::ProgramRun full =
+            run(QStringList{path("ref.uzf"), path("same.uzf")} + reports, {"/dev/full", {}});
+        EXPECT_EQ(full.status, 1) << full.err.toStdString();
+        EXPECT_TRUE(
+            full.err.contains("tarvel-cli: error: OSError: Cannot write the results to "
+                              "standard output: No space left on device"))
+            << full.err.toStdString();
     }
 }
 

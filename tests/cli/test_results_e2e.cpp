@@ -96,6 +96,11 @@ TEST_F(ResultsCommands, ARecordedBoardIsListedCountedAndReportedAgain) {
     ASSERT_EQ(shown.status, 0) << shown.err.toStdString();
     EXPECT_TRUE(shown.out.contains("element 1, pin 3: failed")) << shown.out.toStdString();
     EXPECT_EQ(read("again.csv"), read("compare.csv"));
+    // A report on standard output, the pin table on standard error.
+    const fx::ProgramRun piped = run({"results", "show", "1", "--csv", "-"});
+    EXPECT_EQ(piped.out.toUtf8(), read("compare.csv"));
+    EXPECT_TRUE(piped.err.contains("tarvel-cli: element 1, pin 3: failed"))
+        << piped.err.toStdString();
     const QString page = QString::fromUtf8(read("again.html"));
     EXPECT_TRUE(page.contains("<figure id=\"plot-pin-1-3\" class=\"failed\">"));
     EXPECT_TRUE(page.contains("4711"));

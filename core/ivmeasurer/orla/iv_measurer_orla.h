@@ -65,6 +65,10 @@ class IVMeasurerOrla : public IVMeasurerBase {
                                             const OrlaExtraValues& extra);
     static MeasurementSettings settings_of(const orla::OrlaSettings& record);
     static OrlaExtraValues extra_values_of(const orla::OrlaSettings& record);
+    // The points of a period that a received curve record holds: the library's count when it
+    // is at least two and within both the points received and the record's capacity
+    // (MAX_NUM_POINTS); a RuntimeError "Getting IV-curve failed: ..." otherwise.
+    static std::size_t curve_point_count(std::uint32_t period_points, std::size_t received);
 
     // TypeError: the device's calibration needs a calibration type.
     std::optional<int> calibrate() override;

@@ -115,7 +115,9 @@ TEST(IVMeasurerOrlaNetwork, ConstructionFailsOnUnreachableAndBadDevices) {
             IVMeasurerOrla measurer(url);
             ADD_FAILURE() << url;
         } catch (const RuntimeError& e) {
-            EXPECT_STREQ(e.what(), "SetSettings failed on ORLA device") << url;
+            const std::string message = e.what();
+            EXPECT_EQ(message.rfind("SetSettings failed on ORLA device " + url + ": -", 0), 0u)
+                << message;
         }
         EXPECT_LT(seconds_since(start), FAULT_BOUND_SECONDS) << url;
     }
