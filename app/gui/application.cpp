@@ -167,21 +167,8 @@ void Application::select_ports() {
 }
 
 void Application::create_main_window() {
-    MainWindowSettings s;
-    s.debug = settings_.debug;
-    s.enable_score = settings_.enable_score;
-    s.enable_sound = config_.enable_sound;
-    s.enable_sound_support = settings_.enable_sound_support;
-    s.screenshots_allowed = !settings_.screenshot_external_media_only ||
-                            file_manager_->external_media_state() == ExternalMediaState::CONNECTED;
-    s.screenshots_show_save_as_dialog = settings_.screenshot_show_save_as_dialog;
-    s.score_threshold = config_.score_threshold;
-    s.current = config_.current;
-    s.current_enabled = config_.current_enabled;
-    s.frequency = config_.frequency;
-    s.frequency_enabled = config_.frequency_enabled;
-    s.voltage = config_.voltage;
-    s.voltage_enabled = config_.voltage_enabled;
+    const MainWindowSettings s =
+        window_settings(settings_, config_, file_manager_->external_media_state());
     window_ = MAIN_WINDOW_BY_TYPE.at(*settings_.window_type)(file_manager_.get(), s);
     window_->setWindowTitle(window_->windowTitle() + QStringLiteral(" - ") +
                             QString::fromLatin1(TARVEL_VERSION));

@@ -53,8 +53,6 @@ class Application : public QApplication {
 
     const DerivedSettings& settings() const { return settings_; }
     const Configuration& configuration() const { return config_; }
-    // The directory of the application's icon and translation.
-    const QString& gui_dir() const { return gui_dir_; }
     MainWindow* main_window() const { return window_.get(); }
     // The pedal's reader first, then the screenshot button's, of those configured.
     std::vector<GpioReader*> gpio_readers() const;

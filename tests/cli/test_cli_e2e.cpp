@@ -17,8 +17,8 @@
 #include "core/elements/board.h"
 #include "core/elements/measurement.h"
 #include "core/filemanager/board_files.h"
-#include "tests/platform/device_table_file.h"
 #include "tests/platform/orla/orla_test_servers.h"
+#include "tests/support/device_table_file.h"
 #include "tests/support/program_run.h"
 #include "tests/support/test_support.h"
 
