@@ -2,6 +2,7 @@
 
 #include "appcore/poll_option.h"
 #include "appcore/version.h"
+#include "core/errors.h"
 
 namespace tarvel::app {
 
@@ -39,6 +40,11 @@ appcore::OptionParser create_option_parser(const Configuration& config) {
                     "Don't show \"Save as...\" dialog");
     parser.add_text({"--window"}, "window", "TYPE", "Window type (\"pc\" or \"embedded\")",
                     Arity::OPTIONAL, config.window);
+    parser.add_text({"--results"}, "results", "URL",
+                    "Where board tests are recorded: \"sqlite:PATH\" or "
+                    "\"postgresql://user@host/database\", the password from PGPASSFILE or a "
+                    "service file",
+                    Arity::EXACTLY_ONE, config.results_url);
     parser.add_version(QStringLiteral("tarvel-k ") + QLatin1String(appcore::version));
     return parser;
 }
@@ -81,12 +87,23 @@ DerivedSettings derive_settings(const appcore::ParsedOptions& options,
     s.screenshot_show_save_as_dialog = config.screenshot_show_save_as_dialog &&
                                        !options.flag("screenshot_no_save_as_dialog") &&
                                        !s.screenshot_external_media_path.has_value();
+    s.results_url = appcore::results::parse_results_url(
+        options.text("results").value_or(appcore::results::default_results_url()));
     s.readiness_pace = appcore::poll_ms_pace(options);
     return s;
 }
 
 DerivedSettings parse_command_line(const QStringList& arguments, const Configuration& config) {
-    return derive_settings(create_option_parser(config).parse(arguments), config);
+    const appcore::OptionParser parser = create_option_parser(config);
+    const appcore::ParsedOptions options = parser.parse(arguments);
+    try {
+        return derive_settings(options, config);
+    } catch (const ValueError& error) {
+        // A malformed results URL is a malformed command line, answered before any window.
+        throw appcore::OptionParserExit(
+            2, parser.format_usage() + QStringLiteral("tarvel-k: error: argument --results: ") +
+                   QString::fromUtf8(error.what()) + QLatin1Char('\n'));
+    }
 }
 
 }  // namespace tarvel::app

@@ -10,6 +10,7 @@
 #include "app/configuration.h"
 #include "appcore/modes.h"
 #include "appcore/option_parser.h"
+#include "appcore/results/results_url.h"
 #include "core/ivmeasurer/readiness_pace.h"
 
 namespace tarvel::app {
@@ -50,6 +51,7 @@ struct DerivedSettings {
     std::optional<int> screenshot_gpio;  // absent: no screenshot button
     bool screenshot_gpio_inverted = false;
     bool screenshot_show_save_as_dialog = true;
+    appcore::results::ResultsUrl results_url;
     core::ReadinessPace readiness_pace;  // --poll-ms; the device makers' 50 ms by default
 };
 
@@ -58,7 +60,8 @@ appcore::OptionParser create_option_parser(const Configuration& config);
 
 DerivedSettings derive_settings(const appcore::ParsedOptions& options, const Configuration& config);
 
-// Parses the arguments after the program name; raises appcore::OptionParserExit as the parser does.
+// Parses the arguments after the program name; raises appcore::OptionParserExit as the parser
+// does, also for a malformed results URL.
 DerivedSettings parse_command_line(const QStringList& arguments, const Configuration& config);
 
 }  // namespace tarvel::app

@@ -38,6 +38,9 @@ struct Configuration {
     appcore::Current current = appcore::Current::CURRENT_2_5MA;
     std::optional<std::set<appcore::Current>> current_enabled;
     bool hide_cursor = false;
+    // Where board tests are recorded ("sqlite:PATH" or a PostgreSQL URI); absent:
+    // results.sqlite in the user's data directory.
+    std::optional<QString> results_url;
 };
 
 }  // namespace tarvel::app

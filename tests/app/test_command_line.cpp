@@ -263,5 +263,22 @@ TEST(CommandLine, Version) {
     EXPECT_EQ(exit.text(), "tarvel-k 1.4.1\n");
 }
 
+TEST(CommandLine, BoardTestsAreRecordedWhereTheResultsUrlSays) {
+    EXPECT_EQ(parse({}).results_url.display(), appcore::results::default_results_url());
+    Configuration config;
+    config.results_url = QStringLiteral("postgresql://line1@results.lab/tarvel");
+    EXPECT_EQ(parse({}, config).results_url.host, "results.lab");
+    EXPECT_EQ(parse({"--results", "sqlite:/data/r.sqlite"}, config).results_url.path,
+              "/data/r.sqlite");
+    const appcore::OptionParserExit exit =
+        parse_exit({"--results", "postgresql://line1:secret@results.lab/tarvel"});
+    EXPECT_EQ(exit.status(), 2);
+    EXPECT_TRUE(
+        exit.text().contains("tarvel-k: error: argument --results: Invalid results URL "
+                             "'postgresql://line1@results.lab/tarvel': a password must "
+                             "not be written"))
+        << exit.text().toStdString();
+}
+
 }  // namespace
 }  // namespace tarvel::app
