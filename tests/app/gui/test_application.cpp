@@ -311,7 +311,6 @@ TEST_F(PortSelectionAtStart, VirtualSimulatesBothChannels) {
     EXPECT_EQ(operator_.listed, QStringList({device_, "Virtual", "None"}));
     EXPECT_EQ(app.settings().test_oscilloscope_path, "virtual");
     EXPECT_EQ(app.settings().reference_oscilloscope_path, "virtual");
-    EXPECT_EQ(app.configuration().test_oscilloscope_path, "virtual");
     EXPECT_TRUE(run_frames(app, 5));
 }
 

@@ -507,6 +507,28 @@ TEST_F(Plans, TheWindowGoesOnWhileALargePlanIsWritten) {
     EXPECT_EQ(window->pin_index(), 0);
 }
 
+// A press while a write runs is not taken, and the operator is told so until the write ends.
+TEST_F(Plans, APedalPressDuringAWriteIsRefusedWithTheStatusShown) {
+    const QString plan = path("plan.uzf");
+    files->set_last_reference_path(plan);
+    deliver(resistor_curve(1000.0), std::nullopt);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
+    wait_for_plan_work(*window);
+    viewer::IvcViewer* plot = window->ivc_viewer()->plot();
+    ASSERT_FALSE(plot->center_text().has_value());
+
+    deliver_drawn(resistor_curve(2000.0), std::nullopt);
+    window->save_test_plan_to_file();
+    ASSERT_TRUE(window->plan_session().busy());
+    window->handle_pedal_change(true);
+    window->handle_pedal_change(false);
+    EXPECT_EQ(plot->center_text().value_or(QString()).toStdString(),
+              "Нажатие педали не принято: идёт запись плана");
+    wait_for_plan_work(*window);
+    EXPECT_FALSE(plot->center_text().has_value());
+    EXPECT_EQ(load(plan).elements[0].pins.size(), 1u);
+}
+
 TEST_F(Plans, APulledDriveShowsThePlanMissingInAPlanTabOnly) {
     files->set_last_reference_path(path("plan.uzf"));
     deliver(resistor_curve(1000.0), std::nullopt);
