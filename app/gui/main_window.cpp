@@ -226,8 +226,9 @@ void MainWindow::enable_plan_buttons(const PinView& pin) {
     for (const char* name : {"push_button_right_write_plan", "push_button_right_test_plan"}) {
         button(name)->setEnabled(pin.file_found && pin.right);
     }
-    for (const char* name : {"push_button_save_write_plan", "push_button_new_point_write_plan",
-                             "push_button_save_test_plan"}) {
+    for (const char* name :
+         {"push_button_save_write_plan", "push_button_new_point_write_plan",
+          "push_button_add_good_board_write_plan", "push_button_save_test_plan"}) {
         button(name)->setEnabled(pin.file_found);
     }
 }
@@ -256,6 +257,8 @@ void MainWindow::bind_form(viewer::Viewer* viewer, viewer::PlotCurve* reference_
         forms::required_child<QLabel>(this, QStringLiteral("label_plan_name_write_plan"));
     label_plan_name_test_plan_ =
         forms::required_child<QLabel>(this, QStringLiteral("label_plan_name_test_plan"));
+    label_learnt_samples_ =
+        forms::required_child<QLabel>(this, QStringLiteral("label_learnt_samples_write_plan"));
     tab_widget = forms::required_child<QTabWidget>(this, QStringLiteral("tab_widget"));
 }
 
@@ -455,7 +458,22 @@ void MainWindow::set_curves(const std::optional<core::IVCurve>& reference_curve,
         return;
     }
     score_pair(reference_curve, shown_test, voltage, current);
+    if (tab_ == TabName::TEST_PLAN_TAB) {
+        judge_by_shown_spread(reference_curve);
+    }
     _set_score(score_);
+}
+
+void MainWindow::judge_by_shown_spread(const std::optional<core::IVCurve>& live_curve) {
+    if (!shown_spread_ || !live_curve || !score_.has_value()) {
+        return;
+    }
+    const appcore::report::SpreadJudgement judgement =
+        appcore::report::judge_by_spread(shown_spread_->spread, shown_spread_->reference,
+                                         appcore::report::finite_points(*live_curve));
+    if (!judgement.within) {
+        score_ = Score::outside_spread(*score_);
+    }
 }
 
 void MainWindow::score_pair(const std::optional<core::IVCurve>& reference_curve,

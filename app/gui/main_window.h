@@ -23,6 +23,7 @@
 #include "app/gui/scroller.h"
 #include "app/plansession/plan_session.h"
 #include "appcore/modes.h"
+#include "appcore/report/learnt_spread.h"
 #include "core/elements/iv_curve.h"
 #include "core/elements/pin.h"
 #include "sound/wav_player.h"
@@ -104,6 +105,8 @@ class MainWindow : public QMainWindow {
     void create_pin_on_plan(bool only_if_empty);
     void save_test_plan_to_file(bool create_new_file = false);
     void open_test_plan_from_file();
+    // Adds the live curve, with the window's modes, to the current pin as a good board's.
+    void add_good_board();
     void refresh_test_plan_pin(int index_diff = 0);
     Scroller& scroller() { return scroller_; }
 
@@ -268,6 +271,11 @@ class MainWindow : public QMainWindow {
     // Saves now when the last pair was measured under the window's modes, else waits for one.
     void save_or_wait(const WaitingSave& save);
     void save_pin_now(const WaitingSave& save);
+    void add_good_board_now();
+    // Learns the spread of the good boards of `pin`, shown with its `reference`.
+    void learn_shown_spread(const core::Pin& pin, const core::Measurement& reference);
+    // In the test tab, a live curve outside the shown pin's spread fails whatever its score.
+    void judge_by_shown_spread(const std::optional<core::IVCurve>& live_curve);
     void show_pin(int index_diff);
     void clear_pin_display();
     void flash_connected_now(const QStringList& boards);
@@ -321,6 +329,12 @@ class MainWindow : public QMainWindow {
     bool pedal_refused_ = false;  // a press came while a write ran; told until the write ends
     QString comment_pin_;
     QString pin_status_;
+    // The spread learnt on the shown pin, with its reference's points; absent without one.
+    struct ShownSpread {
+        appcore::report::LearntSpread spread;
+        appcore::report::CurvePoints reference;
+    };
+    std::optional<ShownSpread> shown_spread_;
     std::map<TabName, Modes> tab_modes_;
     QTimer next_pin_timer_;
     Scroller scroller_;
@@ -340,6 +354,7 @@ class MainWindow : public QMainWindow {
     QLabel* label_threshold_value_ = nullptr;
     QLabel* label_plan_name_write_plan_ = nullptr;
     QLabel* label_plan_name_test_plan_ = nullptr;
+    QLabel* label_learnt_samples_ = nullptr;
 };
 
 // While it lives, the window plays no sound; the operator's switch comes back afterwards.

@@ -14,6 +14,7 @@
 #include "app/gui/boarddialog/board_names.h"
 #include "app/gui/main_window.h"
 #include "app/message_box.h"
+#include "appcore/report/learnt_samples.h"
 #include "core/errors.h"
 #include "core/filemanager/board_files.h"
 #include "core/filemanager/own_files_dir.h"
@@ -75,6 +76,7 @@ void MainWindow::enter_compare_tab(TabName tab) {
     restore_initial_enabled_sets();
     session_.set_file_not_found(false);
     test_curve_override_.reset();
+    shown_spread_.reset();
     // Leaving a plan tab whose plan was missing brings the plot back.
     refresh_main_area();
 }
@@ -271,6 +273,48 @@ void MainWindow::save_pin_now(const WaitingSave& save) {
     });
 }
 
+void MainWindow::add_good_board() {
+    session_.when_idle([this] { add_good_board_now(); });
+}
+
+void MainWindow::add_good_board_now() {
+    WithoutSound guard(*this);
+    if (last_reference_curve_ && !last_pair_has_window_modes()) {
+        inform(t("Кривая ещё не измерена в выбранном режиме. Повторите."));
+        return;
+    }
+    std::optional<core::Pin> live = make_pin(false);
+    std::optional<PlanLocation> plan = session_.find_plan();
+    if (!live || !plan || !plan->element || plan->element->pins.empty()) {
+        refresh_main_area();
+        return;
+    }
+    core::Element element = std::move(*plan->element);
+    const int index = session_.move_pin(0, static_cast<int>(element.pins.size()));
+    core::Pin& pin = element.pins[static_cast<std::size_t>(index)];
+    const std::optional<core::Measurement> reference = _get_reference_measurement_for_pin(pin);
+    core::Measurement& sample = live->measurements.front();
+    sample.is_reference = std::nullopt;
+    std::optional<QString> fault;
+    try {
+        fault = reference
+                    ? appcore::report::learnt_sample_fault(*reference, sample, score_threshold_)
+                    : t("У этого пина нет измерения");
+    } catch (const std::exception& error) {
+        fault = QString::fromStdString(error.what());
+    }
+    if (fault) {
+        inform(t("Эталон не добавлен.") + QStringLiteral("\n") + *fault);
+        return;
+    }
+    pin.learnt_samples.push_back(std::move(sample));
+    session_.write(plan->path, session_.board_with(element, true), [this](bool saved) {
+        if (saved) {
+            show_pin(0);
+        }
+    });
+}
+
 void MainWindow::open_test_plan_from_file() {
     session_.when_idle([this] {
         WithoutSound guard(*this);
@@ -298,6 +342,8 @@ void MainWindow::refresh_test_plan_pin(int index_diff) {
 
 void MainWindow::clear_pin_display() {
     test_curve_override_.reset();
+    shown_spread_.reset();
+    label_learnt_samples_->clear();
     comment_pin_.clear();
     test_plan_ui_refresh(PinView::none());
     _set_comment(QString());
@@ -326,11 +372,16 @@ void MainWindow::show_pin(int index_diff) {
     const std::optional<core::Measurement> measurement = _get_reference_measurement_for_pin(pin);
     pin_status_.clear();
     test_curve_override_.reset();
+    shown_spread_.reset();
     if (!measurement) {
         pin_status_ = t("У этого пина нет измерения");
     } else {
         test_curve_override_ = measurement->ivc;
+        if (tab_ == TabName::TEST_PLAN_TAB) {
+            learn_shown_spread(pin, *measurement);
+        }
     }
+    label_learnt_samples_->setText(t("Эталонов: %1").arg(pin.learnt_samples.size()));
     refresh_main_area();
     test_plan_ui_refresh(PinView::of(index, count));
     if (index == 0 || index == count - 1) {
@@ -346,6 +397,26 @@ void MainWindow::show_pin(int index_diff) {
         }
     }
     _set_comment(comment_pin_);
+}
+
+void MainWindow::learn_shown_spread(const core::Pin& pin, const core::Measurement& reference) {
+    if (pin.learnt_samples.empty()) {
+        return;
+    }
+    try {
+        appcore::report::CurvePoints points = appcore::report::finite_points(reference.ivc);
+        appcore::report::PinSpread learnt =
+            appcore::report::pin_spread(pin, reference, points, score_threshold_);
+        if (learnt.spread) {
+            shown_spread_ = ShownSpread{std::move(*learnt.spread), std::move(points)};
+        } else {
+            TARVEL_LOG_INFO(QStringLiteral("The pin's good boards make no spread: %1")
+                                .arg(learnt.unused.join(QStringLiteral("; "))));
+        }
+    } catch (const std::exception& error) {
+        TARVEL_LOG_WARNING(QStringLiteral("The pin's good boards cannot be used: %1")
+                               .arg(QString::fromStdString(error.what())));
+    }
 }
 
 void MainWindow::_create_board_with_default_pin(const QString& path) {

@@ -55,7 +55,8 @@ QString score_text(const Score& score, double threshold) {
     if (!percent) {
         return QString::fromUtf8(SCORE_EMPTY);
     }
-    const char* format = *score < threshold ? SCORE_GOOD_FORMAT : SCORE_BAD_FORMAT;
+    const bool good = *score < threshold && !score.is_outside_spread();
+    const char* format = good ? SCORE_GOOD_FORMAT : SCORE_BAD_FORMAT;
     return QString::fromUtf8(format).replace(QStringLiteral("{}"), QString::number(*percent));
 }
 

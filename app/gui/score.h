@@ -2,18 +2,21 @@
 
 // The difference of the last scored pair as the window holds and shows it: a value from the
 // comparison, "not compared" when the comparison failed (never shown as a match), or no score
-// at all (nothing to compare, or scoring switched off).
+// at all (nothing to compare, or scoring switched off). A value whose curve lies outside the
+// spread of the good boards learnt on its pin fails whatever the threshold.
 
 namespace tarvel::app {
 
 class Score {
   public:
     static Score of(double value) { return Score(Kind::VALUE, value); }
+    static Score outside_spread(double value) { return Score(Kind::OUTSIDE_SPREAD, value); }
     static Score not_compared() { return Score(Kind::NOT_COMPARED, 0.0); }
     static Score none() { return Score(Kind::NONE, 0.0); }
 
     // A value from the comparison.
-    bool has_value() const { return kind_ == Kind::VALUE; }
+    bool has_value() const { return kind_ == Kind::VALUE || kind_ == Kind::OUTSIDE_SPREAD; }
+    bool is_outside_spread() const { return kind_ == Kind::OUTSIDE_SPREAD; }
     bool is_not_compared() const { return kind_ == Kind::NOT_COMPARED; }
     double operator*() const { return value_; }
     bool operator==(const Score& other) const {
@@ -21,7 +24,7 @@ class Score {
     }
 
   private:
-    enum class Kind { VALUE, NOT_COMPARED, NONE };
+    enum class Kind { VALUE, OUTSIDE_SPREAD, NOT_COMPARED, NONE };
     Score(Kind kind, double value) : kind_(kind), value_(value) {}
 
     Kind kind_;

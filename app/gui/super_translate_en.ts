@@ -117,6 +117,18 @@ Firmware version: </translation>
         <source>Файл плана тестирования не соответствует требуемому формату. Нажмите ОК, чтобы удалить текущий файл и создать новый. Чтобы сохранить текущую версию файла, извлеките накопитель и воспользуйтесь ПК.</source>
         <translation>The test plan file does not have the required format. Press OK to delete the current file and create a new one. To keep the current version of the file, remove the drive and use a PC.</translation>
     </message>
+    <message>
+        <source>Кривая ещё не измерена в выбранном режиме. Повторите.</source>
+        <translation>The curve has not been measured in the chosen mode yet. Try again.</translation>
+    </message>
+    <message>
+        <source>Эталон не добавлен.</source>
+        <translation>The good board was not added.</translation>
+    </message>
+    <message>
+        <source>Эталонов: %1</source>
+        <translation>Good boards: %1</translation>
+    </message>
 </context>
 <context>
     <name>PcMainWindow</name>
@@ -291,6 +303,10 @@ Open a plan or insert a drive.</translation>
     <message>
         <source>◀ Назад</source>
         <translation>◀ Back</translation>
+    </message>
+    <message>
+        <source>Добавить эталон</source>
+        <translation>Add a good board</translation>
     </message>
 </context>
 </TS>

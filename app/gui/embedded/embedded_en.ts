@@ -123,5 +123,9 @@ Insert a drive with the plan.</translation>
         <source>25 мА</source>
         <translation>25 mA</translation>
     </message>
+    <message>
+        <source>Добавить эталон</source>
+        <translation>Add a good board</translation>
+    </message>
 </context>
 </TS>

@@ -64,6 +64,7 @@ void EmbeddedMainWindow::connect_controls() {
     };
     on_click("push_button_save_write_plan", [this] { save_test_plan_to_file(); });
     on_click("push_button_new_point_write_plan", [this] { create_pin_on_plan(false); });
+    on_click("push_button_add_good_board_write_plan", [this] { add_good_board(); });
     on_click("push_button_save_test_plan", [this] { make_screenshot(); });
 }
 

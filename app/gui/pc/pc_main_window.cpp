@@ -73,6 +73,7 @@ void PcMainWindow::connect_controls() {
     on_click("push_button_right_write_plan", [this] { refresh_test_plan_pin(1); });
     on_click("push_button_save_write_plan", [this] { save_test_plan_to_file(); });
     on_click("push_button_new_point_write_plan", [this] { create_pin_on_plan(false); });
+    on_click("push_button_add_good_board_write_plan", [this] { add_good_board(); });
     on_click("push_button_save_new_file_write_plan", [this] { save_test_plan_to_file(true); });
     on_click("push_button_open_file_write_plan", [this] { open_test_plan_from_file(); });
     on_click("push_button_left_test_plan", [this] { refresh_test_plan_pin(-1); });
