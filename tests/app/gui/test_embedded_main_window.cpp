@@ -215,6 +215,22 @@ TEST_F(EmbeddedWindow, TheTestTabShowsThePinOfAllPins) {
     EXPECT_FALSE(button("push_button_frequency_1hz")->isEnabled());
 }
 
+// A tapped "Добавить эталон" keeps the live curve as a good board of the pin and counts it.
+TEST_F(EmbeddedWindow, TappedAddGoodBoardCountsThePinsGoodBoards) {
+    write_plan(1);
+    tap("push_button_save_write_plan");
+    wait_for_plan_work(*window_);
+    EXPECT_EQ(label("label_learnt_samples_write_plan"), "Эталонов: 0");
+    for (int i = 0; i < 2; ++i) {
+        tap("push_button_add_good_board_write_plan");
+        wait_for_plan_work(*window_);
+    }
+    EXPECT_EQ(label("label_learnt_samples_write_plan"), "Эталонов: 2");
+    const std::optional<core::Element> element = window_->plan_session().element();
+    ASSERT_TRUE(element.has_value());
+    EXPECT_EQ(element->pins.at(0).learnt_samples.size(), 2u);
+}
+
 // A tap on a tab switches the window's tab; indices of no tab change nothing.
 TEST_F(EmbeddedWindow, TappedTabsSwitchTheWindowsTab) {
     deliver();
