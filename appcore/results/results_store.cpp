@@ -1,6 +1,5 @@
 #include "appcore/results/results_store.h"
 
-#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringList>
@@ -9,6 +8,7 @@
 #include "appcore/results/difference_names.h"
 #include "appcore/results/measurement_blob.h"
 #include "appcore/results/results_schema.h"
+#include "core/elements/board_image.h"
 
 namespace tarvel::appcore::results {
 namespace {
@@ -66,14 +66,6 @@ std::optional<std::size_t> index_from(const QVariant& value) {
 
 QVariant blob_or_null(const std::optional<core::Measurement>& measurement) {
     return measurement ? QVariant(measurement_blob(*measurement)) : QVariant(QVariant::ByteArray);
-}
-
-QByteArray png_of(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 // "WHERE ..." of a filter on board_tests (as `table`), with its values in order.
@@ -177,7 +169,7 @@ void ResultsStore::insert_plan(const BoardTest& test) {
         return;  // its photograph is sent once
     }
     const QVariant image = test.plan_image && !test.plan_image->isNull()
-                               ? QVariant(png_of(*test.plan_image))
+                               ? QVariant(core::png_bytes(*test.plan_image))
                                : QVariant(QVariant::ByteArray);
     connection_.run(QStringLiteral("INSERT INTO plans (hash, name, image) VALUES (?, ?, ?) "
                                    "ON CONFLICT (hash) DO NOTHING"),

@@ -91,7 +91,7 @@ TEST(FileManager, ExpandsTheHomeDirectoryInTheFallbackPath) {
 }
 
 // An installation that the user may not write into: "./" means the user's data directory.
-TEST(FileManager, KeepsTheRelativeFallbackInTheUsersDataDirectoryWhereTheProgramsIsReadOnly) {
+TEST(FileManager, KeepsTheRelativeFallbackInTheUsersDataDirectoryWhereTheProgramIsReadOnly) {
     QTemporaryDir home;
     const QString run_tree = core::program_dir();
     const QString working_dir = QDir::currentPath();
