@@ -461,6 +461,9 @@ void MainWindow::set_curves(const std::optional<core::IVCurve>& reference_curve,
     if (tab_ == TabName::TEST_PLAN_TAB) {
         judge_by_shown_spread(reference_curve);
     }
+    if (score_.has_value()) {
+        play_match_sound(score_);
+    }
     _set_score(score_);
 }
 
@@ -481,7 +484,6 @@ void MainWindow::score_pair(const std::optional<core::IVCurve>& reference_curve,
                             appcore::Voltage voltage, appcore::Current current) {
     try {
         score_ = Score::of(appcore::compare_ivc(reference_curve, test_curve, voltage, current));
-        play_match_sound(*score_);
     } catch (const std::exception& error) {
         if (!is_plan_tab(tab_) && (!reference_curve || !test_curve)) {
             score_ = Score::none();
@@ -524,7 +526,7 @@ void MainWindow::_set_score(const Score& score) {
     label_score_->setText(shown_score_text_);
 }
 
-void MainWindow::play_match_sound(double score) {
+void MainWindow::play_match_sound(const Score& score) {
     if (!enable_sound_support_ || !enable_sound_) {
         return;
     }

@@ -247,7 +247,7 @@ class MainWindow : public QMainWindow {
     void score_pair(const std::optional<core::IVCurve>& reference_curve,
                     const std::optional<core::IVCurve>& test_curve, appcore::Voltage voltage,
                     appcore::Current current);
-    void play_match_sound(double score);
+    void play_match_sound(const Score& score);
     void play_ignoring_refusal(const QString& sound_name);
     void refresh_threshold_controls();
     void register_sounds();

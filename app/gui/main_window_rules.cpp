@@ -55,8 +55,7 @@ QString score_text(const Score& score, double threshold) {
     if (!percent) {
         return QString::fromUtf8(SCORE_EMPTY);
     }
-    const bool good = *score < threshold && !score.is_outside_spread();
-    const char* format = good ? SCORE_GOOD_FORMAT : SCORE_BAD_FORMAT;
+    const char* format = score.passes(threshold) ? SCORE_GOOD_FORMAT : SCORE_BAD_FORMAT;
     return QString::fromUtf8(format).replace(QStringLiteral("{}"), QString::number(*percent));
 }
 
@@ -69,11 +68,11 @@ std::optional<QString> score_sound_name(double score) {
     return std::nullopt;
 }
 
-std::optional<QString> MatchSound::on_score(double score, double threshold, SoundMode mode,
+std::optional<QString> MatchSound::on_score(const Score& score, double threshold, SoundMode mode,
                                             double now) {
-    const bool match = score < threshold;
+    const bool match = score.passes(threshold);
     if (mode == SoundMode::COMPARE_SOUND_MODE && !match) {
-        std::optional<QString> sound = score_sound_name(score);
+        std::optional<QString> sound = score_sound_name(*score);
         if (!sound || now - last_score_sound_time_ <= SOUND_DELAY_TIME) {
             return std::nullopt;
         }

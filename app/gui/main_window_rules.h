@@ -47,8 +47,9 @@ std::optional<QString> score_sound_name(double score);
 // once per SOUND_DELAY_TIME; in a plan tab "test" each time the pairs start to match.
 class MatchSound {
   public:
-    // `now` is the wall-clock time in seconds.
-    std::optional<QString> on_score(double score, double threshold, SoundMode mode, double now);
+    // `score` holds a value; `now` is the wall-clock time in seconds.
+    std::optional<QString> on_score(const Score& score, double threshold, SoundMode mode,
+                                    double now);
     // At every change of tab.
     void clear_match() { tab_curve_match_ = false; }
 

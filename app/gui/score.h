@@ -17,6 +17,8 @@ class Score {
     // A value from the comparison.
     bool has_value() const { return kind_ == Kind::VALUE || kind_ == Kind::OUTSIDE_SPREAD; }
     bool is_outside_spread() const { return kind_ == Kind::OUTSIDE_SPREAD; }
+    // The curves match: a value under the threshold, within any learnt spread.
+    bool passes(double threshold) const { return kind_ == Kind::VALUE && value_ < threshold; }
     bool is_not_compared() const { return kind_ == Kind::NOT_COMPARED; }
     double operator*() const { return value_; }
     bool operator==(const Score& other) const {

@@ -1,6 +1,6 @@
 // Good boards learnt in the desktop window: "Добавить эталон" keeps the live curve as a learnt
 // sample of the pin (refusing what is no good board's curve), and the test tab fails a live
-// curve outside the pin's spread even where its score passes.
+// curve outside the pin's spread even where its score passes, in colour and in sound.
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -63,8 +63,11 @@ TEST_F(GoodBoards, AddedGoodBoardsJudgeTheTestTabWherePinsHaveThem) {
     wait_for_plan_work(*window);
     click("push_button_left_test_plan");
     ASSERT_EQ(window->pin_index(), 0);
-    // A resistor at 1.3 × passes the score but lies outside the good boards' spread.
+    // A resistor at 1.3 × passes the score but lies outside the good boards' spread: red, and
+    // no match is sounded for it.
+    window->played.clear();
     deliver_drawn(resistor_curve(1300.0), std::nullopt);
+    EXPECT_FALSE(window->played.contains("test"));
     ASSERT_TRUE(window->score().has_value());
     EXPECT_LT(*window->score(), 0.15);
     EXPECT_TRUE(window->score().is_outside_spread());
@@ -72,6 +75,7 @@ TEST_F(GoodBoards, AddedGoodBoardsJudgeTheTestTabWherePinsHaveThem) {
     deliver_drawn(resistor_curve(1005.0), std::nullopt);
     EXPECT_FALSE(window->score().is_outside_spread());
     EXPECT_TRUE(score_label().contains(GOOD));
+    EXPECT_TRUE(window->played.contains("test"));
 
     // The pin without good boards keeps the score's rule.
     click("push_button_right_test_plan");

@@ -56,15 +56,18 @@ TEST(MainWindowRules, ScoreSoundsInACompareTabFollowTheTenthsAndTheDelay) {
                                            {0.1, std::nullopt},
                                            {0.16, "2"}}) {
         MatchSound sounds;
-        EXPECT_EQ(sounds.on_score(c.score, 0.15, SoundMode::COMPARE_SOUND_MODE, 100.0), c.sound)
+        EXPECT_EQ(sounds.on_score(Score::of(c.score), 0.15, SoundMode::COMPARE_SOUND_MODE, 100.0),
+                  c.sound)
             << c.score;
     }
     MatchSound sounds;
-    EXPECT_EQ(sounds.on_score(0.35, 0.15, SoundMode::COMPARE_SOUND_MODE, 100.0), "4");
-    EXPECT_EQ(sounds.on_score(0.55, 0.15, SoundMode::COMPARE_SOUND_MODE, 100.1), std::nullopt);
-    EXPECT_EQ(sounds.on_score(0.55, 0.15, SoundMode::COMPARE_SOUND_MODE, 100.25), "6");
+    EXPECT_EQ(sounds.on_score(Score::of(0.35), 0.15, SoundMode::COMPARE_SOUND_MODE, 100.0), "4");
+    EXPECT_EQ(sounds.on_score(Score::of(0.55), 0.15, SoundMode::COMPARE_SOUND_MODE, 100.1),
+              std::nullopt);
+    EXPECT_EQ(sounds.on_score(Score::of(0.55), 0.15, SoundMode::COMPARE_SOUND_MODE, 100.25), "6");
     // A match in a compare tab is silent.
-    EXPECT_EQ(sounds.on_score(0.05, 0.15, SoundMode::COMPARE_SOUND_MODE, 200.0), std::nullopt);
+    EXPECT_EQ(sounds.on_score(Score::of(0.05), 0.15, SoundMode::COMPARE_SOUND_MODE, 200.0),
+              std::nullopt);
 }
 
 TEST(MainWindowRules, TheTestSoundPlaysEachTimeThePairsStartToMatch) {
@@ -72,7 +75,8 @@ TEST(MainWindowRules, TheTestSoundPlaysEachTimeThePairsStartToMatch) {
     QStringList played;
     double now = 10.0;
     for (const double score : {0.5, 0.1, 0.1, 0.5, 0.1}) {
-        if (const auto sound = sounds.on_score(score, 0.15, SoundMode::TEST_SOUND_MODE, now)) {
+        if (const auto sound =
+                sounds.on_score(Score::of(score), 0.15, SoundMode::TEST_SOUND_MODE, now)) {
             played << *sound;
         }
         now += 1.0;
@@ -80,7 +84,7 @@ TEST(MainWindowRules, TheTestSoundPlaysEachTimeThePairsStartToMatch) {
     EXPECT_EQ(played, QStringList({"test", "test"}));
     // A change of tab forgets the match, so the next match sounds again.
     sounds.clear_match();
-    EXPECT_EQ(sounds.on_score(0.1, 0.15, SoundMode::TEST_SOUND_MODE, now), "test");
+    EXPECT_EQ(sounds.on_score(Score::of(0.1), 0.15, SoundMode::TEST_SOUND_MODE, now), "test");
 }
 
 TEST(MainWindowRules, ThresholdStepsStopAtTheEnds) {
