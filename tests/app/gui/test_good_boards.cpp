@@ -52,6 +52,13 @@ TEST_F(GoodBoards, AddedGoodBoardsJudgeTheTestTabWherePinsHaveThem) {
     EXPECT_TRUE(window->informed.front().startsWith("Эталон не добавлен.\n"));
     EXPECT_GT(window->informed.front().size(), QStringLiteral("Эталон не добавлен.\n").size());
     EXPECT_EQ(samples(), 2u);
+    // A curve measured under other modes than the window's is not kept under its modes.
+    window->set_curves(resistor_curve(1000.0), std::nullopt, window->frequency(),
+                       appcore::Voltage::VOLTAGE_12V, window->current());
+    click("push_button_add_good_board_write_plan");
+    ASSERT_EQ(window->informed.size(), 2);
+    EXPECT_EQ(window->informed.back(), "Кривая ещё не измерена в выбранном режиме. Повторите.");
+    EXPECT_EQ(samples(), 2u);
 
     // A second pin without good boards.
     click("push_button_new_point_write_plan");
