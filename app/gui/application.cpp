@@ -275,6 +275,12 @@ int Application::start_app() {
     } else {
         window_->show();
     }
+    if (settings_.debug) {
+        connect(&pairs_report_timer_, &QTimer::timeout, this, [this] {
+            TARVEL_LOG_INFO(QStringLiteral("Curve pairs delivered: %1").arg(pairs_drawn_));
+        });
+        pairs_report_timer_.start(std::chrono::minutes(1));
+    }
     Q_EMIT start_operations();
     // The worker calibrates and applies its settings when its thread starts.
     measurer_->start();
@@ -298,6 +304,7 @@ void Application::handle_curves(const ChannelCurve& reference, const ChannelCurv
     window_->set_fps(frame_rate(seconds));
     previous_frame_ = now;
     window_->set_curves(curve_of(reference), curve_of(test), frequency, voltage, current);
+    ++pairs_drawn_;
     if (!first_pair_drawn_) {
         first_pair_drawn_ = true;
         TARVEL_LOG_INFO(QStringLiteral("First curve pair drawn"));

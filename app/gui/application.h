@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QString>
 #include <QThread>
+#include <QTimer>
 #include <QTranslator>
 #include <chrono>
 #include <exception>
@@ -100,6 +101,9 @@ class Application : public QApplication {
     bool shut_down_ = false;
     bool thread_left_running_ = false;
     bool first_pair_drawn_ = false;
+    // With --debug the log says once a minute how many pairs were drawn, for long runs.
+    long pairs_drawn_ = 0;
+    QTimer pairs_report_timer_;
     std::chrono::steady_clock::time_point previous_frame_;
     QThread light_workers_thread_;
     std::vector<QObject*> light_workers_;
