@@ -9,6 +9,8 @@ Q_LOGGING_CATEGORY(tarvel_log, "tarvel-k", QtInfoMsg)
 
 namespace {
 
+thread_local int quiet_scopes = 0;
+
 const char* level_name(QtMsgType type) {
     switch (type) {
         case QtDebugMsg:
@@ -33,6 +35,9 @@ void write_line(const QString& line) {
 }
 
 void handle_message(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (quiet_scopes > 0 && type != QtFatalMsg) {
+        return;
+    }
     const bool own = context.category != nullptr && std::strcmp(context.category, "tarvel-k") == 0;
     if (own) {
         if (type != QtDebugMsg) {
@@ -47,6 +52,18 @@ void handle_message(QtMsgType type, const QMessageLogContext& context, const QSt
 }
 
 }  // namespace
+
+QuietLog::QuietLog(bool quiet) : quiet_(quiet) {
+    if (quiet_) {
+        ++quiet_scopes;
+    }
+}
+
+QuietLog::~QuietLog() {
+    if (quiet_) {
+        --quiet_scopes;
+    }
+}
 
 void set_logger() {
     qInstallMessageHandler(handle_message);

@@ -351,8 +351,9 @@ void Application::handle_gpio_failure(int pin, const QString& message) {
     gpio_failure_boxes_->report(pin, message);
 }
 
-void Application::handle_unexpected_error(const QString&, const std::exception_ptr& error) {
-    exception_hook(error);
+void Application::handle_unexpected_error(const QString&, const QString& source,
+                                          const std::exception_ptr& error) {
+    exception_hook(error, source);
 }
 
 void Application::shutdown() {

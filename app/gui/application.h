@@ -90,7 +90,8 @@ class Application : public QApplication {
     void handle_screenshot_button(GpioState state);
     void handle_gpio_failure(int pin, const QString& message);
     // The worker has logged the message; the error window shows the error with its trace.
-    void handle_unexpected_error(const QString& message, const std::exception_ptr& error);
+    void handle_unexpected_error(const QString& message, const QString& source,
+                                 const std::exception_ptr& error);
     void shutdown();
 
     Configuration config_;

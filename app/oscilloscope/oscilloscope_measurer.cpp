@@ -137,13 +137,24 @@ void OscilloscopeMeasurer::async_measure() {
     if (stop_requested_) {
         return;
     }
-    if (!reporting_errors([this] { measure_step(); })) {
+    bool done = false;
+    {
+        // While a step keeps failing, its device library's lines are quiet too.
+        const core::QuietLog quiet(!step_failures_.begin_attempt());
+        done = reporting_errors([this] { measure_step(); });
+    }
+    if (!done) {
         // Nothing else would ask again: keep the live view going.
         QTimer::singleShot(environment_.resume_delay, this, &OscilloscopeMeasurer::async_measure);
+        return;
+    }
+    if (const std::optional<int> failures = step_failures_.succeeded()) {
+        TARVEL_LOG_INFO(QStringLiteral("Measuring goes on after %1 failed steps").arg(*failures));
     }
 }
 
 void OscilloscopeMeasurer::measure_step() {
+    measured_device_.clear();
     apply_settings_if_changed();
     guard_.run([this] {
         const auto& measurers = system_.measurers();
@@ -170,6 +181,12 @@ void OscilloscopeMeasurer::measure_step() {
         if (!measurers.empty() && guard_.all_ok()) {
             send_status(true);
         }
+        if (reference_frozen_ && test_frozen_) {
+            // Nothing was measured: the step still takes a poll's time, so that two frozen
+            // curves are delivered at the pace of live ones, not thousands of times a second.
+            environment_.clock->sleep_for(
+                std::chrono::duration<double>(environment_.poll_interval).count());
+        }
     });
     if (stop_requested_) {
         return;
@@ -185,6 +202,7 @@ void OscilloscopeMeasurer::measure_step() {
 }
 
 std::optional<ChannelCurve> OscilloscopeMeasurer::measure_channel(core::IVMeasurerBase& measurer) {
+    measured_device_ = QString::fromStdString(measurer.description());
     measurer.trigger_measurement();
     const core::ReadinessWait wait{
         *environment_.clock, std::chrono::duration<double>(environment_.poll_interval).count(),
@@ -193,7 +211,9 @@ std::optional<ChannelCurve> OscilloscopeMeasurer::measure_channel(core::IVMeasur
                                 measurer.description())) {
         return std::nullopt;
     }
-    return ChannelCurve::from_curve(measurer.get_last_iv_curve());
+    ChannelCurve curve = ChannelCurve::from_curve(measurer.get_last_iv_curve());
+    measured_device_.clear();
+    return curve;
 }
 
 void OscilloscopeMeasurer::reconnect_periodic_task() {
@@ -204,21 +224,36 @@ void OscilloscopeMeasurer::reconnect_periodic_task() {
         test_curve_ = ChannelCurve::zero();
     }
     if (system_.measurers().empty()) {
-        system_ = init_measurement_system(false);
+        rebuild_measurement_system();
         if (system_.measurers().empty()) {
             return;
         }
     }
     send_status(false);
+    const bool heard = reconnect_failures_.begin_attempt();
     bool reconnected = false;
-    try {
-        reconnected = system_.reconnect();
-    } catch (const std::exception&) {
-        reconnected = false;
+    {
+        const core::QuietLog quiet(!heard);
+        try {
+            reconnected = system_.reconnect();
+        } catch (const std::exception&) {
+            reconnected = false;
+        }
     }
-    TARVEL_LOG_INFO(QStringLiteral("Reconnection status: %1").arg(true_or_false(reconnected)));
+    if (heard || reconnected) {
+        TARVEL_LOG_INFO(QStringLiteral("Reconnection status: %1").arg(true_or_false(reconnected)));
+    }
     if (!reconnected) {
+        const std::optional<int> since = reconnect_failures_.failed();
+        if (since.value_or(0) > 0) {
+            TARVEL_LOG_INFO(QStringLiteral("%1 reconnection attempts failed since the last report")
+                                .arg(*since));
+        }
         return;
+    }
+    if (const std::optional<int> failures = reconnect_failures_.succeeded()) {
+        TARVEL_LOG_INFO(
+            QStringLiteral("Reconnected after %1 failed reconnection attempts").arg(*failures));
     }
     guard_.reset_error();
     send_status(true);
@@ -226,6 +261,27 @@ void OscilloscopeMeasurer::reconnect_periodic_task() {
     last_applied_.reset();
     apply_settings_if_changed();
     guard_.run([this] { system_.trigger_measurements(); });
+}
+
+void OscilloscopeMeasurer::rebuild_measurement_system() {
+    const bool heard = rebuild_failures_.begin_attempt();
+    {
+        const core::QuietLog quiet(!heard);
+        system_ = init_measurement_system(false);
+    }
+    if (!system_.measurers().empty()) {
+        if (const std::optional<int> failures = rebuild_failures_.succeeded()) {
+            TARVEL_LOG_INFO(
+                QStringLiteral("Measurers created after %1 failed attempts").arg(*failures));
+        }
+        return;
+    }
+    const std::optional<int> since = rebuild_failures_.failed();
+    if (since.value_or(0) > 0) {
+        TARVEL_LOG_INFO(
+            QStringLiteral("%1 attempts to create the measurers failed since the last report")
+                .arg(*since));
+    }
 }
 
 void OscilloscopeMeasurer::calibrate_oscilloscopes() {
@@ -270,11 +326,16 @@ bool OscilloscopeMeasurer::reporting_errors(const std::function<void()>& action)
 }
 
 void OscilloscopeMeasurer::report_error(const QString& message, const std::exception_ptr& error) {
-    TARVEL_LOG_ERROR(QStringLiteral("Measuring stopped by an unexpected error: %1").arg(message));
-    if (!reported_errors_.contains(message)) {
-        reported_errors_.insert(message);
-        Q_EMIT unexpected_error(message, error);
+    const QString source = measured_device_;
+    measured_device_.clear();
+    if (const std::optional<int> since = step_failures_.failed()) {
+        TARVEL_LOG_ERROR(
+            QStringLiteral("Measuring stopped by an unexpected error: %1").arg(message));
+        if (*since > 0) {
+            TARVEL_LOG_ERROR(QStringLiteral("%1 steps failed since the last report").arg(*since));
+        }
     }
+    Q_EMIT unexpected_error(message, source, error);
 }
 
 }  // namespace tarvel::app

@@ -235,7 +235,7 @@ TEST(Application, TheWorkersUnexpectedErrorsReachTheErrorWindow) {
     Application app(command_line.argc(), command_line.argv());
     const QString err = test::capture_stderr([&] {
         Q_EMIT app.measurer_thread()->worker()->unexpected_error(
-            "Measuring failed: boom",
+            "Measuring failed: boom", "virtual channel A",
             std::make_exception_ptr(RuntimeError("Measuring failed: boom")));
     });
     qunsetenv("TARVEL_ERROR_WINDOW_AUTOCLOSE_MS");

@@ -145,13 +145,20 @@ TEST_F(WorkerRavo, AbsentChannelADropsChannelBUntilItAppears) {
         run.start_and_request();
         ASSERT_TRUE(run.wait_until([&] { return run.readies.size() >= 4; }));
     });
-    EXPECT_GE(
+    // Retried every 10 ms, the failure is logged once (then once a minute), with what the
+    // device library said about it.
+    EXPECT_EQ(
         log.count(QStringLiteral("Try to create RAVO for com:///dev/ttyACM0 (force open = False)")),
-        3);
+        1)
+        << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("No device answers on com:///dev/ttyACM0")), 1);
     EXPECT_TRUE(run.deliveries.empty());
     EXPECT_EQ(std::count(run.readies.begin(), run.readies.end(), true), 0);
-    plug({{A, {}}, {B, {}}});
-    ASSERT_TRUE(run.wait_until([&] { return run.deliveries.size() >= 3; }));
+    const QString cured = capture_stderr([&] {
+        plug({{A, {}}, {B, {}}});
+        ASSERT_TRUE(run.wait_until([&] { return run.deliveries.size() >= 3; }));
+    });
+    EXPECT_TRUE(cured.contains(QStringLiteral("Measurers created after "))) << cured.toStdString();
     EXPECT_EQ(run.readies.back(), true);
     EXPECT_TRUE(status_signals_paired(run.order));
 }
@@ -204,7 +211,7 @@ TEST_F(WorkerRavo, UnpluggedDeviceStopsDeliveriesAndAFrozenChannelKeepsItsCurve)
             [&] { return std::count(run.readies.begin(), run.readies.end(), false) >= 3; }));
     });
     const std::size_t delivered = run.deliveries.size();
-    EXPECT_GE(log.count(QStringLiteral("Reconnection status: False")), 2);
+    EXPECT_EQ(log.count(QStringLiteral("Reconnection status: False")), 1) << log.toStdString();
 
     log = capture_stderr([&] {
         // Another component under channel B's probe tells a fresh curve from an old one.
@@ -212,6 +219,7 @@ TEST_F(WorkerRavo, UnpluggedDeviceStopsDeliveriesAndAFrozenChannelKeepsItsCurve)
         ASSERT_TRUE(run.wait_until([&] { return run.deliveries.size() > delivered + 1; }));
     });
     EXPECT_TRUE(log.contains(QStringLiteral("Reconnection status: True")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Reconnected after "))) << log.toStdString();
     EXPECT_EQ(run.readies.back(), true);
     const Delivery& after = run.deliveries.back();
     EXPECT_EQ(after.reference, frozen);
