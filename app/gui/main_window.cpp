@@ -90,6 +90,8 @@ MainWindow::MainWindow(FileManager* file_manager, QWidget* parent,
     connect(&next_pin_timer_, &QTimer::timeout, this, [this] { refresh_test_plan_pin(1); });
     connect(this, &MainWindow::tab_changed, this, &MainWindow::handle_tab_change);
     register_sounds();
+    connect(&player_, &sound::WavPlayer::playback_failed, this,
+            &MainWindow::switch_sound_support_off);
 
     version_error_template_ =
         t("Версия библиотеки ") + QStringLiteral("%1: %2\n") + t("\nВерсия прошивки: ") +
@@ -509,7 +511,19 @@ void MainWindow::play_ignoring_refusal(const QString& sound_name) {
         play_sound(sound_name);
     } catch (const RuntimeError&) {
         // The system refuses a sound while another one plays; the next pair sounds again.
+    } catch (const OSError& error) {
+        switch_sound_support_off(QString::fromStdString(error.message()));
     }
+}
+
+void MainWindow::switch_sound_support_off(const QString& reason) {
+    if (!enable_sound_support_) {
+        return;
+    }
+    TARVEL_LOG_WARNING(
+        QStringLiteral("Sounds cannot be played, sound is switched off: %1").arg(reason));
+    set_enable_sound_support(false);
+    set_enable_sound(false);
 }
 
 void MainWindow::play_sound(const QString& sound_name) {

@@ -257,6 +257,9 @@ class MainWindow : public QMainWindow {
                     appcore::Current current);
     void play_match_sound(double score);
     void play_ignoring_refusal(const QString& sound_name);
+    // Sound is a voice for the score, never a condition of it: when sounds cannot be played,
+    // sound support goes off, said once in the log, and the score goes on.
+    void switch_sound_support_off(const QString& reason);
     void refresh_threshold_controls();
     void register_sounds();
 

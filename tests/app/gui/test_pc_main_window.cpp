@@ -1,6 +1,7 @@
 // Journeys through the desktop window: live compare, mode changes, freezing, the device
 // status and the main area.
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include <QTabWidget>
 
 #include "tests/app/gui/window_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace tarvel::app::test {
 namespace {
@@ -49,6 +51,51 @@ TEST_F(LiveCompare, DrawsBothCurvesScoresThemAndStepsTheThreshold) {
     EXPECT_EQ(value->text(), "0%");
     EXPECT_FALSE(minus->isEnabled());
     EXPECT_TRUE(plus->isEnabled());
+}
+
+// No aplay on the search path, or one that fails (a machine without a sound card): the
+// score is shown as usual, sound support goes off with one log line, the control shows it.
+TEST_F(LiveCompare, ASoundThatCannotBePlayedSwitchesSoundOffAndKeepsTheScore) {
+    const QByteArray saved_path = qgetenv("PATH");
+    const struct {
+        const char* name;
+        const char* aplay;  // the script on the path, or none
+        const char* reason;
+    } cases[] = {
+        {"no aplay", nullptr, "Cannot start aplay: "},
+        {"aplay fails",
+         "#!/bin/sh\necho 'aplay: main:831: audio open error: No such device' >&2\nexit 1\n",
+         "aplay ended with status 1: aplay: main:831: audio open error: No such device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        make_window();
+        window->play_for_real = true;
+        QTemporaryDir bin;
+        if (c.aplay != nullptr) {
+            QFile script(bin.filePath("aplay"));
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write(c.aplay);
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        const QString log = tarvel::test::capture_stderr([&] {
+            deliver_drawn(resistor_curve(2000.0), resistor_curve(200.0));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !window->enable_sound_support(); }, 5000));
+            deliver_drawn(resistor_curve(2000.0), resistor_curve(200.0));
+        });
+        qputenv("PATH", saved_path);
+        EXPECT_TRUE(score_label().contains("#cc0000")) << score_label().toStdString();
+        EXPECT_NE(window->score().value_or(-1.0), -1.0);
+        EXPECT_FALSE(window->enable_sound_support());
+        EXPECT_FALSE(widget<QGroupBox>("group_box_sound")->isEnabled());
+        EXPECT_FALSE(widget<QCheckBox>("check_box_sound_enable")->isChecked());
+        EXPECT_EQ(log.count("Sounds cannot be played, sound is switched off: "), 1)
+            << log.toStdString();
+        EXPECT_TRUE(log.contains(c.reason)) << log.toStdString();
+        EXPECT_FALSE(log.contains("Curves cannot be compared")) << log.toStdString();
+    }
 }
 
 TEST_F(LiveCompare, OnlyTheReferenceCurveGivesAnEmptyScoreAndNoSound) {
