@@ -29,6 +29,8 @@ void RunningErrorWindow::show(const std::exception_ptr& error, const QString& so
     count_ = 1;
     QMessageBox* box = create_error_box(error).release();
     box->setAttribute(Qt::WA_DeleteOnClose);
+    // Closing it goes on with the program, even when no other window is shown.
+    box->setAttribute(Qt::WA_QuitOnClose, false);
     box->setWindowModality(Qt::ApplicationModal);
     box->show();
     box_ = box;

@@ -345,9 +345,14 @@ void Application::handle_screenshot_button(GpioState state) {
     }
 }
 
-// The reader reports a lasting fault once; the box does not stop the measuring loop.
+// The reader reports a lasting fault once; the box does not stop the measuring loop. An
+// input that does not work counts as released, so that a pedal pulled out while pressed does
+// not keep the curves frozen.
 void Application::handle_gpio_failure(int pin, const QString& message) {
     TARVEL_LOG_WARNING(QStringLiteral("Cannot read GPIO %1: %2").arg(pin).arg(message));
+    if (settings_.pedal_gpio == pin) {
+        window_->handle_pedal_change(false);
+    }
     gpio_failure_boxes_->report(pin, message);
 }
 
