@@ -117,6 +117,8 @@ void MainWindow::install_viewer(viewer::Viewer* viewer) {
     viewer::PlotCurve* test = viewer->plot()->add_curve();
     test->set_curve_params(TEST_CURVE_COLOR);
     bind_form(viewer, reference, test);
+    stale_curves_.attach(viewer->plot(), reference, test);
+    stale_curves_.set_frequency(frequency_);
     _update_ivc_viewer();
     _update_labels_stylesheets();
     forms::required_child<QFrame>(this, QStringLiteral("main_frame"))->layout()->addWidget(viewer);
@@ -274,6 +276,7 @@ void MainWindow::set_current(appcore::Current current) {
 void MainWindow::set_frequency(appcore::Frequency frequency) {
     start_skip();
     frequency_ = frequency;
+    stale_curves_.set_frequency(frequency);
     set_frequency_checked(frequency);
     Q_EMIT frequency_changed(frequency);
 }
@@ -427,9 +430,11 @@ void MainWindow::set_external_freeze_state(appcore::CurveState state) {
 // Curves and score
 
 void MainWindow::set_curves(const std::optional<core::IVCurve>& reference_curve,
-                            const std::optional<core::IVCurve>& test_curve, appcore::Frequency,
-                            appcore::Voltage voltage, appcore::Current current) {
+                            const std::optional<core::IVCurve>& test_curve,
+                            appcore::Frequency frequency, appcore::Voltage voltage,
+                            appcore::Current current) {
     pair_delivered_ = true;
+    stale_curves_.pair_arrived(frequency);
     last_reference_curve_ = reference_curve;
     last_test_curve_ = test_curve;
     const std::optional<core::IVCurve>& shown_test =

@@ -18,6 +18,7 @@
 #include "app/gui/board_wrapper.h"
 #include "app/gui/main_window_rules.h"
 #include "app/gui/scroller.h"
+#include "app/gui/stale_curves.h"
 #include "appcore/modes.h"
 #include "core/elements/iv_curve.h"
 #include "core/elements/pin.h"
@@ -94,6 +95,7 @@ class MainWindow : public QMainWindow {
     // What the main area says about the current pin when it cannot be shown; empty otherwise.
     const QString& pin_status() const { return pin_status_; }
     viewer::Viewer* ivc_viewer() const { return viewer_; }
+    const StaleCurves& stale_curves() const { return stale_curves_; }
     sound::WavPlayer& player() { return player_; }
 
     void set_enable_sound(bool enable_sound, bool notify_derived = true);
@@ -339,6 +341,7 @@ class MainWindow : public QMainWindow {
     std::map<TabName, Modes> tab_modes_;
     QTimer next_pin_timer_;
     Scroller scroller_;
+    StaleCurves stale_curves_;
 
     // Form
     viewer::Viewer* viewer_ = nullptr;

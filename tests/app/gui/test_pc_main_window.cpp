@@ -11,6 +11,7 @@
 
 #include "tests/app/gui/window_fixture.h"
 #include "tests/support/test_support.h"
+#include "viewer/ivc_viewer.h"
 
 namespace tarvel::app::test {
 namespace {
@@ -96,6 +97,36 @@ TEST_F(LiveCompare, ASoundThatCannotBePlayedSwitchesSoundOffAndKeepsTheScore) {
         EXPECT_TRUE(log.contains(c.reason)) << log.toStdString();
         EXPECT_FALSE(log.contains("Curves cannot be compared")) << log.toStdString();
     }
+}
+
+// A measurer that falls silent: once no pair has come for longer than the modes allow, both
+// curves are grey and the plot says so; the next pair makes them live again.
+TEST_F(LiveCompare, CurvesThatAreNoLongerMeasuredLookOld) {
+    const core::IVCurve reference = resistor_curve(2000.0);
+    deliver_drawn(reference, reference);
+    const QColor reference_color = plot_curve(0)->pen().color();
+    const QColor test_color = plot_curve(1)->pen().color();
+    viewer::IvcViewer* plot = window->ivc_viewer()->plot();
+    EXPECT_FALSE(window->stale_curves().stale());
+    EXPECT_FALSE(plot->lower_text().has_value());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->stale_curves().stale(); }, 5000));
+    EXPECT_EQ(plot_curve(0)->pen().color(), plot_curve(1)->pen().color());
+    EXPECT_NE(plot_curve(0)->pen().color(), reference_color);
+    EXPECT_EQ(plot->lower_text(), "Измеритель не отвечает");
+
+    deliver(reference, reference);
+    EXPECT_FALSE(window->stale_curves().stale());
+    EXPECT_EQ(plot_curve(0)->pen().color(), reference_color);
+    EXPECT_EQ(plot_curve(1)->pen().color(), test_color);
+    EXPECT_FALSE(plot->lower_text().has_value());
+
+    // Each mode its own time: under a second at 100 Hz, seconds at 1 Hz.
+    using appcore::Frequency;
+    EXPECT_LT(StaleCurves::allowance(Frequency::FREQUENCY_100HZ), std::chrono::seconds(1));
+    EXPECT_GT(StaleCurves::allowance(Frequency::FREQUENCY_1HZ), std::chrono::seconds(8));
+    EXPECT_GT(StaleCurves::allowance(Frequency::FREQUENCY_1HZ),
+              StaleCurves::allowance(Frequency::FREQUENCY_10HZ));
 }
 
 TEST_F(LiveCompare, OnlyTheReferenceCurveGivesAnEmptyScoreAndNoSound) {
