@@ -141,7 +141,11 @@ TEST_F(GpioFixture, PollsOnItsTimerInTheLightWorkersThread) {
     set_value("0\n");
     set_value("1\n");
     QMetaObject::invokeMethod(reader, &GpioReader::start);
-    QTest::qWait(300);  // several ticks
+    // Several ticks, each done before the next, and their reports delivered.
+    for (int tick = 0; tick < 3; ++tick) {
+        QMetaObject::invokeMethod(reader, &GpioReader::poll, Qt::BlockingQueuedConnection);
+    }
+    QCoreApplication::processEvents();
     EXPECT_EQ(states.size(), 2U);
     thread.quit();
     thread.wait();

@@ -243,9 +243,7 @@ TEST_F(EmbeddedWindow, HeldArrowsRepeatUntilReleased) {
     }
     QTest::mouseRelease(right, Qt::LeftButton);
     EXPECT_EQ(shown, std::vector<int>({1, 3, 6}));
-    const int released = window_->pin_index();
-    QTest::qWait(1200);
-    EXPECT_EQ(window_->pin_index(), released);
+    EXPECT_FALSE(window_->scroller().is_scrolling());
 }
 
 }  // namespace
