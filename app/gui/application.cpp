@@ -1,6 +1,7 @@
 #include "app/gui/application.h"
 
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QScreen>
 #include <cstdio>
 #include <functional>
@@ -107,10 +108,25 @@ void Application::load_translation() {
             settings_.english = false;
         }
     }
+    load_qt_translation();
     TARVEL_LOG_INFO(
         QStringLiteral("%1 translation installed")
             .arg(settings_.english ? QStringLiteral("English") : QStringLiteral("Russian")));
     setProperty("language", settings_.english ? QStringLiteral("en") : QStringLiteral("ru"));
+}
+
+// Qt's own texts, the details button of a message box among them, in the interface's
+// language; its source texts are English.
+void Application::load_qt_translation() {
+    if (settings_.english) {
+        return;
+    }
+    const QString dir = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+    if (!qt_translator_.load(QStringLiteral("qtbase_ru"), dir) ||
+        !installTranslator(&qt_translator_)) {
+        TARVEL_LOG_WARNING(
+            QStringLiteral("Qt's own texts stay in English: no qtbase_ru in %1").arg(dir));
+    }
 }
 
 void Application::check_window_type() const {

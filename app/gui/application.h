@@ -73,6 +73,7 @@ class Application : public QApplication {
 
   private:
     void load_translation();
+    void load_qt_translation();
     void check_window_type() const;
     void create_file_manager();
     void select_ports();
@@ -98,6 +99,7 @@ class Application : public QApplication {
     DerivedSettings settings_;
     QString gui_dir_;
     QTranslator translator_;
+    QTranslator qt_translator_;
     bool start_ = true;
     bool shut_down_ = false;
     bool thread_left_running_ = false;

@@ -127,17 +127,21 @@ TEST(Application, LoadsTheTranslation) {
         QString language;
         bool english = false;
         QString yes;
+        QString details;
         const QString err = test::capture_stderr([&] {
             Application app(command_line.argc(), command_line.argv());
             language = app.property("language").toString();
             english = app.settings().english;
             yes = QCoreApplication::translate("t", "Да");
+            details = QCoreApplication::translate("QMessageBox", "Show Details...");
         });
         core::set_program_dir(test::build_root());
 
         EXPECT_EQ(language, c.language);
         EXPECT_EQ(english, c.language == "en");
         EXPECT_EQ(yes, c.language == "en" ? "Yes" : "Да");
+        // Qt's own texts too, such as a message box's details button.
+        EXPECT_EQ(details, c.language == "en" ? "Show Details..." : "Показать подробности...");
         QStringList lines = err.split('\n', Qt::SkipEmptyParts);
         lines = lines.filter(" - ");
         ASSERT_EQ(lines.size(), c.log_lines.size()) << err.toStdString();
