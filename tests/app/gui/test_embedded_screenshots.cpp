@@ -163,6 +163,29 @@ TEST_F(TouchScreens, TheInstrumentWindowInEachTab) {
             expect_touch_targets(window.tab_widget->currentWidget(), name);
             shoot(&window, name);
         }
+        // Every panel of the main area fits as well: the firmware panel with its long text,
+        // the device status, and the plot once more after a forced start.
+        window.tab_widget->setCurrentIndex(0);
+        const QStringList compatible = {"1.0.0-1.0.99", "1.1.0-1.1.99"};
+        const struct {
+            const char* name;
+            bool not_correct;
+            bool ready;
+        } panels[] = {{"version-error", true, false},
+                      {"device-status", false, false},
+                      {"compare-after-forced-start", false, true}};
+        for (const auto& panel : panels) {
+            window.set_devices_correct(panel.not_correct, "RAVO10", "01.00.02", "0.9.0",
+                                       compatible);
+            window.set_devices_ready(panel.ready);
+            const QString name = QString("embedded-%1x%2-%3")
+                                     .arg(screen.width())
+                                     .arg(screen.height())
+                                     .arg(panel.name);
+            shoot(&window, name);
+            EXPECT_LE(window.minimumSizeHint().height(), screen.height()) << name.toStdString();
+            EXPECT_EQ(window.size(), screen) << name.toStdString();
+        }
         // Every tab in full, each a finger high.
         const QTabBar* bar = window.tab_widget->tabBar();
         EXPECT_LE(bar->sizeHint().width(), window.tab_widget->width()) << "tabs clipped";
