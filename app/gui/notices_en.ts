@@ -15,5 +15,9 @@
         <source>Измеритель не отвечает</source>
         <translation>The measurer does not answer</translation>
     </message>
+    <message>
+        <source>Измерители не найдены</source>
+        <translation>No measurers found</translation>
+    </message>
 </context>
 </TS>

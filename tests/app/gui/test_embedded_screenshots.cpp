@@ -10,8 +10,11 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTabWidget>
@@ -219,6 +222,36 @@ TEST_F(TouchScreens, ThePortSelectionWindow) {
         const QString name = QString("port-selection-%1").arg(ports.size());
         EXPECT_GE(window.height(), window.minimumSizeHint().height());
         expect_touch_targets(&window, name);
+        // Nothing found is said, above "Virtual".
+        QLabel* none_found = window.none_found_label();
+        EXPECT_EQ(none_found != nullptr, ports.isEmpty()) << name.toStdString();
+        if (none_found != nullptr) {
+            EXPECT_TRUE(none_found->isVisible());
+            EXPECT_EQ(none_found->text(), "Измерители не найдены");
+            EXPECT_LT(none_found->geometry().bottom(), window.entries().front()->geometry().top());
+        }
+        // A scroll bar a finger can use: a wide, tall handle and no tiny arrow buttons.
+        QScrollBar* bar = window.port_list()->verticalScrollBar();
+        if (bar->isVisible()) {
+            QStyleOptionSlider option;
+            option.initFrom(bar);
+            option.orientation = Qt::Vertical;
+            option.minimum = bar->minimum();
+            option.maximum = bar->maximum();
+            option.pageStep = bar->pageStep();
+            option.sliderPosition = bar->sliderPosition();
+            option.subControls = QStyle::SC_All;
+            const auto part = [&](QStyle::SubControl control) {
+                return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, control, bar);
+            };
+            EXPECT_GE(bar->width(), FINGER);
+            EXPECT_GE(part(QStyle::SC_ScrollBarSlider).height(), FINGER - 6);
+            for (const auto arrow : {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine}) {
+                const QRect rect = part(arrow);
+                EXPECT_TRUE(rect.isEmpty() || (rect.height() >= FINGER && rect.width() >= FINGER))
+                    << name.toStdString() << ": arrow " << rect.width() << "x" << rect.height();
+            }
+        }
         shoot(&window, name);
     }
     // While the scan runs.
