@@ -217,6 +217,8 @@ class MainWindow : public QMainWindow {
     virtual void _set_screenshots_allowed(bool) {}
     virtual void _set_test_curve_state(appcore::CurveState) {}
     virtual void test_plan_ui_refresh(int, int, bool, bool, bool) {}
+    // A screenshot was written to `path`.
+    virtual void _screenshot_saved(const QString&) {}
     virtual void _set_comment(const std::optional<QString>&) {}
 
     // Plays one of the registered sounds; tests listen here.

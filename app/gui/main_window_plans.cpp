@@ -533,6 +533,7 @@ void MainWindow::make_screenshot() {
     }
     TARVEL_LOG_INFO(QStringLiteral("Screenshot saved to: %1").arg(*path));
     file_manager_->commit_screenshot(*path);
+    _screenshot_saved(*path);
 }
 
 // Dialogs

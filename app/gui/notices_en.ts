@@ -19,5 +19,9 @@
         <source>Измерители не найдены</source>
         <translation>No measurers found</translation>
     </message>
+    <message>
+        <source>Снимок экрана сохранён: %1</source>
+        <translation>Screenshot saved: %1</translation>
+    </message>
 </context>
 </TS>

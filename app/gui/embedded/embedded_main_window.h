@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "app/gui/embedded/screen_notice.h"
 #include "app/gui/main_window.h"
 
 namespace tarvel::app {
@@ -41,6 +42,7 @@ class EmbeddedMainWindow : public MainWindow {
     void _set_comment(const std::optional<QString>& comment) override;
     void test_plan_ui_refresh(int index, int max_num, bool left, bool right,
                               bool file_found) override;
+    void _screenshot_saved(const QString& path) override;
 
   private:
     template <typename T>
@@ -55,6 +57,7 @@ class EmbeddedMainWindow : public MainWindow {
     QWidget* tab_test_plan_;
     QLabel* zp_label_num_;
     QLabel* tp_label_num_;
+    ScreenNotice* notice_;
 };
 
 }  // namespace tarvel::app

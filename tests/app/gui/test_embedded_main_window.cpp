@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -157,6 +160,22 @@ TEST_F(EmbeddedWindow, FreezeButtonsAndThePedalsFreeze) {
     EXPECT_FALSE(button("push_button_freeze_curve_b")->isChecked());
     EXPECT_EQ(window_->reference_curve_state(), appcore::CurveState::FROZEN);
     EXPECT_EQ(window_->test_curve_state(), appcore::CurveState::NORMAL);
+}
+
+// Without a drive the screenshot goes to the fallback place, and a notice that goes by
+// itself says where; no file dialog opens.
+TEST_F(EmbeddedWindow, AScreenshotSaysWhereItWent) {
+    deliver();
+    tap("push_button_save_image");
+    const QString saved = QDir(dir_.path()).filePath("Tarvel K/screen_0.png");
+    EXPECT_TRUE(QFile::exists(saved));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    auto* notice = window_->findChild<QLabel*>("screen_notice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->text().endsWith(QFileInfo(saved).absoluteFilePath()))
+        << notice->text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, 10000));
 }
 
 TEST_F(EmbeddedWindow, TheSoundButtonShowsTheSwitchEvenWithoutSupport) {
