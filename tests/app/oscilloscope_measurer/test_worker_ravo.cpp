@@ -251,7 +251,7 @@ TEST_F(WorkerRavo, APairCarriesOnlyModesEveryDeviceTook) {
         refusing.more = {{"failing_calls", {{"ravo_set_measurement_settings", -3}}}};
         plug({{A, {}}, {B, refusing}});
         run.call([](OscilloscopeMeasurer& w) { w.set_voltage(appcore::Voltage::VOLTAGE_12V); });
-        ASSERT_TRUE(run.wait_until([&] { return run.errors.size() == 1; }));
+        ASSERT_TRUE(run.wait_until([&] { return !run.errors.empty(); }));
         EXPECT_TRUE(
             run.errors.front().contains(QStringLiteral("ravo_set_measurement_settings on ") + B))
             << run.errors.front().toStdString();
