@@ -137,12 +137,11 @@ void OscilloscopeMeasurer::async_measure() {
     if (stop_requested_) {
         return;
     }
-    bool done = false;
-    {
-        // While a step keeps failing, its device library's lines are quiet too.
-        const core::QuietLog quiet(!step_failures_.begin_attempt());
-        done = reporting_errors([this] { measure_step(); });
-    }
+    // While a step keeps failing, or a lost device is being reconnected, what the device
+    // library says during the step is quiet too.
+    step_heard_ = step_failures_.begin_attempt() && !reconnect_failures_.failing() &&
+                  !rebuild_failures_.failing();
+    const bool done = reporting_errors([this] { measure_step(); });
     if (!done) {
         // Nothing else would ask again: keep the live view going.
         QTimer::singleShot(environment_.resume_delay, this, &OscilloscopeMeasurer::async_measure);
@@ -155,6 +154,7 @@ void OscilloscopeMeasurer::async_measure() {
 
 void OscilloscopeMeasurer::measure_step() {
     measured_device_.clear();
+    std::optional<core::QuietLog> quiet(std::in_place, !step_heard_);
     apply_settings_if_changed();
     guard_.run([this] {
         const auto& measurers = system_.measurers();
@@ -188,6 +188,7 @@ void OscilloscopeMeasurer::measure_step() {
                 std::chrono::duration<double>(environment_.poll_interval).count());
         }
     });
+    quiet.reset();
     if (stop_requested_) {
         return;
     }

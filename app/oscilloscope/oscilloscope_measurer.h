@@ -131,6 +131,7 @@ class OscilloscopeMeasurer : public QObject {
     core::RepeatedFailure rebuild_failures_;
     core::RepeatedFailure reconnect_failures_;
     core::RepeatedFailure step_failures_;
+    bool step_heard_ = true;
     std::atomic<bool> stop_requested_{false};
 };
 

@@ -212,6 +212,8 @@ TEST_F(WorkerRavo, UnpluggedDeviceStopsDeliveriesAndAFrozenChannelKeepsItsCurve)
     });
     const std::size_t delivered = run.deliveries.size();
     EXPECT_EQ(log.count(QStringLiteral("Reconnection status: False")), 1) << log.toStdString();
+    // Neither the steps nor the reconnections repeat what the device library said.
+    EXPECT_LE(log.count(QStringLiteral("\n")), 8) << log.toStdString();
 
     log = capture_stderr([&] {
         // Another component under channel B's probe tells a fresh curve from an old one.
