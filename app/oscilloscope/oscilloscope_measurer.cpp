@@ -139,8 +139,9 @@ void OscilloscopeMeasurer::async_measure() {
     }
     // While a step keeps failing, or a lost device is being reconnected, what the device
     // library says during the step is quiet too.
-    step_heard_ = step_failures_.begin_attempt() && !reconnect_failures_.failing() &&
-                  !rebuild_failures_.failing();
+    const bool step_heard = step_failures_.begin_attempt();
+    loss_heard_ = device_losses_.begin_attempt();
+    step_heard_ = step_heard && loss_heard_ && !reconnect_failures_.failing();
     const bool done = reporting_errors([this] { measure_step(); });
     if (!done) {
         // Nothing else would ask again: keep the live view going.
@@ -193,10 +194,21 @@ void OscilloscopeMeasurer::measure_step() {
         return;
     }
     if (guard_.all_ok()) {
+        if (const std::optional<int> losses = device_losses_.succeeded(); losses > 1) {
+            TARVEL_LOG_INFO(
+                QStringLiteral("Measuring goes on after %1 steps that lost a device").arg(*losses));
+        }
         // The modes every measurer took, not merely the ones asked for.
         const auto [frequency, voltage, current] = *last_applied_;
         Q_EMIT curves_ready(reference_curve_, test_curve_, frequency, voltage, current);
         return;
+    }
+    // A device that is lost again at every step (one that is never ready) is told once a
+    // minute, as a failed reconnection is. Without measurers it is the rebuild that fails.
+    if (const std::optional<int> since =
+            system_.measurers().empty() ? std::nullopt : device_losses_.failed();
+        since.value_or(0) > 0) {
+        TARVEL_LOG_INFO(QStringLiteral("%1 steps lost a device since the last report").arg(*since));
     }
     reconnect_periodic_task();
     QTimer::singleShot(environment_.retry_delay, this, &OscilloscopeMeasurer::async_measure);
@@ -231,7 +243,9 @@ void OscilloscopeMeasurer::reconnect_periodic_task() {
         }
     }
     send_status(false);
-    const bool heard = reconnect_failures_.begin_attempt();
+    // Heard with the step that lost the device, and once a minute while reconnecting fails.
+    const bool heard =
+        reconnect_failures_.begin_attempt() && (step_heard_ || reconnect_failures_.failing());
     bool reconnected = false;
     {
         const core::QuietLog quiet(!heard);
@@ -241,7 +255,7 @@ void OscilloscopeMeasurer::reconnect_periodic_task() {
             reconnected = false;
         }
     }
-    if (heard || reconnected) {
+    if (heard || (reconnected && (loss_heard_ || reconnect_failures_.failing()))) {
         TARVEL_LOG_INFO(QStringLiteral("Reconnection status: %1").arg(true_or_false(reconnected)));
     }
     if (!reconnected) {

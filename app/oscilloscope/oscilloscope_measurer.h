@@ -131,7 +131,9 @@ class OscilloscopeMeasurer : public QObject {
     core::RepeatedFailure rebuild_failures_;
     core::RepeatedFailure reconnect_failures_;
     core::RepeatedFailure step_failures_;
+    core::RepeatedFailure device_losses_;
     bool step_heard_ = true;
+    bool loss_heard_ = true;
     std::atomic<bool> stop_requested_{false};
 };
 

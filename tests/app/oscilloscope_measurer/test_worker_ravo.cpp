@@ -333,14 +333,15 @@ TEST_F(WorkerRavo, ANeverReadyDeviceIsReconnectedWhileSlowAndLateOnesDeliver) {
     const QString log = capture_stderr([&] {
         plug({{A, {}}, {B, never}});
         ASSERT_TRUE(run.wait_until(
-            [&] { return std::count(run.readies.begin(), run.readies.end(), false) >= 2; }));
+            [&] { return std::count(run.readies.begin(), run.readies.end(), false) >= 3; }));
         const std::size_t delivered = run.deliveries.size();
         QTest::qWait(100);
         EXPECT_LE(run.deliveries.size(), delivered + 1);
     });
-    EXPECT_TRUE(log.contains(QStringLiteral("test (") + B + QStringLiteral(") is not ready after")))
+    // Lost again at every step, the device is told once (then once a minute), not each time.
+    EXPECT_EQ(log.count(QStringLiteral("test (") + B + QStringLiteral(") is not ready after")), 1)
         << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("Reconnection status: True")));
+    EXPECT_EQ(log.count(QStringLiteral("Reconnection status: True")), 1) << log.toStdString();
 
     const std::size_t before = run.deliveries.size();
     plug({{A, {}}, {B, {}}});
