@@ -1,5 +1,8 @@
 #include "app/command_line.h"
 
+#include "appcore/poll_option.h"
+#include "appcore/version.h"
+
 namespace tarvel::app {
 
 appcore::OptionParser create_option_parser(const Configuration& config) {
@@ -20,6 +23,7 @@ appcore::OptionParser create_option_parser(const Configuration& config) {
     parser.add_flag({"--hide-cursor"}, "hide_cursor", "Hide mouse cursor");
     parser.add_false_flag({"--no-score"}, "enable_score", "Disable score");
     parser.add_false_flag({"--no-sound"}, "enable_sound_support", "Disable sound");
+    appcore::add_poll_ms_option(parser);
     parser.add_flag({"--screenshot-external-media-only"}, "screenshot_external_media_only",
                     "Do not offer screenshot save to fallback path");
     parser.add_text({"--screenshot-external-media-path"}, "screenshot_external_media_path", path,
@@ -35,6 +39,7 @@ appcore::OptionParser create_option_parser(const Configuration& config) {
                     "Don't show \"Save as...\" dialog");
     parser.add_text({"--window"}, "window", "TYPE", "Window type (\"pc\" or \"embedded\")",
                     Arity::OPTIONAL, config.window);
+    parser.add_version(QStringLiteral("tarvel-k ") + QLatin1String(appcore::version));
     return parser;
 }
 
@@ -65,6 +70,7 @@ DerivedSettings derive_settings(const appcore::ParsedOptions& options,
                                        !options.flag("screenshot_no_save_as_dialog") &&
                                        !s.screenshot_external_media_path.has_value() &&
                                        s.window_type != QStringLiteral("embedded");
+    s.readiness_pace = appcore::poll_ms_pace(options);
     return s;
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/configuration.h"
 #include "appcore/option_parser.h"
+#include "core/ivmeasurer/readiness_pace.h"
 
 namespace tarvel::app {
 
@@ -29,6 +30,7 @@ struct DerivedSettings {
     std::optional<int> screenshot_gpio;  // absent: no screenshot button
     bool screenshot_gpio_inverted = false;
     bool screenshot_show_save_as_dialog = true;
+    core::ReadinessPace readiness_pace;  // --poll-ms; the device makers' 50 ms by default
 };
 
 // The parser of tarvel-k's options, with the configuration's defaults.

@@ -21,7 +21,10 @@ bool is_network_path(const QString& path) {
 }
 
 QString compatibility_file_path() {
-    return QDir::current().absoluteFilePath(QStringLiteral("cur.ini"));
+    // An installation's launcher names the system's file; the caller's working directory is
+    // then whatever directory the user started the program from.
+    const QString named = qEnvironmentVariable("TARVEL_CUR_INI");
+    return QDir::current().absoluteFilePath(named.isEmpty() ? QStringLiteral("cur.ini") : named);
 }
 
 std::unique_ptr<core::IVMeasurerBase> create_virtual_measurer(
@@ -59,6 +62,9 @@ std::unique_ptr<core::IVMeasurerBase> create_tool_measurer(const QString& path) 
         throw ValueError("No measurer for the channel path '" + path.toStdString() +
                          "': give \"virtual\", a device address containing \"com:\" or "
                          "xmlrpc://HOST[:PORT]");
+    }
+    if (is_hardware_path(path)) {
+        measurer->open_device();
     }
     return measurer;
 }

@@ -18,8 +18,8 @@ bool is_virtual_path(const QString& path);
 // A device address for the RAVO10 library: the path contains "com:".
 bool is_hardware_path(const QString& path);
 
-// Absolute path of "cur.ini" in the working directory, the compatibility file of hardware
-// measurers.
+// Absolute path of the compatibility file of hardware measurers: the file that TARVEL_CUR_INI
+// names (the launchers of an installation set it), else "cur.ini" in the working directory.
 QString compatibility_file_path();
 
 // A simulated measurer, open when returned. A null clock means the steady clock.
@@ -38,9 +38,10 @@ bool is_network_path(const QString& path);
 // opened. An address of another form is a ValueError, an unreachable device a RuntimeError.
 std::unique_ptr<core::IVMeasurerBase> create_orla_measurer(const QString& url);
 
-// The measurer of a channel path for the command-line tools: as create_measurer, and an Orla
-// measurer for a network address; ValueError naming the path forms for any other path. The
-// live view has no network measurers.
+// The measurer of a channel path for the command-line tools, opened once and ready to measure:
+// as create_measurer, and an Orla measurer for a network address, whose host check is its
+// opening (each opening costs the network device several requests); ValueError naming the
+// path forms for any other path. The live view has no network measurers.
 std::unique_ptr<core::IVMeasurerBase> create_tool_measurer(const QString& path);
 
 // The measurer of a channel path: simulated for "virtual", RAVO10 for a device address (not

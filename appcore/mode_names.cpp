@@ -1,5 +1,9 @@
 #include "appcore/mode_names.h"
 
+#include "appcore/quantity.h"
+#include "appcore/unit_names.h"
+
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -49,10 +53,16 @@ QStringList names(const NameTable<Mode>& table) {
     return list;
 }
 
+// The mode whose name is the same quantity: "12", "12 V" and "12v" are 12V.
 template <typename Mode>
-std::optional<Mode> find(const NameTable<Mode>& table, const QString& name) {
+std::optional<Mode> find(const NameTable<Mode>& table, const QString& name, const char* unit) {
+    const std::optional<double> value = parse_quantity(name, QLatin1String(unit));
+    if (!value) {
+        return std::nullopt;
+    }
     for (const auto& entry : table) {
-        if (entry.first.compare(name, Qt::CaseInsensitive) == 0) {
+        const double mode_value = *parse_quantity(entry.first, QLatin1String(unit));
+        if (std::abs(*value - mode_value) <= 1e-9 * mode_value) {
             return entry.second;
         }
     }
@@ -82,13 +92,13 @@ QStringList current_names() {
 }
 
 std::optional<Frequency> frequency_from_name(const QString& name) {
-    return find(frequencies(), name);
+    return find(frequencies(), name, "Hz");
 }
 std::optional<Voltage> voltage_from_name(const QString& name) {
-    return find(voltages(), name);
+    return find(voltages(), name, VOLTAGE_UNIT);
 }
 std::optional<Current> current_from_name(const QString& name) {
-    return find(currents(), name);
+    return find(currents(), name, CURRENT_UNIT);
 }
 
 QString frequency_name(Frequency frequency) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The measurement modes as the operator sees them written: 1Hz ... 100kHz, 1.2V ... 12V,
-// 250uA ... 25mA. Letter case does not matter when reading.
+// 250uA ... 25mA. Read as quantities (quantity.h): "12", "12 V" and "12v" are 12V, "250µA" and
+// "0.00025" are 250uA.
 
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,6 @@
 #include "appcore/option_parser.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <cstdio>
 
@@ -16,11 +17,6 @@ constexpr int INDENT = 2;
 
 bool is_long(const QString& spelling) {
     return spelling.startsWith(QLatin1String("--"));
-}
-
-// A lone "-" is an ordinary value, as is anything not beginning with "-".
-bool looks_like_option(const QString& argument) {
-    return argument.size() > 1 && argument.startsWith(QLatin1Char('-'));
 }
 
 QStringList wrap_words(const QString& text, int width) {
@@ -44,6 +40,12 @@ QString quoted(const QString& text) {
 }
 
 }  // namespace
+
+bool looks_like_option(const QString& argument) {
+    static const QRegularExpression NEGATIVE_NUMBER(QStringLiteral("^-(\\d+\\.?\\d*|\\.\\d+)$"));
+    return argument.size() > 1 && argument.startsWith(QLatin1Char('-')) &&
+           !NEGATIVE_NUMBER.match(argument).hasMatch();
+}
 
 OptionParserExit::OptionParserExit(int status, QString text)
     : status_(status), text_(std::move(text)), what_(text_.toLocal8Bit()) {}
@@ -126,6 +128,16 @@ void OptionParser::add_flag(const QStringList& spellings, const QString& dest,
     add({spellings, dest, Kind::FLAG, Arity::EXACTLY_ONE, {}, help, false});
 }
 
+void OptionParser::add_version(const QString& text) {
+    add({{QStringLiteral("--version")},
+         QStringLiteral("version"),
+         Kind::VERSION,
+         Arity::EXACTLY_ONE,
+         {},
+         QStringLiteral("show the program's version number and exit"),
+         text});
+}
+
 void OptionParser::add_false_flag(const QStringList& spellings, const QString& dest,
                                   const QString& help) {
     add({spellings, dest, Kind::FALSE_FLAG, Arity::EXACTLY_ONE, {}, help, true});
@@ -149,6 +161,13 @@ void OptionParser::add_integer(const QStringList& spellings, const QString& dest
         initial = *default_value;
     }
     add({spellings, dest, Kind::INTEGER, arity, metavar, help, initial});
+}
+
+void OptionParser::add_integer_in_range(const QStringList& spellings, const QString& dest,
+                                        const QString& metavar, const QString& help, int min,
+                                        int max, int default_value) {
+    add({spellings, dest, Kind::INTEGER, Arity::EXACTLY_ONE, metavar, help, default_value,
+         std::pair<int, int>(min, max)});
 }
 
 const OptionParser::Option* OptionParser::resolve(const QString& argument,
@@ -205,13 +224,20 @@ OptionValue OptionParser::convert(const Option& option, const QString& text) con
         fail(QStringLiteral("argument %1: invalid int value: %2")
                  .arg(option.spellings.join(QLatin1Char('/')), quoted(text)));
     }
+    if (option.range && (number < option.range->first || number > option.range->second)) {
+        fail(QStringLiteral("argument %1: invalid choice: %2 (choose from %3 to %4)")
+                 .arg(option.spellings.join(QLatin1Char('/')))
+                 .arg(number)
+                 .arg(option.range->first)
+                 .arg(option.range->second));
+    }
     return number;
 }
 
 ParsedOptions OptionParser::parse(const QStringList& arguments) const {
     ParsedOptions parsed;
     for (const Option& option : options_) {
-        if (option.kind != Kind::HELP) {
+        if (option.kind != Kind::HELP && option.kind != Kind::VERSION) {
             parsed.values_[option.dest] = option.default_value;
         }
     }
@@ -231,14 +257,16 @@ ParsedOptions OptionParser::parse(const QStringList& arguments) const {
             continue;
         }
         const QString name = option->spellings.join(QLatin1Char('/'));
-        if (option->kind == Kind::HELP || option->kind == Kind::FLAG ||
-            option->kind == Kind::FALSE_FLAG) {
+        if (option->kind != Kind::TEXT && option->kind != Kind::INTEGER) {
             if (attached) {
                 fail(QStringLiteral("argument %1: ignored explicit argument %2")
                          .arg(name, quoted(*attached)));
             }
             if (option->kind == Kind::HELP) {
                 throw OptionParserExit(0, format_help());
+            }
+            if (option->kind == Kind::VERSION) {
+                throw OptionParserExit(0, std::get<QString>(option->default_value) + '\n');
             }
             parsed.values_[option->dest] = option->kind == Kind::FLAG;
             continue;
@@ -258,7 +286,25 @@ ParsedOptions OptionParser::parse(const QStringList& arguments) const {
     if (!unrecognized.isEmpty()) {
         fail(QStringLiteral("unrecognized arguments: %1").arg(unrecognized.join(QLatin1Char(' '))));
     }
+    QStringList missing;
+    for (const Option& option : options_) {
+        if (option.arity == Arity::REQUIRED &&
+            std::holds_alternative<std::monostate>(parsed.values_[option.dest])) {
+            missing << option.spellings.join(QLatin1Char('/'));
+        }
+    }
+    if (!missing.isEmpty()) {
+        fail(QStringLiteral("the following arguments are required: %1")
+                 .arg(missing.join(QStringLiteral(", "))));
+    }
     return parsed;
+}
+
+bool OptionParser::takes_next_argument(const QString& argument) const {
+    std::optional<QString> attached;
+    const Option* option = resolve(argument, attached);
+    return option != nullptr && (option->kind == Kind::TEXT || option->kind == Kind::INTEGER) &&
+           !attached;
 }
 
 void OptionParser::fail(const QString& message) const {
@@ -270,10 +316,12 @@ QString OptionParser::usage_part(const Option& option) const {
     const QString& first = option.spellings.front();
     switch (option.kind) {
         case Kind::TEXT:
-        case Kind::INTEGER:
-            return QStringLiteral("[%1 %2]").arg(
+        case Kind::INTEGER: {
+            const QString part = QStringLiteral("%1 %2").arg(
                 first, option.arity == Arity::OPTIONAL ? QStringLiteral("[%1]").arg(option.metavar)
                                                        : option.metavar);
+            return option.arity == Arity::REQUIRED ? part : QStringLiteral("[%1]").arg(part);
+        }
         default:
             return QStringLiteral("[%1]").arg(first);
     }

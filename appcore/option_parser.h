@@ -11,10 +11,15 @@
 #include <exception>
 #include <map>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
 namespace tarvel::appcore {
+
+// Whether a command-line argument is an option rather than a value: it begins with "-" and is
+// neither "-" alone nor a negative number ("-1", "-2.5"), which are values.
+bool looks_like_option(const QString& argument);
 
 // The value an option left at its destination; monostate is an absent value.
 using OptionValue = std::variant<std::monostate, bool, int, QString>;
@@ -55,7 +60,8 @@ class OptionParser {
   public:
     enum class Arity {
         EXACTLY_ONE,  // the value is required: "--opt VALUE" or "--opt=VALUE"
-        OPTIONAL,     // takes the next argument unless it begins with "-"; absent without one
+        OPTIONAL,     // takes the next argument unless it is an option; absent without one
+        REQUIRED,     // as EXACTLY_ONE, and the option itself must be given
     };
 
     // `program` names the program in the usage line; `description` heads the help page.
@@ -63,6 +69,8 @@ class OptionParser {
 
     // Spellings are "-x" or "--name"; a spelling used twice raises ValueError.
     void add_flag(const QStringList& spellings, const QString& dest, const QString& help);
+    // "--version": prints the text (and a line end) on standard output, exit status 0.
+    void add_version(const QString& text);
     // Stores false when given; the default is true.
     void add_false_flag(const QStringList& spellings, const QString& dest, const QString& help);
     void add_text(const QStringList& spellings, const QString& dest, const QString& metavar,
@@ -71,16 +79,27 @@ class OptionParser {
     void add_integer(const QStringList& spellings, const QString& dest, const QString& metavar,
                      const QString& help, Arity arity = Arity::EXACTLY_ONE,
                      std::optional<int> default_value = std::nullopt);
+    // Exactly one integer value from `min` to `max`, both included; any other number is a
+    // malformed command line.
+    void add_integer_in_range(const QStringList& spellings, const QString& dest,
+                              const QString& metavar, const QString& help, int min, int max,
+                              int default_value);
 
     // Parses the arguments after the program name. Raises OptionParserExit for -h/--help and
-    // for unknown options, ambiguous prefixes, missing or malformed values and stray arguments.
+    // for unknown options, ambiguous prefixes, missing or malformed values, required options
+    // left out and stray arguments.
     ParsedOptions parse(const QStringList& arguments) const;
+
+    // Whether an option-like argument names an option that takes a value, and the value is not
+    // attached to it ("--opt=v", "-xv"): the next argument is then its value. False for flags
+    // and unknown options; OptionParserExit for an ambiguous prefix.
+    bool takes_next_argument(const QString& argument) const;
 
     QString format_usage() const;
     QString format_help() const;
 
   private:
-    enum class Kind { HELP, FLAG, FALSE_FLAG, TEXT, INTEGER };
+    enum class Kind { HELP, VERSION, FLAG, FALSE_FLAG, TEXT, INTEGER };
     struct Option {
         QStringList spellings;
         QString dest;
@@ -88,7 +107,8 @@ class OptionParser {
         Arity arity;
         QString metavar;
         QString help;
-        OptionValue default_value;
+        OptionValue default_value;                                // for VERSION: the text it prints
+        std::optional<std::pair<int, int>> range = std::nullopt;  // of an integer option
     };
 
     void add(Option option);

@@ -72,13 +72,14 @@ std::optional<QString> port_url(const QString& port_name, PortPlatform platform)
     }
 }
 
-bool can_open_serial_port(const QString& port_name) {
+PortOpening open_serial_port(const QString& port_name) {
     QSerialPort port(port_name);
     if (!port.open(QIODevice::ReadWrite)) {
-        return false;
+        return port.error() == QSerialPort::PermissionError ? PortOpening::PERMISSION_DENIED
+                                                            : PortOpening::FAILED;
     }
     port.close();
-    return true;
+    return PortOpening::OPENED;
 }
 
 QStringList find_ravo_ports(const PortScanEnvironment& environment) {
@@ -91,7 +92,11 @@ QStringList find_ravo_ports(const PortScanEnvironment& environment) {
         if (environment.progress) {
             environment.progress(i, candidates.size(), port);
         }
-        if (!environment.can_open(port)) {
+        const PortOpening opening = environment.open(port);
+        if (opening == PortOpening::PERMISSION_DENIED && environment.permission_denied) {
+            environment.permission_denied(port);
+        }
+        if (opening != PortOpening::OPENED) {
             continue;
         }
         const std::optional<QString> url = port_url(port, environment.platform);

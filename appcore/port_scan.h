@@ -27,15 +27,19 @@ std::optional<QString> port_url(const QString& port_name,
                                 PortPlatform platform = current_port_platform());
 
 // Whether the port opens as a serial port with the default settings; it is closed at once.
-bool can_open_serial_port(const QString& port_name);
+enum class PortOpening { OPENED, FAILED, PERMISSION_DENIED };
+PortOpening open_serial_port(const QString& port_name);
 
 // What the scan works with; tests hand in their own ports and opener.
 struct PortScanEnvironment {
     PortPlatform platform = current_port_platform();
     std::function<QStringList()> candidates;  // unset: candidate_ports(platform)
-    std::function<bool(const QString&)> can_open = can_open_serial_port;
+    std::function<PortOpening(const QString&)> open = open_serial_port;
     // Receives the line for each refused port; unset: the line goes to standard output.
     std::function<void(const QString&)> print_line;
+    // Told of each port the user may not open; unset: such a port is dropped as any other
+    // that does not open.
+    std::function<void(const QString&)> permission_denied;
     // Told before each candidate is tried: its index from 0, the number of candidates, its name.
     std::function<void(int, int, const QString&)> progress;
 };

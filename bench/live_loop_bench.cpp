@@ -1,8 +1,9 @@
-// The live loop at each frequency mode: the worker in its own thread with two simulated
-// channels, driven like the application drives it (the next request as soon as a pair
-// arrives). Reports delivered pairs per second, the ratio to the loop's design limit
-// (readiness polled every 50 ms, channels measured one after the other) and CPU time per pair;
-// and how soon a stop ends a step that waits for a device that never gets ready.
+// The live loop at each frequency mode, at the device makers' pace (readiness polled every
+// 50 ms) and device-paced (--poll-ms 2, a step at most every frame of a 60 Hz screen): the
+// worker in its own thread with two simulated channels, driven like the application drives
+// it (the next request as soon as a pair arrives). Reports delivered pairs per second, the
+// ratio to the loop's design limit (channels measured one after the other) and CPU time per
+// pair; and how soon a stop ends a step that waits for a device that never gets ready.
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +14,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -29,20 +32,36 @@ using tarvel::app::OscilloscopeMeasurer;
 using tarvel::appcore::Frequency;
 
 constexpr int POLL_MS = 50;
+constexpr int DEVICE_PACED_POLL_MS = 2;
+constexpr std::chrono::microseconds SCREEN_FRAME{16666};
 
-// Pairs per second the design allows: each channel waits whole polls until its two probe
-// periods have passed, at least one poll.
-double design_pairs_per_second(Frequency frequency) {
+// Pairs per second the design allows. At the makers' pace each channel waits whole polls
+// until its two probe periods have passed, at least one poll; device-paced, each channel
+// takes its two probe periods, and the pairs no more than the screen's 60 a second.
+double design_pairs_per_second(Frequency frequency, int poll_ms) {
     const int probe_hz =
         tarvel::appcore::FREQUENCY_TO_MEASURER_SETTINGS.at(frequency).probe_signal_frequency;
-    const int measurement_ms = 2000 / probe_hz;
-    const int polls = std::max(1, (measurement_ms + POLL_MS - 1) / POLL_MS);
+    const double measurement_ms = 2000.0 / probe_hz;
+    if (poll_ms < POLL_MS) {
+        return std::min(1000.0 / (2.0 * measurement_ms),
+                        1.0 / std::chrono::duration<double>(SCREEN_FRAME).count());
+    }
+    const int polls = std::max(1, static_cast<int>(std::ceil(measurement_ms / POLL_MS)));
     return 1.0 / (2.0 * polls * POLL_MS / 1000.0);
 }
 
 // Pairs to time after the first one, about 3 s of running at each mode.
-int pairs_to_time(Frequency frequency) {
-    return std::max(4, static_cast<int>(3.0 * design_pairs_per_second(frequency) + 0.5));
+int pairs_to_time(Frequency frequency, int poll_ms) {
+    return std::max(4, static_cast<int>(3.0 * design_pairs_per_second(frequency, poll_ms) + 0.5));
+}
+
+tarvel::app::MeasuringEnvironment environment_of(int poll_ms) {
+    tarvel::app::MeasuringEnvironment environment;
+    environment.pace = tarvel::core::ReadinessPace(std::chrono::milliseconds(poll_ms));
+    if (environment.pace.device_paced()) {
+        environment.step_interval = SCREEN_FRAME;
+    }
+    return environment;
 }
 
 void write_file(const QString& path, const QByteArray& text) {
@@ -60,10 +79,16 @@ double process_cpu_seconds() {
 
 void BM_LiveLoop(benchmark::State& state) {
     const auto frequency = static_cast<Frequency>(state.range(0));
-    const int timed_pairs = pairs_to_time(frequency);
+    const int poll_ms = static_cast<int>(state.range(1));
+    const int timed_pairs = pairs_to_time(frequency, poll_ms);
+    const double design = design_pairs_per_second(frequency, poll_ms);
+    // The device-paced loop's goal; the makers' pace is expected to reach its limit.
+    const double least_ratio = poll_ms < POLL_MS ? 0.8 : 0.95;
     for (auto _ : state) {
         tarvel::app::MeasurerThread thread(std::make_unique<OscilloscopeMeasurer>(
-            QStringLiteral("virtual"), QStringLiteral("virtual"), frequency));
+            QStringLiteral("virtual"), QStringLiteral("virtual"), frequency,
+            tarvel::appcore::Voltage::VOLTAGE_5V, tarvel::appcore::Current::CURRENT_2_5MA, nullptr,
+            environment_of(poll_ms)));
         OscilloscopeMeasurer* worker = thread.worker();
 
         QEventLoop loop;
@@ -98,13 +123,14 @@ void BM_LiveLoop(benchmark::State& state) {
                                           .probe_signal_frequency) +
                        " Hz");
         const double rate = timed_pairs / seconds;
-        const double ratio = rate / design_pairs_per_second(frequency);
+        const double ratio = rate / design;
         state.counters["pairs_per_s"] = rate;
-        state.counters["design_pairs_per_s"] = design_pairs_per_second(frequency);
+        state.counters["design_pairs_per_s"] = design;
         state.counters["ratio"] = ratio;
         state.counters["cpu_ms_per_pair"] = cpu * 1000.0 / timed_pairs;
-        if (ratio < 0.95) {
-            state.SkipWithError("below 0.95 of the design limit");
+        state.counters["cpu_percent"] = 100.0 * cpu / seconds;
+        if (ratio < least_ratio) {
+            state.SkipWithError("below the design limit's share");
         }
     }
 }
@@ -151,7 +177,7 @@ void BM_StopWhileWaitingForANeverReadyDevice(benchmark::State& state) {
         state.counters["stops"] = STOPS;
         state.counters["mean_stop_ms"] = total / STOPS;
         state.counters["longest_stop_ms"] = longest;
-        state.counters["poll_ms"] = static_cast<double>(environment.poll_interval.count());
+        state.counters["poll_ms"] = static_cast<double>(environment.pace.interval().count());
     }
     qunsetenv("TARVEL_RAVO10_DEVICES");
     QDir::setCurrent(saved_dir);
@@ -163,8 +189,8 @@ BENCHMARK(BM_StopWhileWaitingForANeverReadyDevice)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_LiveLoop)
-    ->ArgName("frequency_mode")
-    ->DenseRange(0, 5)
+    ->ArgNames({"frequency_mode", "poll_ms"})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 5, 1), {POLL_MS, DEVICE_PACED_POLL_MS}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

@@ -1,16 +1,26 @@
-// A scan of a 256-pin plan through the stand-ins: a RAVO10 on line A of a tvmux multiplexer
-// of four 64-channel modules, each channel on a resistor of its own, the devices' simulated
-// waits switched off ("instant"). Per pin: switching, settings, the measurement and storing
-// the curve; once per scan: writing the plan. The counters give the time per pin beyond the
+// Scans through the stand-ins: a RAVO10 on line A of a tvmux multiplexer of 64-channel
+// modules, each channel on a resistor of its own.
+//
+// BM_PlanScan256Pins: the program's own cost. Four modules, the devices' simulated waits
+// switched off ("instant"). Per pin: switching, settings, the measurement and storing the
+// curve; once per scan: writing the plan. The counters give the time per pin beyond the
 // device's own measurement (trigger, readiness, frame reads, post-processing).
+//
+// BM_PlanScanCommand: "tarvel-cli plan scan" of a 64-pin plan at 1 kHz, the measurer taking
+// its own two probe periods (2 ms) per curve, at the device makers' pace (--poll-ms 50) and
+// device-paced (--poll-ms 2); its progress lines (one per pin) go to a file.
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+#include <QDir>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <chrono>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "cli/commands.h"
 #include "core/analogmultiplexer/analog_multiplexer.h"
 #include "core/filemanager/board_files.h"
 #include "core/ivmeasurer/iv_measurer_ravo10.h"
@@ -34,9 +44,9 @@ void write_table(const QString& path, const nlohmann::json& devices) {
     file.commit();
 }
 
-Board wired_board() {
+Board wired_board(int modules = MODULES) {
     std::vector<Element> elements;
-    for (int module = 1; module <= MODULES; ++module) {
+    for (int module = 1; module <= modules; ++module) {
         std::vector<Pin> pins;
         for (int channel = MIN_CHANNEL_NUMBER; channel <= MAX_CHANNEL_NUMBER; ++channel) {
             pins.emplace_back(channel, module, std::nullopt, std::vector<Measurement>{},
@@ -111,6 +121,84 @@ void BM_PlanScan256Pins(benchmark::State& state) {
     qunsetenv("TARVEL_RAVO10_DEVICES");
 }
 BENCHMARK(BM_PlanScan256Pins)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Standard error goes to a file while it lives, as a script would send it.
+class StandardErrorToFile {
+  public:
+    explicit StandardErrorToFile(const QString& path) : saved_(dup(STDERR_FILENO)) {
+        std::fflush(stderr);
+        if (std::freopen(path.toLocal8Bit().constData(), "w", stderr) == nullptr) {
+            std::abort();
+        }
+    }
+    ~StandardErrorToFile() {
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    StandardErrorToFile(const StandardErrorToFile&) = delete;
+    StandardErrorToFile& operator=(const StandardErrorToFile&) = delete;
+
+  private:
+    int saved_;
+};
+
+void BM_PlanScanCommand(benchmark::State& state) {
+    const int poll_ms = static_cast<int>(state.range(0));
+    set_program_dir(QStringLiteral(TARVEL_BUILD_ROOT));
+    QTemporaryDir dir;
+    nlohmann::json channels = nlohmann::json::object();
+    for (int channel = MIN_CHANNEL_NUMBER; channel <= MAX_CHANNEL_NUMBER; ++channel) {
+        channels["1:" + std::to_string(channel)] = {
+            {"type", "resistor"}, {"value", 100.0 * channel}, {"noise", 0.01}};
+    }
+    write_table(dir.filePath("muxes.json"),
+                {{MUX, {{"chain", {1}}, {"line_a", METER}, {"channels", channels}}}});
+    write_table(dir.filePath("meters.json"), {{METER,
+                                               {{"controller_name", "RAVO10"},
+                                                {"product_name", "RAVO10"},
+                                                {"firmware_version", {1, 0, 12}}}}});
+    qputenv("TARVEL_TVMUX_DEVICES", dir.filePath("muxes.json").toUtf8());
+    qputenv("TARVEL_RAVO10_DEVICES", dir.filePath("meters.json").toUtf8());
+    const Board board = wired_board(1);
+    const std::string plan = dir.filePath("plan.uzf").toStdString();
+    save_board_to_duza(plan, board);
+    // The command reads cur.ini from the working directory.
+    const QString saved_dir = QDir::currentPath();
+    QDir::setCurrent(QStringLiteral(TARVEL_BUILD_ROOT));
+    const QStringList arguments = {
+        QString::fromStdString(plan), QStringLiteral("--channel"), QString::fromLatin1(METER),
+        QStringLiteral("--mux"),      QString::fromLatin1(MUX),    QStringLiteral("--frequency"),
+        QStringLiteral("1kHz"),       QStringLiteral("--poll-ms"), QString::number(poll_ms),
+        QStringLiteral("-o"),         dir.filePath("out.uzf")};
+    double total = 0.0;
+    std::int64_t pins = 0;
+    for (auto _ : state) {
+        const StandardErrorToFile progress(dir.filePath("progress.txt"));
+        const Clock::time_point start = Clock::now();
+        try {
+            if (tarvel::cli::run_plan_scan(arguments) != 0) {
+                state.SkipWithError("the scan failed");
+            }
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+        }
+        total += seconds_since(start);
+        pins += static_cast<std::int64_t>(board.elements[0].pins.size());
+    }
+    state.counters["pin_ms"] = 1e3 * total / static_cast<double>(pins);
+    state.SetItemsProcessed(pins);
+    QDir::setCurrent(saved_dir);
+    qunsetenv("TARVEL_TVMUX_DEVICES");
+    qunsetenv("TARVEL_RAVO10_DEVICES");
+}
+BENCHMARK(BM_PlanScanCommand)
+    ->ArgName("poll_ms")
+    ->Arg(50)
+    ->Arg(2)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

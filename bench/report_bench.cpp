@@ -1,7 +1,8 @@
 // A board test report of 10000 pins: comparing two plans pin by pin and writing the CSV and
 // HTML reports, the work of one "tarvel-cli plan compare" after the plans are read. One pin
-// in ten is changed, so a thousand plots go into the page. Set TARVEL_REPORT_BENCH_DIR to
-// keep the reports written.
+// in ten is changed, so a thousand plots go into the page; the same pins as many small parts
+// show that pairing elements by name stays cheap. Set TARVEL_REPORT_BENCH_DIR to keep the
+// reports written.
 
 #include <benchmark/benchmark.h>
 
@@ -23,42 +24,42 @@ namespace fx = tarvel::test;
 using tarvel::core::Board;
 using tarvel::core::IVCurve;
 
-constexpr int ELEMENTS = 100;
-constexpr int PINS_PER_ELEMENT = 100;
-
 struct Plans {
     Board reference;
     Board test;
 };
 
-const Plans& plans() {
-    static const Plans made = [] {
-        const IVCurve curves[] = {fx::resistor_curve(1000), fx::diode_curve(0.6),
-                                  fx::capacitor_curve(100e-9), fx::resistor_curve(3000)};
-        const IVCurve changed[] = {fx::resistor_curve(8000), fx::diode_curve(1.2),
-                                   fx::capacitor_curve(1e-6), fx::resistor_curve(1e9)};
-        Plans p;
-        for (int e = 0; e < ELEMENTS; ++e) {
-            std::vector<tarvel::core::Pin> ref_pins;
-            std::vector<tarvel::core::Pin> test_pins;
-            for (int k = 0; k < PINS_PER_ELEMENT; ++k) {
-                const int n = e * PINS_PER_ELEMENT + k;
-                const double x = 8 + 16 * (n % 100);
-                const double y = 5 + 10 * (n / 100);
-                ref_pins.emplace_back(x, y, "pin comment",
-                                      std::vector{fx::reference_measurement(curves[n % 4])});
-                const IVCurve& measured = n % 10 == 3 ? changed[n % 4] : curves[n % 4];
-                test_pins.emplace_back(x, y, std::nullopt,
-                                       std::vector{fx::test_measurement(measured)});
-            }
-            p.reference.elements.emplace_back(ref_pins, "U" + std::to_string(e + 1));
-            p.test.elements.emplace_back(test_pins, "U" + std::to_string(e + 1));
+// 10000 pins as `elements` elements named U1, U2, ... One pin in ten is changed.
+Plans make_plans(int elements) {
+    const IVCurve curves[] = {fx::resistor_curve(1000), fx::diode_curve(0.6),
+                              fx::capacitor_curve(100e-9), fx::resistor_curve(3000)};
+    const IVCurve changed[] = {fx::resistor_curve(8000), fx::diode_curve(1.2),
+                               fx::capacitor_curve(1e-6), fx::resistor_curve(1e9)};
+    const int pins_per_element = 10000 / elements;
+    Plans p;
+    for (int e = 0; e < elements; ++e) {
+        std::vector<tarvel::core::Pin> ref_pins;
+        std::vector<tarvel::core::Pin> test_pins;
+        for (int k = 0; k < pins_per_element; ++k) {
+            const int n = e * pins_per_element + k;
+            const double x = 8 + 16 * (n % 100);
+            const double y = 5 + 10 * (n / 100);
+            ref_pins.emplace_back(x, y, "pin comment",
+                                  std::vector{fx::reference_measurement(curves[n % 4])});
+            const IVCurve& measured = n % 10 == 3 ? changed[n % 4] : curves[n % 4];
+            test_pins.emplace_back(x, y, std::nullopt, std::vector{fx::test_measurement(measured)});
         }
-        QImage photo(1600, 1000, QImage::Format_RGB32);
-        photo.fill(QColor(20, 90, 40));
-        p.reference.image = photo;
-        return p;
-    }();
+        p.reference.elements.emplace_back(ref_pins, "U" + std::to_string(e + 1));
+        p.test.elements.emplace_back(test_pins, "U" + std::to_string(e + 1));
+    }
+    QImage photo(1600, 1000, QImage::Format_RGB32);
+    photo.fill(QColor(20, 90, 40));
+    p.reference.image = photo;
+    return p;
+}
+
+const Plans& plans() {
+    static const Plans made = make_plans(100);
     return made;
 }
 
@@ -88,6 +89,16 @@ void BM_CompareAndWriteReports(benchmark::State& state) {
     state.counters["html_MB"] = static_cast<double>(html_bytes) / 1e6;
 }
 BENCHMARK(BM_CompareAndWriteReports)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same 10000 pins as 5000 parts of two pins: elements are paired by name, once each.
+void BM_CompareManySmallParts(benchmark::State& state) {
+    static const Plans parts = make_plans(5000);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            tarvel::appcore::report::compare_boards(parts.reference, parts.test, 0.15));
+    }
+}
+BENCHMARK(BM_CompareManySmallParts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Reading the two plans from their archives, for comparison with the work above.
 void BM_ReadBothPlans(benchmark::State& state) {

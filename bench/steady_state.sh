@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # The whole program in steady state: tarvel-k with two simulated channels (100 Hz probe) in
 # a virtual X server for SECONDS (default 60), sampled every 10 s. Prints the CPU share of
-# one core over the run (after a 5 s warm-up) and the resident memory at each sample.
-# Usage: bench/steady_state.sh BUILD_DIR [SECONDS]
+# one core over the run (after a 5 s warm-up) and the resident memory at each sample. Further
+# arguments go to tarvel-k (--poll-ms 2 for the device-paced live view).
+# Usage: bench/steady_state.sh BUILD_DIR [SECONDS] [OPTION...]
 set -euo pipefail
 build_dir="$(realpath "$1")"
 seconds="${2:-60}"
+shift $(($# < 2 ? $# : 2))
 cd "$build_dir"
 export seconds
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-  ./tarvel-k -a virtual -b virtual --no-sound 2>/dev/null &
+  ./tarvel-k -a virtual -b virtual --no-sound "$@" 2>/dev/null &
   pid=$!
   ticks=$(getconf CLK_TCK)
   cpu() { awk "{print \$14 + \$15}" /proc/$pid/stat; }
@@ -26,4 +28,4 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     "BEGIN { printf \"cpu=%.2f%% of one core over %.0f s\n\", 100 * c / hz / (e - s), e - s }"
   kill -TERM $pid
   wait $pid
-'
+' steady-state "$@"

@@ -4,12 +4,17 @@
 #include <vector>
 
 #include "appcore/option_parser.h"
+#include "appcore/version.h"
+#include "cli/command_parser.h"
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "core/errors.h"
+#include "core/log.h"
 
 namespace tarvel::cli {
 namespace {
+
+const QString VERSION = QStringLiteral("--version");
 
 struct Command {
     QString name;
@@ -30,6 +35,14 @@ class CommandGroup {
             fail(QStringLiteral("a command is required (choose from %1)").arg(choices()));
         }
         const QString& first = arguments.front();
+        if (first == VERSION) {
+            throw appcore::OptionParserExit(
+                0, QStringLiteral("tarvel-cli %1\n").arg(QLatin1String(appcore::version)));
+        }
+        if (first == QLatin1String("-v") || first == VERBOSE) {
+            core::set_info_logging(true);
+            return run(arguments.mid(1));
+        }
         if (first == QLatin1String("-h") ||
             (first.size() > 2 && QStringLiteral("--help").startsWith(first))) {
             throw appcore::OptionParserExit(0, help());
@@ -54,7 +67,9 @@ class CommandGroup {
         return names.join(QStringLiteral(", "));
     }
 
-    QString usage() const { return QStringLiteral("usage: %1 [-h] COMMAND ...\n").arg(program_); }
+    QString usage() const {
+        return QStringLiteral("usage: %1 [-h] [--version] [-v] COMMAND ...\n").arg(program_);
+    }
 
     QString help() const {
         QString text =
@@ -62,7 +77,11 @@ class CommandGroup {
         for (const Command& command : commands_) {
             text += QStringLiteral("  %1%2\n").arg(command.name.leftJustified(10), command.summary);
         }
-        text += QStringLiteral("\noptions:\n  -h, --help  show this help message and exit\n\n");
+        text += QStringLiteral(
+            "\noptions:\n"
+            "  -h, --help     show this help message and exit\n"
+            "  --version      show the program's version number and exit\n"
+            "  -v, --verbose  show the log's INFO lines on standard error as well\n\n");
         text +=
             QStringLiteral("Run \"%1 COMMAND -h\" for the options of a command.\n").arg(program_);
         return text;

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
+#include "core/log.h"
+
 namespace tarvel::cli {
 namespace {
 
 constexpr int TEXT_WIDTH = 78;  // as the option help is laid out
-
-bool looks_like_option(const QString& argument) {
-    return argument.size() > 1 && argument.startsWith(QLatin1Char('-'));
-}
 
 // "  NAME  help text", the help wrapped into a column after the longest name.
 QString help_entry(const QString& name, int name_width, const QString& help) {
@@ -37,43 +35,35 @@ QString help_entry(const QString& name, int name_width, const QString& help) {
 }  // namespace
 
 CommandParser::CommandParser(QString program, QString description)
-    : program_(program), parser_(std::move(program), std::move(description)) {}
+    : program_(program), parser_(std::move(program), std::move(description)) {
+    parser_.add_flag({QStringLiteral("-v"), VERBOSE}, QStringLiteral("verbose"),
+                     QStringLiteral("show the log's INFO lines on standard error as well"));
+}
 
 void CommandParser::add_positional(const QString& metavar, const QString& help) {
     positionals_.push_back({metavar, help});
 }
 
-bool CommandParser::is_help(const QString& argument) const {
-    // "-h", "--help" and its abbreviations; the commands have no other option beginning
-    // with "--h".
-    return argument == QLatin1String("-h") ||
-           (argument.size() > 2 && QStringLiteral("--help").startsWith(argument));
-}
-
 ParsedCommand CommandParser::parse(const QStringList& arguments) const {
-    QStringList option_arguments;
-    QStringList positionals;
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == QLatin1String("--")) {
-            positionals += arguments.mid(i + 1);
-            break;
-        }
-        if (!looks_like_option(argument)) {
-            positionals << argument;
-            continue;
-        }
-        option_arguments << argument;
-        const bool attached = argument.startsWith(QLatin1String("--"))
-                                  ? argument.contains(QLatin1Char('='))
-                                  : argument.size() > 2;
-        if (!is_help(argument) && !attached && i + 1 < arguments.size() &&
-            !looks_like_option(arguments[i + 1])) {
-            option_arguments << arguments[++i];
-        }
-    }
-    ParsedCommand parsed{{}, positionals};
+    ParsedCommand parsed;
     try {
+        QStringList option_arguments;
+        for (int i = 0; i < arguments.size(); ++i) {
+            const QString& argument = arguments[i];
+            if (argument == QLatin1String("--")) {
+                parsed.positionals += arguments.mid(i + 1);
+                break;
+            }
+            if (!appcore::looks_like_option(argument)) {
+                parsed.positionals << argument;
+                continue;
+            }
+            option_arguments << argument;
+            if (i + 1 < arguments.size() && !appcore::looks_like_option(arguments[i + 1]) &&
+                parser_.takes_next_argument(argument)) {
+                option_arguments << arguments[++i];
+            }
+        }
         parsed.options = parser_.parse(option_arguments);
     } catch (const appcore::OptionParserExit& exit) {
         if (exit.status() == 0) {
@@ -83,6 +73,10 @@ ParsedCommand CommandParser::parse(const QStringList& arguments) const {
         throw appcore::OptionParserExit(
             exit.status(), format_usage() + exit.text().mid(parser_.format_usage().size()));
     }
+    if (parsed.options.flag(QStringLiteral("verbose"))) {
+        core::set_info_logging(true);
+    }
+    const QStringList& positionals = parsed.positionals;
     if (positionals.size() < static_cast<int>(positionals_.size())) {
         QStringList missing;
         for (std::size_t i = static_cast<std::size_t>(positionals.size()); i < positionals_.size();

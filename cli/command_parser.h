@@ -2,8 +2,9 @@
 
 // The option parser of one tarvel-cli command: the program's OptionParser for the options,
 // plus positional arguments, which that parser does not take. Positionals are told from option
-// values by the parser's own rule: an option other than help takes the next argument as its
-// value unless the value is attached or the next argument looks like an option.
+// values by the parser's own rule: an option that takes a value takes the next argument unless
+// the value is attached or the next argument is an option; flags take none, and negative
+// numbers are values, so positionals may come before or after the options.
 
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,9 @@
 #include "appcore/option_parser.h"
 
 namespace tarvel::cli {
+
+// Every command takes -v/--verbose: the log's INFO lines are then written too.
+inline const QString VERBOSE = QStringLiteral("--verbose");
 
 struct ParsedCommand {
     appcore::ParsedOptions options;
@@ -26,7 +30,8 @@ class CommandParser {
     void add_positional(const QString& metavar, const QString& help);
 
     // Raises OptionParserExit for -h/--help (status 0) and for a malformed command line
-    // (status 2), with the usage line naming the positionals.
+    // (status 2), with the usage line naming the positionals. Turns the INFO lines of the log
+    // on for -v/--verbose.
     ParsedCommand parse(const QStringList& arguments) const;
 
     QString format_usage() const;
@@ -39,7 +44,6 @@ class CommandParser {
         QString metavar;
         QString help;
     };
-    bool is_help(const QString& argument) const;
     QString with_positionals(const QString& parser_usage) const;
 
     QString program_;

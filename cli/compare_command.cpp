@@ -6,6 +6,7 @@
 #include "cli/console.h"
 #include "cli/curve_input.h"
 #include "cli/mode_options.h"
+#include "cli/output_file.h"
 #include "core/number_format.h"
 
 namespace tarvel::cli {
@@ -19,7 +20,7 @@ int run_compare(const QStringList& arguments) {
                        "shows, such as \"0.1234 12%\"."));
     parser.add_positional(QStringLiteral("REF"),
                           QStringLiteral("reference curve: CSV as the plot exports it (its first "
-                                         "curve) or a JSON measurement"));
+                                         "curve) or a JSON measurement; - reads standard input"));
     parser.add_positional(QStringLiteral("TEST"), QStringLiteral("test curve, in either form"));
     add_voltage_option(parser);
     add_current_option(parser);
@@ -27,6 +28,9 @@ int run_compare(const QStringList& arguments) {
     const appcore::Voltage voltage = voltage_option(parser, command.options);
     const appcore::Current current = current_option(parser, command.options);
 
+    if (command.positionals[0] == STANDARD_STREAM && command.positionals[1] == STANDARD_STREAM) {
+        parser.fail(QStringLiteral("standard input (-) can hold only one of REF and TEST"));
+    }
     const core::IVCurve reference = read_curve_file(command.positionals[0]);
     const core::IVCurve test = read_curve_file(command.positionals[1]);
     // Always finite: a pair without a score is an error of compare_ivc.

@@ -17,6 +17,7 @@ inline constexpr qint64 MAX_CURVE_FILE_SIZE = qint64{16} << 20;
 // The curve of the file: JSON when its first non-blank character opens an object or a list,
 // exported CSV otherwise. A FileNotFoundError for a missing file; other failures (a file
 // above MAX_CURVE_FILE_SIZE among them) are ValueErrors; every message names the file.
+// "-" reads standard input.
 core::IVCurve read_curve_file(const QString& path);
 
 }  // namespace tarvel::cli

@@ -5,6 +5,7 @@
 
 #include "appcore/curves_csv.h"
 #include "appcore/measurer_factory.h"
+#include "appcore/poll_option.h"
 #include "appcore/unit_names.h"
 #include "cli/command_parser.h"
 #include "cli/commands.h"
@@ -71,6 +72,12 @@ std::optional<QString> measure_curves(core::IVMeasurerBase& measurer, int count,
                 .arg(i + 1)
                 .arg(errors.join(QStringLiteral("; ")));
         }
+        if (!curve.is_finite()) {
+            return QStringLiteral(
+                       "curve #%1 holds a value that is not a finite number: a device "
+                       "error")
+                .arg(i + 1);
+        }
         curves.push_back(curve);
         if (count > 1) {
             print_progress(QStringLiteral("curve %1 of %2 measured").arg(i + 1).arg(count));
@@ -102,10 +109,11 @@ int run_measure(const QStringList& arguments) {
                                         "than one curve)."));
     parser.options().add_text({QStringLiteral("--channel")}, QStringLiteral("channel"),
                               QStringLiteral("PATH"),
-                              QStringLiteral("channel path (required): \"virtual\", a device "
+                              QStringLiteral("channel path: \"virtual\", a device "
                                              "address such as com:///dev/ttyACM0 (checked "
-                                             "against cur.ini of the working directory) or a "
-                                             "network measurer's xmlrpc://HOST[:PORT]"));
+                                             "against the compatibility file cur.ini) or a "
+                                             "network measurer's xmlrpc://HOST[:PORT]"),
+                              appcore::OptionParser::Arity::REQUIRED);
     add_frequency_option(parser);
     add_voltage_option(parser);
     add_current_option(parser);
@@ -122,13 +130,11 @@ int run_measure(const QStringList& arguments) {
                               QStringLiteral("FORMAT"),
                               QStringLiteral("output format: csv or json (default csv)"),
                               appcore::OptionParser::Arity::EXACTLY_ONE, CSV);
+    appcore::add_poll_ms_option(parser.options());
     const ParsedCommand command = parser.parse(arguments);
     const appcore::ParsedOptions& options = command.options;
 
     const std::optional<QString> channel = options.text(QStringLiteral("channel"));
-    if (!channel) {
-        parser.fail(QStringLiteral("the following arguments are required: --channel"));
-    }
     const appcore::Frequency frequency = frequency_option(parser, options);
     const appcore::Voltage voltage = voltage_option(parser, options);
     const appcore::Current current = current_option(parser, options);
@@ -159,11 +165,15 @@ int run_measure(const QStringList& arguments) {
     try {
         const std::unique_ptr<core::IVMeasurerBase> measurer =
             appcore::create_tool_measurer(*channel);
-        measurer->open_device();
-        settings = given     ? *given
-                   : network ? measurer->get_settings()
-                             : appcore::settings_from_modes(frequency, voltage, current);
-        measurer->set_settings(*settings);
+        measurer->set_readiness_pace(appcore::poll_ms_pace(options));
+        // A network measurer without given settings measures with its own.
+        if (given || !network) {
+            measurer->set_settings(
+                given ? *given : appcore::settings_from_modes(frequency, voltage, current));
+        }
+        // What the device took, which may differ from what it was given (a precharge the
+        // network measurer does not pass on).
+        settings = measurer->get_settings();
         failure = measure_curves(*measurer, count, logged_errors, curves);
         measurer->close_device();
     } catch (const std::exception& error) {

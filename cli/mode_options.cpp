@@ -18,7 +18,7 @@ const QString DEFAULT_CURRENT = QStringLiteral("2.5mA");
 void add_mode_option(CommandParser& parser, const QString& dest, const QString& metavar,
                      const QString& what, const QStringList& names, const QString& default_name) {
     parser.options().add_text({QStringLiteral("--") + dest}, dest, metavar,
-                              QStringLiteral("%1: %2 (default %3)")
+                              QStringLiteral("%1: %2, the unit may be left out (default %3)")
                                   .arg(what, names.join(QStringLiteral(", ")), default_name));
 }
 

@@ -3,7 +3,6 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include "appcore/report/board_comparison.h"
 #include "appcore/report/report_csv.h"
@@ -11,6 +10,7 @@
 #include "cli/command_parser.h"
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "cli/output_file.h"
 #include "cli/same_file.h"
 #include "core/errors.h"
 #include "core/filemanager/board_files.h"
@@ -47,11 +47,12 @@ double threshold_option(const CommandParser& parser, const appcore::ParsedOption
     return percent / 100;
 }
 
-// A report never replaces a plan it reports on, and the two reports never share a file.
+// A report never replaces a plan it reports on, and the two reports never share a file or
+// standard output.
 void check_report_paths(const QString& reference, const QString& test,
                         const std::optional<QString>& csv, const std::optional<QString>& html) {
     for (const auto& [option, report] : {std::pair{"--csv", &csv}, {"--html", &html}}) {
-        if (!*report) {
+        if (!*report || **report == STANDARD_STREAM) {
             continue;
         }
         for (const auto& [plan, input] : {std::pair{"reference", &reference}, {"test", &test}}) {
@@ -63,24 +64,21 @@ void check_report_paths(const QString& reference, const QString& test,
             }
         }
     }
-    if (csv && html && same_file(*csv, *html)) {
+    if (csv && html && (*csv == STANDARD_STREAM) == (*html == STANDARD_STREAM) &&
+        (*csv == STANDARD_STREAM || same_file(*csv, *html))) {
         throw ValueError(
             QStringLiteral("--csv and --html name the same file '%1'").arg(*html).toStdString());
     }
 }
 
-void write_report(const QString& path, const QString& text) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-        throw OSError(QStringLiteral("Cannot write report '%1': %2")
-                          .arg(path, file.errorString())
-                          .toStdString());
-    }
-}
-
 QString summary(const appcore::report::BoardComparison& comparison) {
-    QString text = QStringLiteral("%1 passed, %2 failed, %3 not comparable (pass below %4%)\n")
+    const QString differing =
+        comparison.passed_with_difference > 0
+            ? QStringLiteral(" (%1 with a difference)").arg(comparison.passed_with_difference)
+            : QString();
+    QString text = QStringLiteral("%1 passed%2, %3 failed, %4 not comparable (pass below %5%)\n")
                        .arg(comparison.passed)
+                       .arg(differing)
                        .arg(comparison.failed)
                        .arg(comparison.not_comparable)
                        .arg(QString::number(100 * comparison.threshold, 'g', 6));
@@ -98,12 +96,15 @@ int run_plan_compare(const QStringList& arguments) {
     CommandParser parser(
         QStringLiteral("tarvel-cli plan compare"),
         QStringLiteral(
-            "Compares a board under test with its known-good board pin by pin. Pins are matched "
-            "by element and pin order; each test pin's curve (its test measurement, or the "
+            "Compares a board under test with its known-good board pin by pin. Elements are "
+            "paired by name, pins by multiplexer output, else by board coordinates, and by "
+            "order only where the plans give neither; each test pin's curve (its test measurement, "
+            "or the "
             "reference measurement of a plan written on the board under test) is scored against "
             "the reference pin's curve with the thresholds of the pin's modes, passes below the "
-            "threshold, and its difference is explained. Prints the numbers of pins passed, "
-            "failed and not comparable, and how the plans' shapes differ. Elements and pins are "
+            "threshold, and its difference is explained. Prints the numbers of pins passed (and "
+            "of those whose curves name a difference), failed and not comparable, and how the "
+            "plans' shapes differ. Elements and pins are "
             "counted from 1. Exit status 0 when every pin passed, 3 when a pin failed, 4 when "
             "none failed but a pin could not be compared, 1 when the work fails."));
     parser.add_positional(QStringLiteral("REF"),
@@ -116,13 +117,14 @@ int run_plan_compare(const QStringList& arguments) {
                                   .arg(100 * appcore::report::default_threshold()),
                               appcore::OptionParser::Arity::EXACTLY_ONE);
     parser.options().add_text({QStringLiteral("--html")}, HTML, QStringLiteral("FILE"),
-                              QStringLiteral("write the report as an HTML page"),
+                              QStringLiteral("write the report as an HTML page (- for standard "
+                                             "output)"),
                               appcore::OptionParser::Arity::EXACTLY_ONE);
     parser.options().add_flag({QStringLiteral("--all-plots")}, ALL_PLOTS,
                               QStringLiteral("draw the curves of every compared pin in the HTML "
                                              "page, not only of the failing ones"));
     parser.options().add_text({QStringLiteral("--csv")}, CSV, QStringLiteral("FILE"),
-                              QStringLiteral("write one CSV row per pin"),
+                              QStringLiteral("write one CSV row per pin (- for standard output)"),
                               appcore::OptionParser::Arity::EXACTLY_ONE);
     const ParsedCommand command = parser.parse(arguments);
     const double threshold = threshold_option(parser, command.options);
@@ -141,15 +143,24 @@ int run_plan_compare(const QStringList& arguments) {
     }
 
     if (csv) {
-        write_report(*csv, appcore::report::report_csv(comparison));
+        write_output_file(*csv, appcore::report::report_csv(comparison).toUtf8());
     }
     if (html) {
         const appcore::report::ReportPage page{QFileInfo(reference_path).fileName(),
                                                QFileInfo(test_path).fileName(),
                                                command.options.flag(ALL_PLOTS)};
-        write_report(*html, appcore::report::report_html(comparison, reference.image, page));
+        write_output_file(*html,
+                          appcore::report::report_html(comparison, reference.image, page).toUtf8());
     }
-    print_result(summary(comparison));
+    // A report on standard output is the result there; the summary makes way for it.
+    if (csv == STANDARD_STREAM || html == STANDARD_STREAM) {
+        for (const QString& line :
+             summary(comparison).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            print_progress(line);
+        }
+    } else {
+        print_result(summary(comparison));
+    }
     if (comparison.failed > 0) {
         return SOME_PIN_FAILED;
     }

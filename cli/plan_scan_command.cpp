@@ -7,6 +7,7 @@
 
 #include "appcore/count_text.h"
 #include "appcore/measurer_factory.h"
+#include "appcore/poll_option.h"
 #include "cli/command_parser.h"
 #include "cli/commands.h"
 #include "cli/console.h"
@@ -19,6 +20,9 @@
 
 namespace tarvel::cli {
 namespace {
+
+const QString NOT_FINITE = QStringLiteral(
+    "the device gave a curve with a value that is not a finite number (a device error)");
 
 // "pin 4 (R1, pin 2)": the walk position from 1, the element's name (or number) and the pin
 // within it from 1.
@@ -61,6 +65,7 @@ struct ScanOptions {
     bool force_modes = false;
     QString output;
     core::MeasurementSettings modes;
+    core::ReadinessPace pace;
 };
 
 ScanOptions parse_options(const QStringList& arguments) {
@@ -79,13 +84,15 @@ ScanOptions parse_options(const QStringList& arguments) {
     parser.add_positional(QStringLiteral("PLAN"), QStringLiteral("board file to scan"));
     parser.options().add_text({QStringLiteral("--channel")}, QStringLiteral("channel"),
                               QStringLiteral("PATH"),
-                              QStringLiteral("measurer (required): \"virtual\" or a device "
-                                             "address, checked against cur.ini of the working "
-                                             "directory"));
+                              QStringLiteral("measurer: \"virtual\" or a device "
+                                             "address, checked against the compatibility file "
+                                             "cur.ini"),
+                              appcore::OptionParser::Arity::REQUIRED);
     parser.options().add_text({QStringLiteral("--mux")}, QStringLiteral("mux"),
                               QStringLiteral("URL"),
-                              QStringLiteral("multiplexer (required): \"virtual\" or a device "
-                                             "address"));
+                              QStringLiteral("multiplexer: \"virtual\" or a device "
+                                             "address"),
+                              appcore::OptionParser::Arity::REQUIRED);
     parser.options().add_flag({QStringLiteral("--reference")}, QStringLiteral("reference"),
                               QStringLiteral("store the curves as reference measurements "
                                              "(default)"));
@@ -96,18 +103,14 @@ ScanOptions parse_options(const QStringList& arguments) {
                                              "with settings of their own"));
     parser.options().add_text({QStringLiteral("-o"), QStringLiteral("--output")},
                               QStringLiteral("output"), QStringLiteral("OUT"),
-                              QStringLiteral("the .uzf archive to write (required)"));
+                              QStringLiteral("the .uzf archive to write"),
+                              appcore::OptionParser::Arity::REQUIRED);
     add_frequency_option(parser);
     add_voltage_option(parser);
     add_current_option(parser);
+    appcore::add_poll_ms_option(parser.options());
     const ParsedCommand command = parser.parse(arguments);
     const appcore::ParsedOptions& options = command.options;
-    for (const char* required : {"channel", "mux", "output"}) {
-        if (!options.text(QLatin1String(required))) {
-            parser.fail(QStringLiteral("the following arguments are required: --%1")
-                            .arg(QLatin1String(required)));
-        }
-    }
     if (options.flag(QStringLiteral("reference")) && options.flag(QStringLiteral("test"))) {
         parser.fail(QStringLiteral("argument --test: not allowed with argument --reference"));
     }
@@ -119,19 +122,25 @@ ScanOptions parse_options(const QStringList& arguments) {
                        *options.text(QStringLiteral("output")),
                        appcore::settings_from_modes(frequency_option(parser, options),
                                                     voltage_option(parser, options),
-                                                    current_option(parser, options))};
+                                                    current_option(parser, options)),
+                       appcore::poll_ms_pace(options)};
 }
 
-// Measures the current pin of the plan and stores its curve.
-void measure_pin(core::MeasurementPlan& plan, const ScanOptions& scan) {
+// Measures the current pin of the plan and stores its curve. False, storing nothing, for a
+// curve with a value that is not a finite number: a device error of this pin alone, and a plan
+// holding it could not be written.
+bool measure_pin(core::MeasurementPlan& plan, const ScanOptions& scan) {
     core::IVMeasurerBase& measurer = plan.measurer();
     measurer.set_settings(pin_settings(*plan.get_current_pin(), scan.modes, scan.force_modes));
-    measurer.measure_iv_curve();
+    if (!measurer.measure_iv_curve().is_finite()) {
+        return false;
+    }
     if (scan.as_test) {
         plan.save_last_measurement_as_test();
     } else {
         plan.save_last_measurement_as_reference();
     }
+    return true;
 }
 
 std::string pins(int count) {
@@ -163,6 +172,7 @@ int run_plan_scan(const QStringList& arguments) {
         throw ValueError("No measurer for the channel path '" + scan.channel.toStdString() +
                          "': give \"virtual\" or a device address containing \"com:\"");
     }
+    measurer->set_readiness_pace(scan.pace);
     measurer->open_device();
     const std::unique_ptr<core::AnalogMultiplexerBase> multiplexer =
         open_multiplexer(scan.multiplexer);
@@ -182,7 +192,7 @@ int run_plan_scan(const QStringList& arguments) {
             return 128 + signal;
         }
         const QString name = pin_name(board, plan, index);
-        print_progress(QStringLiteral("pin %1 of %2: %3").arg(index + 1).arg(count).arg(name));
+        print_step(QStringLiteral("pin %1 of %2: %3").arg(index + 1).arg(count).arg(name));
         if (skipped.count(index) != 0) {
             print_progress(QStringLiteral("warning: %1 skipped: %2")
                                .arg(name, skip_reason(*plan.get_pin_with_index(index))));
@@ -190,7 +200,10 @@ int run_plan_scan(const QStringList& arguments) {
         }
         try {
             plan.go_pin(index);
-            measure_pin(plan, scan);
+            if (!measure_pin(plan, scan)) {
+                print_progress(QStringLiteral("warning: %1 skipped: %2").arg(name, NOT_FINITE));
+                continue;
+            }
             ++measured;
         } catch (const std::exception& error) {
             throw RuntimeError(name.toStdString() + ": " + error_text(error) + "; " +

@@ -2,6 +2,9 @@
 
 #include "appcore/measurer_factory.h"
 #include "appcore/mode_names.h"
+#include "appcore/poll_option.h"
+#include "appcore/quantity.h"
+#include "appcore/unit_names.h"
 #include "cli/command_parser.h"
 #include "cli/commands.h"
 #include "cli/console.h"
@@ -71,9 +74,10 @@ int run_search(const QStringList& arguments) {
                        "where a value is no mode). The measurer's settings are put back."));
     parser.options().add_text({QStringLiteral("--channel")}, QStringLiteral("channel"),
                               QStringLiteral("PATH"),
-                              QStringLiteral("channel path (required): \"virtual\", a device "
+                              QStringLiteral("channel path: \"virtual\", a device "
                                              "address such as com:///dev/ttyACM0 or "
-                                             "xmlrpc://HOST[:PORT]"));
+                                             "xmlrpc://HOST[:PORT]"),
+                              appcore::OptionParser::Arity::REQUIRED);
     parser.options().add_text({QStringLiteral("--max-voltage")}, QStringLiteral("max_voltage"),
                               QStringLiteral("V"),
                               QStringLiteral("highest voltage the search may apply, in volts "
@@ -83,19 +87,19 @@ int run_search(const QStringList& arguments) {
                               QStringLiteral("FILE"),
                               QStringLiteral("the product's options document (default: the "
                                              "operator's modes, or the network measurer's own)"));
+    appcore::add_poll_ms_option(parser.options());
     const ParsedCommand command = parser.parse(arguments);
     const appcore::ParsedOptions& options = command.options;
 
     const std::optional<QString> channel = options.text(QStringLiteral("channel"));
-    if (!channel) {
-        parser.fail(QStringLiteral("the following arguments are required: --channel"));
-    }
-    bool number = false;
     const QString limit_text = *options.text(QStringLiteral("max_voltage"));
-    const double limit = limit_text.toDouble(&number);
-    if (!number || !(limit > 0)) {
+    const double limit =
+        appcore::parse_quantity(limit_text, QLatin1String(appcore::VOLTAGE_UNIT)).value_or(0);
+    if (!(limit > 0)) {
         parser.fail(
-            QStringLiteral("argument --max-voltage: not a positive number: '%1'").arg(limit_text));
+            QStringLiteral("argument --max-voltage: not a positive voltage: '%1' (such as 5 or "
+                           "5V)")
+                .arg(limit_text));
     }
 
     const core::TarvelProduct product =
@@ -104,7 +108,7 @@ int run_search(const QStringList& arguments) {
     try {
         const std::unique_ptr<core::IVMeasurerBase> measurer =
             appcore::create_tool_measurer(*channel);
-        measurer->open_device();
+        measurer->set_readiness_pace(appcore::poll_ms_pace(options));
         core::Searcher searcher(*measurer, product.get_parameters(), limit);
         if (searcher.start_voltage_index()) {
             print_progress(QStringLiteral("searching the settings on %1 (%2 measurements)...")

@@ -23,26 +23,32 @@ function(tarvel_runtime_generated rel_path)
   install(FILES "${CMAKE_BINARY_DIR}/${rel_path}" DESTINATION "${TARVEL_INSTALL_DIR}/${sub}")
 endfunction()
 
-# tarvel_platform_library(target rel_dir): a stand-in for a maker's library, built into the
-# per-platform folder (rel_dir, relative to the run tree) that its binding loads from. An
-# installed stand-in finds the shared libraries of the run tree's root (the probe wiring).
+# tarvel_platform_library(target rel_dir [COMPONENT component]): a stand-in for a maker's
+# library, built into the per-platform folder (rel_dir, relative to the run tree) that its
+# binding loads from. An installed stand-in finds the shared libraries of the run tree's root
+# (the probe wiring). It is installed as part of "simulated" unless another component is named.
 function(tarvel_platform_library target rel_dir)
+  cmake_parse_arguments(P "" "COMPONENT" "" ${ARGN})
+  if(NOT P_COMPONENT)
+    set(P_COMPONENT simulated)
+  endif()
   string(REGEX REPLACE "[^/]+" ".." up "${rel_dir}")
   set_target_properties(${target} PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/${rel_dir}"
     INSTALL_RPATH "$ORIGIN/${up}"
     PREFIX "lib")
-  install(TARGETS ${target} LIBRARY DESTINATION "${TARVEL_INSTALL_DIR}/${rel_dir}")
+  install(TARGETS ${target} LIBRARY DESTINATION "${TARVEL_INSTALL_DIR}/${rel_dir}"
+          COMPONENT ${P_COMPONENT})
 endfunction()
 
 # tarvel_executable_in_run_tree(target): the executable sits at the root of the run tree. In an
-# installation it sits in the program directory, and bin/<target> is a launcher that runs it
-# there in the caller's working directory.
+# installation it sits in the program directory, and bin/<target> is a launcher
+# (launcher.sh.in) that runs it in the caller's working directory with the system's cur.ini.
 function(tarvel_executable_in_run_tree target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
   install(TARGETS ${target} RUNTIME DESTINATION "${TARVEL_INSTALL_DIR}")
+  set(LAUNCHED ${target})
   set(launcher "${CMAKE_CURRENT_BINARY_DIR}/${target}-launcher")
-  file(WRITE "${launcher}"
-       "#!/bin/sh\nexec \"$(dirname \"$0\")/../${TARVEL_INSTALL_DIR}/${target}\" \"$@\"\n")
+  configure_file("${PROJECT_SOURCE_DIR}/cmake/launcher.sh.in" "${launcher}" @ONLY)
   install(PROGRAMS "${launcher}" DESTINATION bin RENAME ${target})
 endfunction()

@@ -34,6 +34,12 @@ void write_line(const QString& line) {
     std::fflush(stderr);
 }
 
+// Set once at start, before any other thread logs.
+QString& foreign_line_prefix() {
+    static QString prefix;
+    return prefix;
+}
+
 void handle_message(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (quiet_scopes > 0 && type != QtFatalMsg) {
         return;
@@ -44,7 +50,13 @@ void handle_message(QtMsgType type, const QMessageLogContext& context, const QSt
             write_line(format_log_line(type, context, message, QDateTime::currentDateTime()));
         }
     } else if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) {
-        write_line(message);
+        const QString& prefix = foreign_line_prefix();
+        write_line(prefix.isEmpty()
+                       ? message
+                       : prefix +
+                             QString::fromUtf8(context.category != nullptr ? context.category
+                                                                           : "library") +
+                             QStringLiteral(": ") + message);
     }
     if (type == QtFatalMsg) {
         std::abort();
@@ -67,6 +79,15 @@ QuietLog::~QuietLog() {
 
 void set_logger() {
     qInstallMessageHandler(handle_message);
+}
+
+void set_foreign_line_prefix(const QString& prefix) {
+    foreign_line_prefix() = prefix;
+}
+
+void set_info_logging(bool enabled) {
+    // The category object is constant; the registry's rules can still switch a level off.
+    QLoggingCategory::setFilterRules(enabled ? QString() : QStringLiteral("tarvel-k.info=false"));
 }
 
 QString log_origin(const char* file, const char* function) {

@@ -16,6 +16,14 @@ Q_DECLARE_LOGGING_CATEGORY(tarvel_log)
 // Installs the message handler and drops debug records of "tarvel-k".
 void set_logger();
 
+// Lines of other logging categories (the device libraries' own loggers) written as
+// "<prefix><category>: <text>" instead of the bare text; an empty prefix writes them bare.
+void set_foreign_line_prefix(const QString& prefix);
+
+// Whether INFO records of "tarvel-k" are written (they are unless turned off): the command line
+// writes only warnings and errors unless asked to be verbose.
+void set_info_logging(bool enabled);
+
 // One formatted line of the "tarvel-k" logger, without the line end.
 QString format_log_line(QtMsgType type, const QMessageLogContext& context, const QString& message,
                         const QDateTime& when);

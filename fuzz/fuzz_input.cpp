@@ -20,8 +20,12 @@ QTemporaryDir& input_directory() {
 
 }  // namespace
 
+std::string input_path(const std::string& name) {
+    return input_directory().filePath(QString::fromStdString(name)).toStdString();
+}
+
 std::string write_input(const std::uint8_t* data, std::size_t size, const std::string& name) {
-    const QString path = input_directory().filePath(QString::fromStdString(name));
+    const QString path = QString::fromStdString(input_path(name));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) !=

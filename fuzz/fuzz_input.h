@@ -11,8 +11,10 @@
 
 namespace tarvel::fuzz {
 
-// Writes the bytes to <private directory>/<name> (replacing the previous input) and returns
-// the path.
+// <private directory>/<name>, for a target that writes its input itself.
+std::string input_path(const std::string& name);
+
+// Writes the bytes to input_path(name) (replacing the previous input) and returns the path.
 std::string write_input(const std::uint8_t* data, std::size_t size, const std::string& name);
 
 }  // namespace tarvel::fuzz

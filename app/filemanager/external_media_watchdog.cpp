@@ -5,6 +5,7 @@
 
 #include "app/filemanager/user_path.h"
 #include "core/errors.h"
+#include "core/filemanager/save_target.h"
 #include "core/log.h"
 
 namespace tarvel::app {
@@ -147,7 +148,8 @@ QStringList ExternalMediaWatchdog::list_boards(const QString& dir) {
     for (const QFileInfo& entry : entries) {
         const QString name = entry.fileName();
         const int dot = name.lastIndexOf(QLatin1Char('.'));
-        if (dot >= 0 && entry.isFile() &&
+        // A plan the dialog offers is one a save may replace.
+        if (dot >= 0 && core::is_replaceable_file(entry.filePath().toStdString()) &&
             name.mid(dot).compare(QLatin1String(BOARD_EXT), Qt::CaseInsensitive) == 0) {
             boards.append(name);
         }

@@ -21,7 +21,7 @@
 #include "app/oscilloscope/measuring_metatypes.h"
 #include "app/oscilloscope/oscilloscope_measurer.h"
 #include "app/termination_signals.h"
-#include "app/version.h"
+#include "appcore/version.h"
 #include "core/errors.h"
 #include "core/ivmeasurer/ravo02/ravo02_device_handle.h"
 #include "core/ivmeasurer/ravo10/ravo10_device_handle.h"
@@ -53,6 +53,13 @@ std::optional<core::IVCurve> curve_of(const ChannelCurve& slot) {
         return std::nullopt;
     }
     return core::IVCurve(slot.currents, slot.voltages);
+}
+
+// The time between two frames of the screen, 60 Hz when it does not say.
+std::chrono::microseconds frame_interval(const QScreen* screen) {
+    const double rate =
+        screen != nullptr && screen->refreshRate() > 1.0 ? screen->refreshRate() : 60.0;
+    return std::chrono::microseconds(static_cast<std::int64_t>(1e6 / rate));
 }
 
 // A missing or broken library is reported before any window opens, naming its file.
@@ -230,9 +237,19 @@ void Application::create_gpio_readers() {
 }
 
 void Application::create_measurer() {
+    MeasuringEnvironment environment;
+    environment.pace = settings_.readiness_pace;
+    if (environment.pace.device_paced()) {
+        // Pairs faster than the screen shows them would only cost time.
+        environment.step_interval = frame_interval(window_->screen());
+        TARVEL_LOG_INFO(QStringLiteral("Readiness polled every %1 ms from the time the device "
+                                       "should be ready; at most one pair every %2 us")
+                            .arg(environment.pace.interval().count())
+                            .arg(environment.step_interval.count()));
+    }
     auto worker = std::make_unique<OscilloscopeMeasurer>(
         settings_.reference_oscilloscope_path, settings_.test_oscilloscope_path, config_.frequency,
-        config_.voltage, config_.current);
+        config_.voltage, config_.current, nullptr, std::move(environment));
     OscilloscopeMeasurer* w = worker.get();
     measurer_ = std::make_unique<MeasurerThread>(std::move(worker));
     MainWindow* window = window_.get();

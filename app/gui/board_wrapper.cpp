@@ -2,13 +2,15 @@
 
 #include <QFileInfo>
 
+#include "core/filemanager/board_files.h"
+
 namespace tarvel::app {
 
 std::optional<core::Element> BoardWrapper::element() const {
-    if (!board_ || board_->elements.empty()) {
+    if (!board_) {
         return std::nullopt;
     }
-    return board_->elements.front();
+    return core::test_plan_element(*board_);
 }
 
 void BoardWrapper::update_board(std::optional<core::Board> board, std::optional<QString> path) {

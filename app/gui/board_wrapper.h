@@ -18,7 +18,7 @@ class BoardWrapper : public QObject {
 
     const std::optional<core::Board>& board() const { return board_; }
     const std::optional<QString>& path() const { return path_; }
-    // The plan's first element, absent when the plan has none.
+    // The element the operator works on (core::test_plan_element), absent without a plan.
     std::optional<core::Element> element() const;
     // Stores both; no arguments empty the holder.
     void update_board(std::optional<core::Board> board = std::nullopt,

@@ -17,8 +17,8 @@
 #include "app/message_box.h"
 #include "core/errors.h"
 #include "core/filemanager/board_files.h"
+#include "core/filemanager/user_data_dir.h"
 #include "core/log.h"
-#include "core/program_dir.h"
 #include "viewer/viewer.h"
 
 namespace tarvel::app {
@@ -119,12 +119,12 @@ std::optional<QString> MainWindow::choose_plan_file(bool create_new_file) {
     const QString filter = QString::fromLatin1(PLAN_FILTER);
     QString chosen;
     if (create_new_file) {
-        const QString dir = location ? QFileInfo(*location).path() : core::program_dir();
+        const QString dir = location ? QFileInfo(*location).path() : core::own_files_dir();
         chosen = ask_save_file_name(t("Сохранить план тестирования"),
                                     QDir(dir).filePath(QStringLiteral("board")), filter);
     } else {
         chosen = ask_open_file_name(t("Открыть план тестирования"),
-                                    location.value_or(core::program_dir()), filter);
+                                    location.value_or(core::own_files_dir()), filter);
     }
     if (chosen.isEmpty()) {
         return std::nullopt;
@@ -138,7 +138,7 @@ std::optional<MainWindow::PlanLocation> MainWindow::get_path_and_element(
     std::optional<QString> location = chosen ? chosen : file_manager_->get_reference_path();
     bool default_dir = false;
     if (show_save_as_dialog_ && !location) {
-        location = QDir(core::program_dir()).filePath(QStringLiteral("Reference"));
+        location = QDir(core::own_files_dir()).filePath(QStringLiteral("Reference"));
         default_dir = true;
     }
     if (!location) {

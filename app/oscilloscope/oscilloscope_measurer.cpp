@@ -153,8 +153,24 @@ void OscilloscopeMeasurer::async_measure() {
     }
 }
 
+void OscilloscopeMeasurer::keep_step_interval() {
+    if (environment_.step_interval.count() == 0) {
+        return;
+    }
+    core::MeasurerClock& clock = *environment_.clock;
+    const double interval = std::chrono::duration<double>(environment_.step_interval).count();
+    if (last_step_start_) {
+        const double left = *last_step_start_ + interval - clock.now();
+        if (left > 0.0) {
+            clock.sleep_for(left);
+        }
+    }
+    last_step_start_ = clock.now();
+}
+
 void OscilloscopeMeasurer::measure_step() {
     measured_device_.clear();
+    keep_step_interval();
     std::optional<core::QuietLog> quiet(std::in_place, !step_heard_);
     apply_settings_if_changed();
     guard_.run([this] {
@@ -185,8 +201,7 @@ void OscilloscopeMeasurer::measure_step() {
         if (reference_frozen_ && test_frozen_) {
             // Nothing was measured: the step still takes a poll's time, so that two frozen
             // curves are delivered at the pace of live ones, not thousands of times a second.
-            environment_.clock->sleep_for(
-                std::chrono::duration<double>(environment_.poll_interval).count());
+            environment_.clock->sleep_for(core::READINESS_POLL_SECONDS);
         }
     });
     quiet.reset();
@@ -217,9 +232,8 @@ void OscilloscopeMeasurer::measure_step() {
 std::optional<ChannelCurve> OscilloscopeMeasurer::measure_channel(core::IVMeasurerBase& measurer) {
     measured_device_ = QString::fromStdString(measurer.description());
     measurer.trigger_measurement();
-    const core::ReadinessWait wait{
-        *environment_.clock, std::chrono::duration<double>(environment_.poll_interval).count(),
-        core::readiness_timeout(*settings_), &stop_requested_};
+    const core::ReadinessWait wait{*environment_.clock, measurer.poll_schedule(environment_.pace),
+                                   core::readiness_timeout(*settings_), &stop_requested_};
     if (!core::wait_until_ready([&measurer] { return measurer.measurement_is_ready(); }, wait,
                                 measurer.description())) {
         return std::nullopt;

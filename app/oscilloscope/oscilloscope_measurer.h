@@ -23,6 +23,7 @@
 #include "appcore/modes.h"
 #include "appcore/serial_ports.h"
 #include "core/ivmeasurer/measurer_clock.h"
+#include "core/ivmeasurer/readiness_pace.h"
 #include "core/measurementmanager/measurement_system.h"
 #include "core/repeated_failure.h"
 
@@ -30,9 +31,12 @@ namespace tarvel::app {
 
 // What the loop takes from its surroundings; tests and benchmarks hand in their own.
 struct MeasuringEnvironment {
-    std::chrono::milliseconds poll_interval =
-        core::READINESS_POLL_INTERVAL;             // between readiness polls of a channel
-    std::shared_ptr<core::MeasurerClock> clock;    // sleeps between polls; null: steady clock
+    core::ReadinessPace pace;                    // of the readiness polls of a channel
+    std::shared_ptr<core::MeasurerClock> clock;  // sleeps between polls; null: steady clock
+    // The shortest time from the start of one measuring step to the start of the next; zero
+    // for none. A device-paced live view gives the screen's frame time, so that pairs come no
+    // faster than they can be shown and each one drawn is freshly measured.
+    std::chrono::microseconds step_interval{0};
     std::chrono::milliseconds retry_delay{10};     // after a reconnection attempt
     std::chrono::milliseconds resume_delay{1000};  // after a step ended by an unexpected error
     std::function<std::vector<appcore::SerialPortDescription>()> list_ports =
@@ -97,6 +101,8 @@ class OscilloscopeMeasurer : public QObject {
 
     core::MeasurementSystem init_measurement_system(bool force_open);
     void apply_settings_if_changed();
+    // Sleeps what is left of the step interval since the previous step began.
+    void keep_step_interval();
     void measure_step();
     // The channel's curve; absent when a stop ended the wait.
     std::optional<ChannelCurve> measure_channel(core::IVMeasurerBase& measurer);
@@ -135,6 +141,7 @@ class OscilloscopeMeasurer : public QObject {
     bool step_heard_ = true;
     bool loss_heard_ = true;
     std::atomic<bool> stop_requested_{false};
+    std::optional<double> last_step_start_;  // on the environment's clock
 };
 
 }  // namespace tarvel::app

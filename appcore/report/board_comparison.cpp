@@ -6,6 +6,7 @@
 #include "appcore/compare_ivc.h"
 #include "appcore/count_text.h"
 #include "appcore/mode_names.h"
+#include "appcore/report/other_pin_match.h"
 #include "appcore/report/pin_pairing.h"
 #include "core/errors.h"
 
@@ -120,9 +121,7 @@ void score_pin(PinReport& report, const PinPair& pair, double threshold) {
         throw NotComparable(QStringLiteral("the test pin has no measurement"));
     }
     const PinModes test_modes = modes_of(report.test->settings, "test");
-    const PinModes& modes = *report.modes;
-    if (test_modes.frequency != modes.frequency || test_modes.voltage != modes.voltage ||
-        test_modes.current != modes.current) {
+    if (test_modes != *report.modes) {
         throw OtherModes(QStringLiteral("measured with other modes in the test plan (%1)")
                              .arg(modes_name(test_modes)));
     }
@@ -143,7 +142,11 @@ void score_pin(PinReport& report, const PinPair& pair, double threshold) {
     }
     report.score = score;
     report.verdict = score < threshold ? Verdict::PASSED : Verdict::FAILED;
-    const Explanation explanation = explain_difference(ref_points, test_points, settings);
+    Explanation explanation = explain_difference(ref_points, test_points, settings);
+    if (report.verdict == Verdict::FAILED && explanation.kind == DifferenceKind::SAME) {
+        // The score sees a difference the figures do not name: say where the curves part.
+        explanation = shape_difference(ref_points, test_points, settings);
+    }
     report.difference = explanation.kind;
     report.explanation = explanation.text;
 }
@@ -182,10 +185,15 @@ BoardComparison compare_boards(const core::Board& reference, const core::Board& 
     std::size_t other_modes = 0;
     for (const PinPair& pair : pairing.pairs) {
         const core::Pin& place = pair.reference != nullptr ? *pair.reference : *pair.test;
-        PinReport report{pair.element,
-                         pair.pin,
-                         pair.element_record->name,
-                         element_label(pair.element, *pair.element_record),
+        const bool in_reference = pair.reference_element.has_value();
+        const std::size_t element_index =
+            in_reference ? *pair.reference_element : *pair.test_element;
+        const core::Element& element = (in_reference ? reference : test).elements[element_index];
+        PinReport report{pair,
+                         element.name,
+                         in_reference ? element_label(element_index, element)
+                                      : element_label(element_index, element) +
+                                            QStringLiteral(" of the test plan"),
                          place.comment,
                          place.x,
                          place.y,
@@ -206,8 +214,10 @@ BoardComparison compare_boards(const core::Board& reference, const core::Board& 
         (report.verdict == Verdict::PASSED   ? comparison.passed
          : report.verdict == Verdict::FAILED ? comparison.failed
                                              : comparison.not_comparable)++;
+        comparison.passed_with_difference += passed_with_difference(report);
         comparison.pins.push_back(std::move(report));
     }
+    find_other_pin_matches(comparison.pins, threshold);
     if (other_modes > 0) {
         comparison.shape_notes
             << QStringLiteral("%1 of the test plan %2 measured with other modes than the reference")
@@ -227,6 +237,40 @@ void note_same_file(BoardComparison& comparison) {
             "the reference and test plans are the same file and its reference curves were "
             "compared with themselves: a pass means nothing");
     }
+}
+
+QString reference_pin_text(const PinReport& pin) {
+    const std::optional<PinPlace>& place = pin.pair.reference_place;
+    return place ? QString::number(place->pin + 1) : QString();
+}
+
+QString test_pin_text(const PinReport& pin) {
+    const std::optional<PinPlace>& place = pin.pair.test_place;
+    if (!place) {
+        return QString();
+    }
+    if (pin.pair.reference_element == place->element) {
+        return QString::number(place->pin + 1);
+    }
+    return QStringLiteral("element %1, pin %2").arg(place->element + 1).arg(place->pin + 1);
+}
+
+QString pin_title(const PinReport& pin) {
+    const QString reference = reference_pin_text(pin);
+    const QString test = test_pin_text(pin);
+    if (reference.isEmpty()) {
+        return QStringLiteral("%1, test pin %2").arg(pin.element_label, test);
+    }
+    QString title = QStringLiteral("%1, pin %2").arg(pin.element_label, reference);
+    if (!test.isEmpty() && test != reference) {
+        title += QStringLiteral(" against test pin ") + test;
+    }
+    return title;
+}
+
+bool passed_with_difference(const PinReport& pin) {
+    return pin.verdict == Verdict::PASSED && pin.difference &&
+           *pin.difference != DifferenceKind::SAME;
 }
 
 std::optional<int> percentage(const PinReport& pin) {

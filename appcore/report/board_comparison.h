@@ -1,9 +1,9 @@
 #pragma once
 
-// A board under test against its known-good board, pin by pin: each pin's score by the
-// program's own comparison with the thresholds of the pin's modes, its verdict against the
-// score threshold, and what the difference looks like. A pin that cannot be compared says
-// why, and never passes.
+// A board under test against its known-good board, pin by pin (paired by identity, see
+// pin_pairing.h): each pin's score by the program's own comparison with the thresholds of the
+// pin's modes, its verdict against the score threshold, and what the difference looks like. A
+// pin that cannot be compared says why, and never passes.
 
 #include <QString>
 #include <QStringList>
@@ -12,6 +12,7 @@
 
 #include "appcore/modes.h"
 #include "appcore/report/curve_explanation.h"
+#include "appcore/report/pin_pairing.h"
 #include "core/elements/board.h"
 
 namespace tarvel::appcore::report {
@@ -22,15 +23,20 @@ struct PinModes {
     appcore::Frequency frequency;
     appcore::Voltage voltage;
     appcore::Current current;
+
+    bool operator==(const PinModes& other) const {
+        return frequency == other.frequency && voltage == other.voltage && current == other.current;
+    }
+    bool operator!=(const PinModes& other) const { return !(*this == other); }
 };
 
 struct PinReport {
-    std::size_t element;  // counted from 0
-    std::size_t pin;      // counted from 0 within the element
-    std::optional<std::string> element_name;
-    QString element_label;               // "element 1 (U1)"
-    std::optional<std::string> comment;  // the reference pin's, else the test pin's
-    double x;                            // place on the board image
+    // The row's pins and where they sit in each plan; one of them for a pin without partner.
+    PinPair pair;
+    std::optional<std::string> element_name;  // the reference plan's, else the test plan's
+    QString element_label;                    // "element 1 (U1)", of the same plan
+    std::optional<std::string> comment;       // the reference pin's, else the test pin's
+    double x;                                 // place on the board image
     double y;
     std::optional<PinModes> modes;  // of the reference measurement
     std::optional<double> score;    // 0 for equal curves up to 1
@@ -53,14 +59,20 @@ struct BoardComparison {
     int passed = 0;
     int failed = 0;
     int not_comparable = 0;
+    int passed_with_difference = 0;  // of the passed pins, those whose curves name a defect
 };
+
+// A pin that passes although its explanation names a difference (a resistance 1.5 ×, a knee
+// moved, an open that the score's noise floor hides): worth a technician's look.
+bool passed_with_difference(const PinReport& pin);
 
 // The pass threshold when none is given: the main window's default.
 double default_threshold();
 
 // The test pin's curve is its test measurement taken with the reference's settings, else its
 // first test measurement, else its reference measurement (a plan written on the board under
-// test). The result points into both boards, which must outlive it. A comparison library that
+// test). A failing pin whose test curve passes against another pin's reference of its element
+// says so. The result points into both boards, which must outlive it. A comparison library that
 // cannot be loaded is an OSError for the whole board; every other failure is a pin's.
 BoardComparison compare_boards(const core::Board& reference, const core::Board& test,
                                double threshold);
@@ -68,6 +80,15 @@ BoardComparison compare_boards(const core::Board& reference, const core::Board& 
 // For two plans read from one file: when some pin's test curve is a reference measurement, that
 // curve was compared with itself and a pass means nothing, which a note says.
 void note_same_file(BoardComparison& comparison);
+
+// The row's element and pin in each plan as people count, from 1: "3"; the test pin with its
+// element where that is not the row's element number ("element 2, pin 5"); "" for none.
+QString reference_pin_text(const PinReport& pin);
+QString test_pin_text(const PinReport& pin);
+
+// "element 1 (U1), pin 3", with the test pin where it is another ("pin 3 against test pin 4")
+// or the only one ("test pin 4").
+QString pin_title(const PinReport& pin);
 
 // "100Hz 5V 2.5mA".
 QString modes_name(const PinModes& modes);

@@ -30,12 +30,24 @@ QString data_uri(const QImage& image) {
 
 }  // namespace
 
-QString verdict_class(Verdict verdict) {
-    return verdict_name(verdict).replace(QLatin1Char(' '), QLatin1Char('-'));
+QString row_verdict(const PinReport& pin) {
+    return passed_with_difference(pin) ? QStringLiteral("passed with a difference")
+                                       : verdict_name(pin.verdict);
+}
+
+QString row_class(const PinReport& pin) {
+    return passed_with_difference(pin)
+               ? QStringLiteral("passed-with-difference")
+               : verdict_name(pin.verdict).replace(QLatin1Char(' '), QLatin1Char('-'));
 }
 
 QString row_anchor(const PinReport& pin) {
-    return QStringLiteral("pin-%1-%2").arg(pin.element + 1).arg(pin.pin + 1);
+    const std::optional<PinPlace>& place =
+        pin.pair.reference_place ? pin.pair.reference_place : pin.pair.test_place;
+    return QStringLiteral("%1pin-%2-%3")
+        .arg(pin.pair.reference_place ? QString() : QStringLiteral("test-"))
+        .arg(place->element + 1)
+        .arg(place->pin + 1);
 }
 
 QString board_map_svg(const QImage& image, const std::vector<PinReport>& pins) {
@@ -55,11 +67,10 @@ QString board_map_svg(const QImage& image, const std::vector<PinReport>& pins) {
         svg += QStringLiteral(
                    "<a href=\"#%1\"><circle class=\"%2\" cx=\"%3\" cy=\"%4\" "
                    "r=\"%5\"><title>%6</title></circle></a>")
-                   .arg(row_anchor(pin), verdict_class(pin.verdict), QString::number(pin.x),
+                   .arg(row_anchor(pin), row_class(pin), QString::number(pin.x),
                         QString::number(pin.y), QString::number(radius, 'f', 1),
-                        html_text(QStringLiteral("%1, pin %2: %3")
-                                      .arg(pin.element_label, QString::number(pin.pin + 1),
-                                           verdict_name(pin.verdict))));
+                        html_text(QStringLiteral("%1: %2").arg(pin_title(pin),
+                                                               verdict_name(pin.verdict))));
     }
     return svg + QStringLiteral("</g></svg>");
 }

@@ -13,8 +13,12 @@ namespace tarvel::appcore::report {
 
 QString board_map_svg(const QImage& image, const std::vector<PinReport>& pins);
 
-// The class name of a verdict in the page's style sheet: its name, hyphenated.
-QString verdict_class(Verdict verdict);
+// The class name of a pin's row and marker in the page's style sheet: its verdict's name,
+// hyphenated, or "passed-with-difference".
+QString row_class(const PinReport& pin);
+
+// The verdict as the page shows it: "passed with a difference" apart from plain passes.
+QString row_verdict(const PinReport& pin);
 
 // The page anchor of a pin's table row.
 QString row_anchor(const PinReport& pin);

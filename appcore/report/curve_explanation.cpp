@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "appcore/count_text.h"
+#include "appcore/report/explanation_text.h"
+#include "appcore/report/junction_explanation.h"
+#include "appcore/report/linear_part_explanation.h"
 
 namespace tarvel::appcore::report {
 namespace {
@@ -20,20 +23,8 @@ constexpr double LOOP_SHARE = 0.02;
 constexpr double RESISTANCE_TOLERANCE = 1.1;
 constexpr double LOOP_TOLERANCE = 1.2;
 constexpr double PEAK_TOLERANCE = 1.1;
-// A knee is found where the current reaches this share of the reference's peak on a branch
-// that carries at least KNEE_BRANCH of the full-scale current; smaller moves are noise.
-constexpr double KNEE_LEVEL = 0.2;
-constexpr double KNEE_BRANCH = 0.05;
-constexpr double KNEE_MIN_SHIFT = 0.05;  // V
-// The move explains the difference when it leaves at most this share of it.
-constexpr double KNEE_LEFT_OVER = 0.5;
 // No probe measures beyond this many times its open-circuit voltage or short-circuit current.
 constexpr double PROBE_RANGE = 10;
-
-struct FullScale {
-    double voltage;  // V
-    double current;  // A
-};
 
 // The probe's open-circuit voltage and short-circuit current, when the settings give them.
 std::optional<FullScale> probe_scale(const core::MeasurementSettings& settings) {
@@ -65,33 +56,6 @@ double peak_ratio(double test, double reference, double full_scale) {
     return test / reference;
 }
 
-bool beyond(double value, double tolerance) {
-    return !(value < tolerance && value > 1 / tolerance);
-}
-
-// A figure with `decimals` decimals where that is short, else in three significant digits, so
-// that no figure reads as a long row of digits.
-QString figure_text(double value, int decimals) {
-    return std::abs(value) < 1000 ? QString::number(value, 'f', decimals)
-                                  : QString::number(value, 'g', 3);
-}
-
-QString times(double value) {
-    return figure_text(value, 2) + QStringLiteral(" × reference");
-}
-
-// Milliamperes as the plot shows them; microamperes where that would need an exponent.
-QString current_text(double amperes) {
-    if (std::abs(amperes) < 1e-5) {
-        return QString::number(amperes * 1e6, 'g', 3) + QStringLiteral(" µA");
-    }
-    return QString::number(amperes * 1000, 'g', 3) + QStringLiteral(" mA");
-}
-
-QString volts(double value) {
-    return QString::number(value, 'g', 3) + QStringLiteral(" V");
-}
-
 // An open or a short on one side only: a peak next to nothing where the other's is not.
 std::optional<Explanation> open_or_short(const CurveFeatures& ref, const CurveFeatures& tst,
                                          const FullScale& scale) {
@@ -120,42 +84,6 @@ std::optional<Explanation> open_or_short(const CurveFeatures& ref, const CurveFe
                            QStringLiteral("short removed: ") + voltages};
     }
     return std::nullopt;
-}
-
-std::optional<double> knee_shift(const CurvePoints& reference, const CurvePoints& test,
-                                 const FullScale& scale) {
-    double forward = 0;
-    double reverse = 0;
-    for (const auto& point : reference) {
-        forward = std::max(forward, point.second);
-        reverse = std::min(reverse, point.second);
-    }
-    double sum = 0;
-    int branches = 0;
-    for (const double peak : {forward, reverse}) {
-        if (std::abs(peak) < KNEE_BRANCH * scale.current) {
-            continue;
-        }
-        const std::optional<double> before = knee_voltage(reference, KNEE_LEVEL * peak);
-        const std::optional<double> after = knee_voltage(test, KNEE_LEVEL * peak);
-        if (before && after) {
-            sum += *after - *before;
-            ++branches;
-        }
-    }
-    if (branches == 0) {
-        return std::nullopt;
-    }
-    const double shift = sum / branches;
-    if (!(std::abs(shift) >= KNEE_MIN_SHIFT)) {
-        return std::nullopt;
-    }
-    const double unmoved = loop_distance(reference, test, 0, scale.voltage, scale.current);
-    const double moved = loop_distance(reference, test, shift, scale.voltage, scale.current);
-    if (!(moved <= KNEE_LEFT_OVER * unmoved)) {
-        return std::nullopt;
-    }
-    return shift;
 }
 
 }  // namespace
@@ -212,14 +140,16 @@ Explanation explain_difference(const CurvePoints& reference, const CurvePoints& 
     const bool loops = std::max(ref.loop_area, tst.loop_area) >= LOOP_SHARE * box;
     if (!loops && ref.line_deviation < STRAIGHT_DEVIATION &&
         tst.line_deviation < STRAIGHT_DEVIATION && ref.conductance > 0 && tst.conductance > 0) {
-        const double resistance = ref.conductance / tst.conductance;
-        if (beyond(resistance, RESISTANCE_TOLERANCE)) {
-            return {resistance < 1 ? DifferenceKind::RESISTANCE_LOWER
-                                   : DifferenceKind::RESISTANCE_HIGHER,
-                    resistance, QStringLiteral("resistance ") + times(resistance)};
+        if (const std::optional<Explanation> change =
+                resistance_change(ref.conductance / tst.conductance)) {
+            return *change;
         }
     }
-    if (loops) {
+    if (const std::optional<Explanation> change =
+            linear_part_change(reference, test, settings, scale)) {
+        return *change;
+    }
+    if (loops && !both_linear(reference, test, scale)) {
         // The reference's area is not next to nothing here, so the ratio is finite.
         if (ref.loop_area < LOOP_SHARE * box / 10) {
             const double share = 100 * tst.loop_area / box;
@@ -228,21 +158,25 @@ Explanation explain_difference(const CurvePoints& reference, const CurvePoints& 
                         .arg(figure_text(share, 1))};
         }
         const double area = tst.loop_area / ref.loop_area;
-        if (beyond(area, LOOP_TOLERANCE)) {
+        if (ratio_changed(area, LOOP_TOLERANCE)) {
             return {area > 1 ? DifferenceKind::LOOP_LARGER : DifferenceKind::LOOP_SMALLER, area,
                     QStringLiteral("loop area ") + times(area)};
         }
     }
-    if (const std::optional<double> shift = knee_shift(reference, test, scale)) {
-        return {DifferenceKind::KNEE_SHIFT, *shift,
-                QStringLiteral("knee shifted %1%2 V")
-                    .arg(*shift > 0 ? QStringLiteral("+") : QString(), figure_text(*shift, 2))};
+    if (const std::optional<Explanation> reversed = reversed_junction(reference, test, scale)) {
+        return *reversed;
+    }
+    if (const std::optional<Explanation> leak = junction_leak(reference, test, tst, scale)) {
+        return *leak;
+    }
+    if (const std::optional<Explanation> knee = moved_knee(reference, test, scale)) {
+        return *knee;
     }
 
     // A reference peak that is next to nothing beside a test peak that is not was named above.
     const double current = peak_ratio(tst.peak_current, ref.peak_current, scale.current);
     const double voltage = peak_ratio(tst.peak_voltage, ref.peak_voltage, scale.voltage);
-    if (!beyond(current, PEAK_TOLERANCE) && !beyond(voltage, PEAK_TOLERANCE)) {
+    if (!ratio_changed(current, PEAK_TOLERANCE) && !ratio_changed(voltage, PEAK_TOLERANCE)) {
         return {DifferenceKind::SAME, 1.0, QStringLiteral("no difference found")};
     }
     const bool by_current = std::abs(std::log(current)) >= std::abs(std::log(voltage));
@@ -251,6 +185,31 @@ Explanation explain_difference(const CurvePoints& reference, const CurvePoints& 
             QStringLiteral("shape differs: peak %1 %2")
                 .arg(by_current ? QStringLiteral("current") : QStringLiteral("voltage"),
                      times(figure))};
+}
+
+std::optional<Explanation> resistance_change(double ratio) {
+    if (!ratio_changed(ratio, RESISTANCE_TOLERANCE)) {
+        return std::nullopt;
+    }
+    return Explanation{
+        ratio < 1 ? DifferenceKind::RESISTANCE_LOWER : DifferenceKind::RESISTANCE_HIGHER, ratio,
+        QStringLiteral("resistance ") + times(ratio)};
+}
+
+Explanation shape_difference(const CurvePoints& reference, const CurvePoints& test,
+                             const core::MeasurementSettings& settings) {
+    const CurveFeatures ref = curve_features(reference);
+    const CurveFeatures tst = curve_features(test);
+    const FullScale scale = full_scale(settings, ref, tst);
+    if (reference.empty() || test.empty() || !(scale.voltage > 0 && scale.current > 0)) {
+        return {DifferenceKind::SHAPE_DIFFERS, 0,
+                QStringLiteral("shape differs: no full scale to judge the curves on")};
+    }
+    const double apart = 100 * loop_distance(reference, test, 0, scale.voltage, scale.current);
+    const auto [v, i] = farthest_point(reference, test, scale.voltage, scale.current);
+    return {DifferenceKind::SHAPE_DIFFERS, apart,
+            QStringLiteral("shape differs: %1 % of full scale apart, most at %2, %3")
+                .arg(figure_text(apart, 1), signed_volts(v), current_text(i))};
 }
 
 }  // namespace tarvel::appcore::report

@@ -32,19 +32,25 @@ double squared_distance_to_segment(const Scaled& p, const Scaled& a, const Scale
     return ev * ev + ei * ei;
 }
 
+// The squared distance from a point to the closed loop `to`.
+double squared_distance_to_loop(const Scaled& p, const std::vector<Scaled>& to) {
+    double nearest = INFINITY;
+    for (std::size_t k = 0; k < to.size(); ++k) {
+        nearest = std::min(nearest, squared_distance_to_segment(p, to[k], to[(k + 1) % to.size()]));
+    }
+    return nearest;
+}
+
 // Sum over the points of `from` of the squared distance to the closed loop `to`.
 double squared_distances(const std::vector<Scaled>& from, const std::vector<Scaled>& to) {
     double sum = 0;
     for (const Scaled& p : from) {
-        double nearest = INFINITY;
-        for (std::size_t k = 0; k < to.size(); ++k) {
-            nearest =
-                std::min(nearest, squared_distance_to_segment(p, to[k], to[(k + 1) % to.size()]));
-        }
-        sum += nearest;
+        sum += squared_distance_to_loop(p, to);
     }
     return sum;
 }
+
+constexpr double PI = 3.14159265358979323846;
 
 }  // namespace
 
@@ -84,6 +90,10 @@ CurveFeatures curve_features(const CurvePoints& points) {
     return features;
 }
 
+bool ratio_changed(double ratio, double tolerance) {
+    return !(ratio < tolerance && ratio > 1 / tolerance);
+}
+
 std::optional<double> knee_voltage(const CurvePoints& points, double level) {
     double sum = 0;
     int crossings = 0;
@@ -107,6 +117,73 @@ double loop_distance(const CurvePoints& reference, const CurvePoints& test, doub
     const std::vector<Scaled> tst = scaled(test, 0, volts, amperes);
     return std::sqrt((squared_distances(tst, ref) + squared_distances(ref, tst)) /
                      static_cast<double>(ref.size() + tst.size()));
+}
+
+std::optional<FirstHarmonic> first_harmonic(const CurvePoints& points, double volts,
+                                            double amperes) {
+    const std::size_t n = points.size();
+    if (n < 3) {
+        return std::nullopt;
+    }
+    double mean_v = 0;
+    double mean_i = 0;
+    std::complex<double> v1;
+    std::complex<double> i1;
+    // One turn of the unit circle in n steps, by multiplication rather than a sine and a
+    // cosine per point: a report computes this for every pin.
+    const std::complex<double> step = std::polar(1.0, -2 * PI / n);
+    std::complex<double> turn = 1;
+    for (std::size_t k = 0; k < n; ++k) {
+        mean_v += points[k].first / n;
+        mean_i += points[k].second / n;
+        v1 += points[k].first * turn;
+        i1 += points[k].second * turn;
+        turn *= step;
+    }
+    if (!(std::abs(v1) > 0)) {
+        return std::nullopt;
+    }
+    // The harmonic's own sinusoids, compared point by point with the curve.
+    double left_v = 0;
+    double left_i = 0;
+    double whole = 0;
+    const std::complex<double> v_at = v1 * (2.0 / n);
+    const std::complex<double> i_at = i1 * (2.0 / n);
+    turn = 1;
+    for (std::size_t k = 0; k < n; ++k) {
+        const double dv = (points[k].first - mean_v) / volts;
+        const double di = (points[k].second - mean_i) / amperes;
+        const double ev = dv - (v_at * std::conj(turn)).real() / volts;
+        const double ei = di - (i_at * std::conj(turn)).real() / amperes;
+        turn *= step;
+        left_v += ev * ev;
+        left_i += ei * ei;
+        whole += dv * dv + di * di;
+    }
+    // The harmonic of amplitude 2|X1|/n has the RMS |X1| sqrt(2) / n.
+    const auto error = [n](double left, double harmonic_rms) {
+        return harmonic_rms > 0 ? std::sqrt(left / n) / harmonic_rms / std::sqrt(double(n))
+                                : INFINITY;
+    };
+    return FirstHarmonic{i1 / v1, whole > 0 ? std::sqrt((left_v + left_i) / whole) : 0.0,
+                         error(left_v, std::abs(v1) * std::sqrt(2.0) / n / volts),
+                         error(left_i, std::abs(i1) * std::sqrt(2.0) / n / amperes)};
+}
+
+std::pair<double, double> farthest_point(const CurvePoints& reference, const CurvePoints& test,
+                                         double volts, double amperes) {
+    const std::vector<Scaled> ref = scaled(reference, 0, volts, amperes);
+    std::pair<double, double> farthest = test.front();
+    double distance = -1;
+    for (const auto& point : test) {
+        const double d =
+            squared_distance_to_loop({point.first / volts, point.second / amperes}, ref);
+        if (d > distance) {
+            distance = d;
+            farthest = point;
+        }
+    }
+    return farthest;
 }
 
 }  // namespace tarvel::appcore::report

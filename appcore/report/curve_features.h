@@ -4,6 +4,7 @@
 // conductance of the straight line through the origin that fits it best, its loop area and
 // the voltage of its knee. Points that are not finite are left out of every figure.
 
+#include <complex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -27,6 +28,16 @@ struct CurveFeatures {
 
 CurveFeatures curve_features(const CurvePoints& points);
 
+// The probe's open-circuit voltage and short-circuit current: the scale on which "next to
+// nothing" and every distance between curves are judged.
+struct FullScale {
+    double voltage;  // V
+    double current;  // A
+};
+
+// Whether a ratio of two measures lies outside 1 / tolerance to tolerance (or is no number).
+bool ratio_changed(double ratio, double tolerance);
+
 // The mean voltage at which the closed loop crosses the current `level` (a positive level on
 // the forward branch, a negative one on the reverse), or absent when it never does.
 std::optional<double> knee_voltage(const CurvePoints& points, double level);
@@ -38,5 +49,33 @@ std::optional<double> knee_voltage(const CurvePoints& points, double level);
 // move either way is seen over both curves' whole range.
 double loop_distance(const CurvePoints& reference, const CurvePoints& test, double shift,
                      double volts, double amperes);
+
+// A curve as a linear part would give it under a sinusoidal probe signal: the points taken as
+// one period sampled evenly in time, as every measurer delivers them, and reduced to their
+// first harmonic. A linear part's current and voltage are both sinusoids of the probe's
+// frequency, so their ratio is the part's admittance, whatever the probe's internal resistance.
+struct FirstHarmonic {
+    // I1 / V1 in siemens: the real part the conductance, the imaginary part the susceptance
+    // (positive when the current leads, as through a capacitor, in a curve whose points run
+    // forward in time).
+    std::complex<double> admittance;
+    // How much of the curve the harmonic leaves unexplained, as an RMS share of the curve in
+    // units of `volts` and `amperes`: near 0 for a linear part, large for a junction.
+    double distortion;
+    // How well the noise lets each axis's harmonic amplitude be known: the RMS of what it
+    // leaves on that axis over its own RMS, shrunk by the square root of the point count, a
+    // relative error. Near 1 or above, the axis holds nothing but noise.
+    double voltage_error;
+    double current_error;
+};
+
+// Absent when the curve has no voltage to speak of.
+std::optional<FirstHarmonic> first_harmonic(const CurvePoints& points, double volts,
+                                            double amperes);
+
+// The point of `test` farthest from the closed loop of `reference`, in the units of
+// loop_distance.
+std::pair<double, double> farthest_point(const CurvePoints& reference, const CurvePoints& test,
+                                         double volts, double amperes);
 
 }  // namespace tarvel::appcore::report

@@ -19,17 +19,30 @@ QString text_cell(const QString& text) {
     return QLatin1Char('"') + cell + QLatin1Char('"');
 }
 
+// Counted from 0 in the records, from 1 in the report; empty when absent.
+QString number_cell(const std::optional<std::size_t>& index) {
+    return index ? QString::number(*index + 1) : QString();
+}
+
+std::optional<std::size_t> place_pin(const std::optional<PinPlace>& place) {
+    return place ? std::optional(place->pin) : std::nullopt;
+}
+
 }  // namespace
 
 QString report_csv(const BoardComparison& comparison) {
     QString csv = QStringLiteral(
-        "element,element_name,pin,comment,modes,score,percentage,verdict,explanation\n");
+        "element,element_name,pin,test_element,test_pin,paired_by,comment,modes,score,"
+        "percentage,verdict,explanation\n");
     for (const PinReport& pin : comparison.pins) {
         // Cells are joined, not formatted: a plan's text must not be read as a placeholder.
         const QStringList cells = {
-            QString::number(pin.element + 1),
+            number_cell(pin.pair.reference_element),
             text_cell(pin.element_name ? QString::fromStdString(*pin.element_name) : QString()),
-            QString::number(pin.pin + 1),
+            number_cell(place_pin(pin.pair.reference_place)),
+            number_cell(pin.pair.test_element),
+            number_cell(place_pin(pin.pair.test_place)),
+            paired_by_name(pin.pair.paired_by),
             text_cell(pin.comment ? QString::fromStdString(*pin.comment) : QString()),
             pin.modes ? modes_name(*pin.modes) : QString(),
             pin.score ? QString::fromStdString(core::format_shortest(*pin.score)) : QString(),

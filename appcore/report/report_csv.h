@@ -1,8 +1,9 @@
 #pragma once
 
 // The board test report as CSV for scripts and spreadsheets: a header, then one row per pin
-// in plan order (element, element name, pin, comment, modes, score, percentage, verdict,
-// explanation). Elements and pins are counted from 1. Lines end in "\n".
+// in plan order (the reference element, its name, the reference pin, the test element and pin,
+// what paired them, comment, modes, score, percentage, verdict, explanation). Elements and pins
+// are counted from 1; a side the row lacks is empty. Lines end in "\n".
 
 #include <QString>
 

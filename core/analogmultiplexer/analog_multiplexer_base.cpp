@@ -37,7 +37,16 @@ bool AnalogMultiplexerBase::is_correct_output(const MultiplexerOutput& output) c
 
 void AnalogMultiplexerBase::check_output(const MultiplexerOutput& output) const {
     if (!is_correct_output(output)) {
-        throw BadMultiplexerOutputError();
+        const auto number = [](const std::optional<int>& value) {
+            return value ? std::to_string(*value) : std::string("none");
+        };
+        throw BadMultiplexerOutputError(
+            "module " + number(output.module_number) + ", channel " +
+            number(output.channel_number) + "; " +
+            (url_.empty() ? std::string("the virtual multiplexer") : "the multiplexer " + url_) +
+            " has " + std::to_string(chain_.size()) +
+            (chain_.size() == 1 ? " module" : " modules") + " of channels " +
+            std::to_string(MIN_CHANNEL_NUMBER) + " to " + std::to_string(MAX_CHANNEL_NUMBER));
     }
 }
 

@@ -34,12 +34,13 @@ struct MultiplexerIdentityInformation {
     bool operator==(const MultiplexerIdentityInformation& other) const;
 };
 
-// An output that the multiplexer does not have.
+// An output that the multiplexer does not have: "Invalid module or channel number", then what
+// was asked of which multiplexer and what its chain holds.
 class BadMultiplexerOutputError : public ValueError {
   public:
-    BadMultiplexerOutputError()
-        : Error("Invalid module or channel number"),
-          ValueError("Invalid module or channel number") {}
+    explicit BadMultiplexerOutputError(const std::string& detail)
+        : Error("Invalid module or channel number: " + detail),
+          ValueError("Invalid module or channel number: " + detail) {}
 };
 
 }  // namespace tarvel::core

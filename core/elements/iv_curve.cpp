@@ -1,5 +1,7 @@
 #include "core/elements/iv_curve.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "core/errors.h"
@@ -24,6 +26,12 @@ void IVCurve::validate() const {
         throw ValueError("IV curve should contain at least " + std::to_string(MIN_POINTS) +
                          " points for correct operation, got " + std::to_string(currents.size()));
     }
+}
+
+bool IVCurve::is_finite() const {
+    const auto finite = [](double value) { return std::isfinite(value); };
+    return std::all_of(currents.begin(), currents.end(), finite) &&
+           std::all_of(voltages.begin(), voltages.end(), finite);
 }
 
 IVCurve IVCurve::create_from_json(const JsonView& object) {

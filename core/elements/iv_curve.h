@@ -26,6 +26,9 @@ class IVCurve {
     // Checks the invariant: equal lengths, at least MIN_POINTS; ValueError otherwise. Arrays
     // replaced after construction are not checked until this is called.
     void validate() const;
+    // Every point a finite number: no curve that a measurer gives otherwise is a measurement,
+    // and no plan holding one can be saved.
+    bool is_finite() const;
 
     bool operator==(const IVCurve& other) const;
     bool operator!=(const IVCurve& other) const { return !(*this == other); }

@@ -13,6 +13,8 @@
 #include "core/filemanager/json_file.h"
 #include "core/filemanager/json_schema.h"
 #include "core/filemanager/plan_archive.h"
+#include "core/filemanager/plan_bounds.h"
+#include "core/filemanager/save_target.h"
 #include "core/filemanager/work_directory.h"
 #include "core/json_writer.h"
 #include "core/log.h"
@@ -157,6 +159,10 @@ Board load_board_from_duza(const std::string& path, bool validate_input, bool au
     }
 }
 
+Element test_plan_element(const Board& board) {
+    return board.elements.empty() ? Element(std::vector<Pin>{}) : board.elements.front();
+}
+
 namespace {
 
 // Where a save to path writes: the archive's name, the file it replaces and its directory.
@@ -168,16 +174,11 @@ struct SaveDestination {
 
 SaveDestination save_destination(const std::string& path) {
     const std::string archive_path = ends_with(path, ".uzf") ? path : path + ".uzf";
-    const std::string target = link_target(archive_path);
-    const QFileInfo target_info(QString::fromStdString(target));
-    const QDir dir = target_info.absoluteDir();
+    const QDir dir = QFileInfo(QString::fromStdString(archive_path)).absoluteDir();
     if (!dir.exists()) {
         throw FileNotFoundError("No such directory: '" + dir.path().toStdString() + "'");
     }
-    if (target_info.isDir()) {
-        throw OSError("Is a directory: '" + target + "'");
-    }
-    return {archive_path, target, dir};
+    return {archive_path, save_target(archive_path).path, dir};
 }
 
 // Everything is produced beside the archive, so the final rename stays on one device.
@@ -194,6 +195,7 @@ void check_board_destination(const std::string& path) {
 std::string save_board_to_duza(const std::string& path, const Board& board) {
     const auto [archive_path, target, dir] = save_destination(path);
     check_curves(board);
+    check_board_records(board, archive_path);
     const auto work = make_save_directory(dir);
     const std::string document_name = file_name_of(replace_all(archive_path, ".uzf", ".json"));
     const std::string image_name = file_name_of(replace_all(archive_path, ".uzf", ".png"));
@@ -211,6 +213,11 @@ std::string save_board_to_duza(const std::string& path, const Board& board) {
         }
     }
     const JsonText text = document_text(document);
+    std::uint64_t text_size = 0;
+    for (const std::string_view piece : text.pieces()) {
+        text_size += piece.size();
+    }
+    check_plan_sizes(text_size, static_cast<std::uint64_t>(image.size()), archive_path);
     // The tree is taken apart while the archive is written (or at the end, when no thread can
     // be started).
     const auto discarded = std::async(std::launch::async | std::launch::deferred,

@@ -22,6 +22,11 @@ Formats detect_format(const std::string& path);
 Board load_board_from_duza(const std::string& path, bool validate_input = true,
                            bool auto_convert_q30 = true);
 
+// A test plan is valid when it loads; a board without elements is an empty plan, not a broken
+// one. The element the operator records and walks is the first one, or one without pins for an
+// empty plan. The window and the command line's "plan validate" hold plans to this one rule.
+Element test_plan_element(const Board& board);
+
 // Writes the board as a ".uzf" archive (".uzf" appended when missing) and returns the path
 // written. The old file at the path stays as it was unless the new one is complete on the
 // device; the file systems are flushed afterwards.

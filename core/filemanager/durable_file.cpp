@@ -33,15 +33,6 @@ void fsync_path(const std::string& path, int flags, const std::string& shown_as)
 
 }  // namespace
 
-std::string link_target(const std::string& path) {
-    QFileInfo info(QString::fromStdString(path));
-    // A chain of links is followed to its end; a dangling one names the file to create.
-    for (int hops = 0; info.isSymLink() && hops < 40; ++hops) {
-        info.setFile(info.symLinkTarget());
-    }
-    return info.isSymLink() ? path : info.filePath().toStdString();
-}
-
 void flush_file_to_device(const std::string& path, const std::string& shown_as) {
     fsync_path(path, O_RDONLY, shown_as.empty() ? path : shown_as);
 }

@@ -7,10 +7,6 @@
 
 namespace tarvel::core {
 
-// The file a write to path should replace: through symbolic links to their final target,
-// so that a save keeps the link. The path itself when it is no link.
-std::string link_target(const std::string& path);
-
 // Flushes the file's data to its device. An OSError on failure, naming the file as shown_as
 // (when given: the file the operator knows of a work file).
 void flush_file_to_device(const std::string& path, const std::string& shown_as = {});

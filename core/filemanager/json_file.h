@@ -11,6 +11,7 @@ namespace tarvel::core {
 
 // The largest board document: a 10000-pin plan with a 100-point reference curve on every pin
 // is written in about 60 MiB, with a test curve as well in twice that.
+// Saving refuses a board whose document would be larger (plan_bounds.h).
 inline constexpr std::int64_t MAX_PLAN_DOCUMENT_SIZE = std::int64_t{128} << 20;
 
 // The text of a document file. A missing file is a FileNotFoundError, a file above

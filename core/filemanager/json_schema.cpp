@@ -196,6 +196,22 @@ bool schema_surely_accepts(const JsonView& document, const std::string& schema_p
     return check_accepts(document, read_schema(schema_path));
 }
 
+namespace {
+
+// The report within MAX_ERR_MSG_LEN characters, cut at the end of a word and marked: a cut
+// inside a key, a path or a number would read as another one.
+std::string cut_report(const std::string& report) {
+    if (report.size() <= MAX_ERR_MSG_LEN) {
+        return report;
+    }
+    const std::string mark = " ...";
+    const std::size_t room = MAX_ERR_MSG_LEN - mark.size();
+    const std::size_t end = report.find_last_of(" \n", room);
+    return report.substr(0, end == std::string::npos || end == 0 ? room : end) + mark;
+}
+
+}  // namespace
+
 void validate_json(const JsonView& document, const std::string& schema_path) {
     const Json schema = read_schema(schema_path);
     if (check_accepts(document, schema)) {
@@ -206,8 +222,7 @@ void validate_json(const JsonView& document, const std::string& schema_path) {
     const std::string report =
         schema_violations(document.tree() != nullptr ? *document.tree() : converted, schema);
     if (!report.empty()) {
-        throw SchemaValidationError("The input file has invalid format: " +
-                                    report.substr(0, MAX_ERR_MSG_LEN));
+        throw SchemaValidationError("The input file has invalid format: " + cut_report(report));
     }
 }
 

@@ -56,7 +56,7 @@ IVCurve IVMeasurerBase::measure_iv_curve() {
     const double timeout = readiness_timeout(get_settings());
     trigger_measurement();
     wait_until_ready([this] { return measurement_is_ready(); },
-                     ReadinessWait{*clock_, READINESS_POLL_SECONDS, timeout}, description());
+                     ReadinessWait{*clock_, poll_schedule(pace_), timeout}, description());
     return get_last_iv_curve();
 }
 

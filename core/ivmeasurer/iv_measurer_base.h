@@ -20,6 +20,7 @@
 #include "core/elements/measurement_settings.h"
 #include "core/errors.h"
 #include "core/ivmeasurer/measurer_clock.h"
+#include "core/ivmeasurer/readiness_pace.h"
 
 namespace tarvel::core {
 
@@ -64,16 +65,29 @@ class IVMeasurerBase {
     // Closes the device; never fails.
     virtual void close_device() noexcept = 0;
 
+    // Seconds from a trigger until the device should report ready under the settings in
+    // force, as the measurer knows them; absent when it cannot tell.
+    virtual std::optional<double> expected_ready_seconds() const { return std::nullopt; }
+    // The shortest pause between two readiness polls that the device takes: none for a device
+    // on a local port.
+    virtual double min_poll_seconds() const { return 0.0; }
+    // When to ask this measurer whether its measurement is ready, at the given pace.
+    PollSchedule poll_schedule(const ReadinessPace& pace) const {
+        return pace.schedule(expected_ready_seconds(), min_poll_seconds());
+    }
+
     // The curve of the last finished measurement, post-processed; also stored as the cached
     // curve. A failing read stores nothing.
     IVCurve get_last_iv_curve();
     // The last curve, even while a new one is not ready; ValueError "Cache is empty" when
     // there is none.
     IVCurve get_last_cached_iv_curve();
-    // Blocking: trigger, poll every READINESS_POLL_INTERVAL (on the measurer's clock) until
-    // ready, read; a RuntimeError when the device stays not ready past the settings'
-    // readiness time-out. While frozen, the last cached curve.
+    // Blocking: trigger, poll at the measurer's readiness pace (on its clock) until ready,
+    // read; a RuntimeError when the device stays not ready past the settings' readiness
+    // time-out. While frozen, the last cached curve.
     IVCurve measure_iv_curve();
+    // The pace of measure_iv_curve; the device makers' 50 ms unless set.
+    void set_readiness_pace(const ReadinessPace& pace) { pace_ = pace; }
 
     void freeze() { frozen_ = true; }
     void unfreeze() { frozen_ = false; }
@@ -134,6 +148,7 @@ class IVMeasurerBase {
     std::shared_ptr<MeasurerClock> clock_;
     std::optional<IVCurve> cached_curve_;
     bool frozen_ = false;
+    ReadinessPace pace_;
     std::map<std::string, Parameter> parameters_;
 };
 

@@ -69,7 +69,10 @@ bool IVMeasurerRAVO02::measurement_is_ready() {
 void IVMeasurerRAVO02::set_settings(const MeasurementSettings& settings) {
     close_on_error([&] {
         const MeasureSettingsResponse current = handle_.get_measure_settings();
-        handle_.set_measure_settings(device_record(settings, current));
+        const MeasureSettingsRequest record = device_record(settings, current);
+        handle_.set_measure_settings(record);
+        note_settings_written(record.desc_frequency, record.probe_signal_frequency,
+                              record.number_charge_points);
     });
 }
 

@@ -79,7 +79,10 @@ bool IVMeasurerRAVO10::measurement_is_ready() {
 void IVMeasurerRAVO10::set_settings(const MeasurementSettings& settings) {
     close_on_error([&] {
         const MeasurementSettingsResponse current = handle_.get_measurement_settings();
-        handle_.set_measurement_settings(device_record(settings, current));
+        const MeasurementSettingsRequest record = device_record(settings, current);
+        handle_.set_measurement_settings(record);
+        note_settings_written(record.sampling_rate, record.probe_signal_frequency,
+                              record.number_charge_points);
     });
 }
 

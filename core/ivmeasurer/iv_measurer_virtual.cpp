@@ -1,6 +1,7 @@
 #include "core/ivmeasurer/iv_measurer_virtual.h"
 
 #include "core/ivmeasurer/curve_processing.h"
+#include "core/ivmeasurer/readiness_pace.h"
 
 namespace tarvel::core {
 
@@ -91,8 +92,11 @@ void IVMeasurerVirtual::trigger_measurement() {
     }
     ready_ = false;
     raw_curve_ = compute_virtual_curve(component_, settings_);
-    // Two periods of the probe signal.
-    ready_time_ = clock().now() + 2.0 / settings_.probe_signal_frequency;
+    ready_time_ = clock().now() + *expected_ready_seconds();
+}
+
+std::optional<double> IVMeasurerVirtual::expected_ready_seconds() const {
+    return measurement_seconds(settings_.probe_signal_frequency, 0.0);
 }
 
 bool IVMeasurerVirtual::measurement_is_ready() {

@@ -35,6 +35,8 @@ class IVMeasurerVirtual : public IVMeasurerBase {
     void set_settings(const MeasurementSettings& settings) override;
     void trigger_measurement() override;
     void close_device() noexcept override;
+    // Two periods of the probe signal in force; the simulation has no precharge.
+    std::optional<double> expected_ready_seconds() const override;
 
     // The simulated component; also the named properties "model", "nominal", "noise_factor"
     // and "phase". Changes take effect at the next trigger.

@@ -7,6 +7,7 @@
 #include "core/ivmeasurer/curve_processing.h"
 #include "core/ivmeasurer/ravo02/ravo02_device_handle.h"
 #include "core/ivmeasurer/ravo10/ravo10_device_handle.h"
+#include "core/ivmeasurer/readiness_pace.h"
 #include "core/ivmeasurer/readiness_wait.h"
 #include "core/number_format.h"
 
@@ -198,6 +199,13 @@ IVCurve RavoMeasurer<Handle>::read_device_curve(std::uint32_t number_points,
             currents.insert(currents.end(), std::begin(response.current),
                             std::end(response.current));
         });
+}
+
+template <typename Handle>
+void RavoMeasurer<Handle>::note_settings_written(float sampling_rate, float probe_signal_frequency,
+                                                 std::uint32_t number_charge_points) {
+    expected_ready_ = measurement_seconds(
+        probe_signal_frequency, number_charge_points / static_cast<double>(sampling_rate));
 }
 
 template class RavoMeasurer<ravo10::RavoDeviceHandle>;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,8 @@ class RavoMeasurer : public IVMeasurerBase {
     bool reconnect() override;
     void trigger_measurement() override;
     void close_device() noexcept override;
+    // By the settings this measurer last wrote; absent before the first write.
+    std::optional<double> expected_ready_seconds() const override { return expected_ready_; }
 
     using IVMeasurerBase::get_last_iv_curve;
     // raw: the curve as the device gives it, without interpolation and smoothing; cached too.
@@ -119,6 +122,9 @@ class RavoMeasurer : public IVMeasurerBase {
     // The last curve of a number_points curve through the handle's get_measurement, raw or
     // post-processed as get_last_iv_curve asked.
     IVCurve read_device_curve(std::uint32_t number_points, double probe_signal_frequency);
+    // Keeps the timing of the settings record just written, as the device holds it.
+    void note_settings_written(float sampling_rate, float probe_signal_frequency,
+                               std::uint32_t number_charge_points);
 
     Handle handle_;
 
@@ -126,6 +132,7 @@ class RavoMeasurer : public IVMeasurerBase {
     std::string config_;
     MeasurementSettings default_settings_;
     bool raw_ = false;
+    std::optional<double> expected_ready_;
 };
 
 }  // namespace tarvel::core::ravo

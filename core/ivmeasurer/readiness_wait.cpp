@@ -13,6 +13,8 @@ namespace {
 constexpr double PERIODS_ALLOWED = 10.0;
 // For the round trips of the polls themselves.
 constexpr double MIN_TIMEOUT = 2.0;
+// What subtracting the steps of a first delay may leave over by rounding alone.
+constexpr double ROUNDING_SECONDS = 1e-9;
 
 }  // namespace
 
@@ -26,7 +28,17 @@ double readiness_timeout(const MeasurementSettings& settings) {
 bool wait_until_ready(const std::function<bool()>& ready, const ReadinessWait& wait,
                       const std::string& device) {
     const double deadline = wait.clock.now() + wait.timeout;
-    while (wait.stop == nullptr || !wait.stop->load()) {
+    const auto stopped = [&wait] { return wait.stop != nullptr && wait.stop->load(); };
+    const double interval = wait.schedule.poll_interval;
+    // In steps no longer than the makers' poll interval, so that a stop is seen as soon as
+    // between their polls; counted in requested sleeps rather than clock readings, so that
+    // oversleeping never adds a step.
+    for (double left = wait.schedule.first_poll_delay; left > ROUNDING_SECONDS && !stopped();) {
+        const double step = std::min(left, READINESS_POLL_SECONDS);
+        wait.clock.sleep_for(step);
+        left -= step;
+    }
+    while (!stopped()) {
         if (ready()) {
             return true;
         }
@@ -36,7 +48,7 @@ bool wait_until_ready(const std::function<bool()>& ready, const ReadinessWait& w
             TARVEL_LOG_WARNING(QString::fromStdString(text));
             throw RuntimeError(text);
         }
-        wait.clock.sleep_for(wait.poll_interval);
+        wait.clock.sleep_for(interval);
     }
     return false;
 }

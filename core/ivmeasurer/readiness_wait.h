@@ -11,6 +11,7 @@
 
 #include "core/elements/measurement_settings.h"
 #include "core/ivmeasurer/measurer_clock.h"
+#include "core/ivmeasurer/readiness_pace.h"
 
 namespace tarvel::core {
 
@@ -20,8 +21,8 @@ constexpr double MAX_PRECHARGE_DELAY = 60.0;
 
 struct ReadinessWait {
     MeasurerClock& clock;
-    double poll_interval;  // seconds between polls
-    double timeout;        // seconds until the device counts as lost
+    PollSchedule schedule;
+    double timeout;  // seconds from the start until the device counts as lost
     const std::atomic<bool>* stop = nullptr;
 };
 
@@ -29,8 +30,11 @@ struct ReadinessWait {
 // above the precharge plus the probe periods a device samples.
 double readiness_timeout(const MeasurementSettings& settings);
 
-// Polls ready() until it gives true, sleeping poll_interval on the clock between polls. False
-// when the stop flag was set; RuntimeError "<device> is not ready after N s" at the time-out.
+// Sleeps the schedule's first delay on the clock, then polls ready() until it gives true,
+// sleeping the poll interval between polls. The stop flag is seen before every poll and at
+// least every READINESS_POLL_INTERVAL of the first delay. False when the stop flag was set;
+// RuntimeError
+// "<device> is not ready after N s" at the time-out.
 bool wait_until_ready(const std::function<bool()>& ready, const ReadinessWait& wait,
                       const std::string& device);
 

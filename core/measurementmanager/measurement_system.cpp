@@ -83,8 +83,7 @@ std::vector<IVCurve> MeasurementSystem::measure_iv_curves() {
     }
     trigger_measurements();
     wait_until_ready([this] { return measurements_are_ready(); },
-                     ReadinessWait{*clock_, READINESS_POLL_SECONDS, timeout},
-                     "The measurement system");
+                     ReadinessWait{*clock_, PollSchedule{}, timeout}, "The measurement system");
     std::vector<IVCurve> curves;
     for (const auto& measurer : measurers_) {
         curves.push_back(measurer->get_last_iv_curve());

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <numeric>
 
 #include "core/errors.h"
@@ -60,6 +61,12 @@ Searcher::Searcher(IVMeasurerBase& measurer,
     }
     for (const auto& option : options_of(parameters, Parameter::voltage)) {
         voltages_.push_back(option.value.at(0));
+    }
+    // The walk to the highest allowed voltage and the next larger one takes them in order.
+    if (std::adjacent_find(voltages_.begin(), voltages_.end(), std::greater_equal<double>()) !=
+        voltages_.end()) {
+        throw ValueError("The voltage options of the product must be in ascending order, not " +
+                         list_text(voltages_) + " V");
     }
     if (frequencies_.size() <= START_FREQUENCY_INDEX ||
         resistances_.size() <= START_RESISTANCE_INDEX || voltages_.empty()) {

@@ -10,6 +10,41 @@ namespace {
 
 constexpr double PI = 3.14159265358979323846;
 
+// The part with a resistor across it, the probe's internal resistance in series.
+void bridged_response(const Component& component, const Probe& probe, double phase, double& voltage,
+                      double& current) {
+    const double source = probe.max_voltage * std::sin(phase);
+    const double r = probe.internal_resistance;
+    const double across = component.parallel;
+    if (component.kind == ComponentKind::DIODE) {
+        // The resistor divides the source until the diode clamps it at its forward voltage.
+        const double divided = source * across / (r + across);
+        if (divided > component.value) {
+            voltage = component.value;
+            current = (source - voltage) / r;
+        } else {
+            voltage = divided;
+            current = voltage / across;
+        }
+        return;
+    }
+    // The linear parts as impedances: an open line is the resistor alone, a short stays one.
+    const double omega = 2.0 * PI * probe.probe_frequency;
+    std::complex<double> part = across;
+    if (component.kind == ComponentKind::SHORT) {
+        part = 0.0;
+    } else if (component.kind != ComponentKind::OPEN) {
+        const std::complex<double> own =
+            component.kind == ComponentKind::RESISTOR
+                ? std::complex<double>(component.value)
+                : std::complex<double>(0.0, -1.0 / (omega * component.value));
+        part = own * across / (own + across);
+    }
+    const std::complex<double> impedance = r + part;
+    current = probe.max_voltage / std::abs(impedance) * std::sin(phase - std::arg(impedance));
+    voltage = source - current * r;
+}
+
 // Voltage across the component and current through it for the source voltage at `phase`.
 void component_response(const Component& component, const Probe& probe, double phase,
                         double& voltage, double& current) {
@@ -18,6 +53,19 @@ void component_response(const Component& component, const Probe& probe, double p
     if (r <= 0.0) {  // isolated: nothing flows
         voltage = source;
         current = 0.0;
+        return;
+    }
+    if (component.reversed) {
+        // Turned round, the part sees the source with the other sign.
+        Component turned = component;
+        turned.reversed = false;
+        component_response(turned, probe, phase + PI, voltage, current);
+        voltage = -voltage;
+        current = -current;
+        return;
+    }
+    if (component.parallel > 0.0) {
+        bridged_response(component, probe, phase, voltage, current);
         return;
     }
     switch (component.kind) {

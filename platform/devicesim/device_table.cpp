@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -13,6 +14,35 @@ namespace {
 
 using nlohmann::json;
 
+// An integer of the table that T holds: a real, a text or a number out of T's range would be
+// cut or wrapped, so it makes the table malformed.
+template <typename T>
+T integer_of(const json& value, const std::string& what) {
+    if (!value.is_number_integer()) {
+        throw std::runtime_error(what + " should be an integer, not " + value.dump());
+    }
+    const bool fits = value.is_number_unsigned()
+                          ? value.get<std::uint64_t>() <=
+                                static_cast<std::uint64_t>(std::numeric_limits<T>::max())
+                          : value.get<std::int64_t>() >=
+                                    static_cast<std::int64_t>(std::numeric_limits<T>::min()) &&
+                                value.get<std::int64_t>() <=
+                                    static_cast<std::int64_t>(std::numeric_limits<T>::max());
+    if (!fits) {
+        throw std::runtime_error(what + " " + value.dump() + " is outside " +
+                                 std::to_string(std::numeric_limits<T>::min()) + " to " +
+                                 std::to_string(std::numeric_limits<T>::max()));
+    }
+    return value.is_number_unsigned() ? static_cast<T>(value.get<std::uint64_t>())
+                                      : static_cast<T>(value.get<std::int64_t>());
+}
+
+template <typename T>
+T integer_field(const json& device, const char* key, T fallback) {
+    return device.contains(key) ? integer_of<T>(device.at(key), key) : fallback;
+}
+
+// The identity record holds major and minor in one byte each, the bugfix number in two.
 std::array<int, 3> version_of(const json& device, const char* key) {
     std::array<int, 3> version{};
     if (device.contains(key)) {
@@ -20,9 +50,10 @@ std::array<int, 3> version_of(const json& device, const char* key) {
         if (!value.is_array() || value.size() != 3) {
             throw std::runtime_error(std::string(key) + " should be [major, minor, bugfix]");
         }
-        for (std::size_t i = 0; i < 3; ++i) {
-            version[i] = value.at(i).get<int>();
+        for (std::size_t i = 0; i < 2; ++i) {
+            version[i] = integer_of<std::uint8_t>(value.at(i), key);
         }
+        version[2] = integer_of<std::uint16_t>(value.at(2), key);
     }
     return version;
 }
@@ -45,6 +76,8 @@ Component component_of(const json& component) {
     parsed.kind = component_kind(component.value("type", std::string("resistor")));
     parsed.value = component.value("value", parsed.value);
     parsed.noise = component.value("noise", 0.0);
+    parsed.parallel = component.value("parallel", 0.0);
+    parsed.reversed = component.value("reversed", false);
     return parsed;
 }
 
@@ -80,8 +113,11 @@ std::pair<int, int> channel_key(const std::string& key, std::size_t modules) {
 
 void read_multiplexer(const json& device, DeviceEntry& entry) {
     if (device.contains("chain")) {
+        if (!device.at("chain").is_array()) {
+            throw std::runtime_error("chain should be a list of module type codes");
+        }
         for (const json& code : device.at("chain")) {
-            const int value = code.get<int>();
+            const int value = integer_of<int>(code, "module type code");
             if (value < 0 || value > 2) {
                 throw std::runtime_error("module type code " + std::to_string(value) +
                                          " is none of 0 (no module), 1 (A), 2 (AB)");
@@ -106,6 +142,9 @@ void read_multiplexer(const json& device, DeviceEntry& entry) {
 }
 
 DeviceEntry entry_of(const json& device) {
+    if (!device.is_object()) {
+        throw std::runtime_error("should be an object of device fields, not " + device.dump());
+    }
     DeviceEntry entry;
     entry.manufacturer = device.value("manufacturer", std::string("Tarvel"));
     entry.product_name = device.value("product_name", std::string());
@@ -113,8 +152,8 @@ DeviceEntry entry_of(const json& device) {
     entry.hardware_version = version_of(device, "hardware_version");
     entry.bootloader_version = version_of(device, "bootloader_version");
     entry.firmware_version = version_of(device, "firmware_version");
-    entry.serial_number = device.value("serial_number", std::uint32_t{0});
-    entry.rank = device.value("rank", std::uint32_t{1});
+    entry.serial_number = integer_field(device, "serial_number", std::uint32_t{0});
+    entry.rank = integer_field(device, "rank", std::uint32_t{1});
     entry.profile = device.value("profile", std::string());
     if (device.contains("component")) {
         entry.component = component_of(device.at("component"));
@@ -122,14 +161,19 @@ DeviceEntry entry_of(const json& device) {
     entry.instant = device.value("instant", false);
     read_multiplexer(device, entry);
     entry.unplugged = device.value("unplugged", false);
-    entry.fail_from_call = device.value("fail_from_call", std::uint64_t{0});
-    entry.fail_code = device.value("fail_code", -1);
-    entry.failing_calls = device.value("failing_calls", std::map<std::string, int>());
+    entry.fail_from_call = integer_field(device, "fail_from_call", std::uint64_t{0});
+    entry.fail_code = integer_field(device, "fail_code", -1);
+    if (device.contains("failing_calls")) {
+        for (const auto& [call, code] : device.at("failing_calls").items()) {
+            entry.failing_calls[call] = integer_of<int>(code, "failing_calls." + call);
+        }
+    }
     entry.readiness.never = device.value("never_ready", false);
     entry.readiness.extra_seconds = device.value("ready_delay", 0.0);
-    entry.readiness.after_polls = device.value("ready_after_polls", std::uint64_t{0});
+    entry.readiness.after_polls = integer_field(device, "ready_after_polls", std::uint64_t{0});
     if (device.contains("reported_points")) {
-        entry.reported_points = device.at("reported_points").get<std::uint32_t>();
+        entry.reported_points =
+            integer_of<std::uint32_t>(device.at("reported_points"), "reported_points");
     }
     return entry;
 }
@@ -199,6 +243,10 @@ void DeviceTable::refresh() {
         std::stringstream text;
         text << file.rdbuf();
         const json table = json::parse(text.str());
+        if (!table.is_object() || (table.contains("devices") && !table.at("devices").is_object())) {
+            throw std::runtime_error(
+                "the table should be an object whose \"devices\" maps URIs to devices");
+        }
         if (table.contains("library_version")) {
             library_version_ = table.at("library_version").get<std::string>();
         }

@@ -23,11 +23,15 @@ namespace tarvel::platform::devicesim {
 enum class ComponentKind { RESISTOR, CAPACITOR, DIODE, OPEN, SHORT };
 
 // What sits under the probe: value in ohms (resistor), farads (capacitor) or forward volts
-// (diode); noise is the standard deviation of the measured voltage in volts.
+// (diode); noise is the standard deviation of the measured voltage in volts. parallel is a
+// resistor across the part in ohms (0 for none), as a leaking or bridged part has; reversed
+// puts the part in the other way round, which only a diode shows.
 struct Component {
     ComponentKind kind = ComponentKind::RESISTOR;
     double value = 1000.0;
     double noise = 0.0;
+    double parallel = 0.0;
+    bool reversed = false;
 };
 
 // When a started measurement reports ready: after its time plus extra_seconds, and not before

@@ -2,12 +2,15 @@
 // answers the requests of the Orla library with the curves of its debug component model (a
 // resistor or a capacitor of the settings' nominal value).
 //
-//   orla-device-sim [-h] --port N [--answer-delay-ms MS] [--never-finish]
+//   orla-device-sim [-h] --port N [--answer-delay-ms MS] [--never-finish] [--overflowing]
+//                   [--request-log FILE]
 //
 // Port 0 takes a free port. The first line on standard output is
 // "orla-device-sim: listening on 127.0.0.1:PORT". --answer-delay-ms holds every answer back,
 // as a slow device or network would; --never-finish reports every operation in progress for
-// good, as a stuck device would.
+// good, as a stuck device would; --overflowing sends the largest numbers as the first points of
+// every curve, which no sum of them can hold, as a broken device might; --request-log appends the
+// name of every request to FILE, one a line.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -21,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -37,8 +41,11 @@ constexpr std::uint32_t SERIAL_NUMBER = 1;
 
 class Device {
   public:
-    Device(int answer_delay_ms, bool never_finish)
-        : answer_delay_ms_(answer_delay_ms), never_finish_(never_finish) {
+    Device(int answer_delay_ms, bool never_finish, bool overflowing, std::FILE* request_log)
+        : answer_delay_ms_(answer_delay_ms),
+          never_finish_(never_finish),
+          overflowing_(overflowing),
+          request_log_(request_log) {
         settings_.sampling_rate_hz = 12254;
         settings_.probe_signal_frequency_hz = 100;
         settings_.number_points = N_POINTS;
@@ -50,7 +57,12 @@ class Device {
         settings_.trigger_mode = MODE_MANUAL;
     }
 
-    void delay() const {
+    // Before every answer: the request is logged, and the answer held back.
+    void answer(const char* method) const {
+        if (request_log_ != nullptr) {
+            std::fprintf(request_log_, "%s\n", method);
+            std::fflush(request_log_);
+        }
         if (answer_delay_ms_ > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(answer_delay_ms_));
         }
@@ -96,6 +108,10 @@ class Device {
             voltages.push_back(curve[i].voltage);
             currents.push_back(curve[i].current_ma);
         }
+        // XML-RPC has no NaN or infinity; the largest numbers become infinite in any sum.
+        if (overflowing_ && voltages.size() >= 2) {
+            voltages[0] = voltages[1] = std::numeric_limits<double>::max();
+        }
     }
 
     OrlaCoefficients coefficients() {
@@ -136,6 +152,8 @@ class Device {
 
     const int answer_delay_ms_;
     const bool never_finish_;
+    const bool overflowing_;
+    std::FILE* const request_log_;
     std::mutex mutex_;
     OrlaSettings settings_{};
     OrlaCoefficients coefficients_{};
@@ -152,7 +170,7 @@ xmlrpc_value* status_value(xmlrpc_env* env, OrlaStatus status) {
 }
 
 xmlrpc_value* set_settings(xmlrpc_env* env, xmlrpc_value* params, void* info, void*) {
-    device(info).delay();
+    device(info).answer(SET_SETTINGS);
     xmlrpc_value* value = nullptr;
     xmlrpc_decompose_value(env, params, "(S)", &value);
     if (env->fault_occurred) {
@@ -168,12 +186,12 @@ xmlrpc_value* set_settings(xmlrpc_env* env, xmlrpc_value* params, void* info, vo
 }
 
 xmlrpc_value* get_settings(xmlrpc_env* env, xmlrpc_value*, void* info, void*) {
-    device(info).delay();
+    device(info).answer(GET_SETTINGS);
     return settings_value(env, device(info).settings());
 }
 
 xmlrpc_value* calibrate(xmlrpc_env* env, xmlrpc_value* params, void* info, void*) {
-    device(info).delay();
+    device(info).answer(CALIBRATE);
     int type = 0;
     xmlrpc_decompose_value(env, params, "(i)", &type);
     if (env->fault_occurred) {
@@ -185,17 +203,17 @@ xmlrpc_value* calibrate(xmlrpc_env* env, xmlrpc_value* params, void* info, void*
 }
 
 xmlrpc_value* trigger_measurement(xmlrpc_env* env, xmlrpc_value*, void* info, void*) {
-    device(info).delay();
+    device(info).answer(TRIGGER_MEASUREMENT);
     return status_value(env, device(info).trigger());
 }
 
 xmlrpc_value* get_last_operation_result(xmlrpc_env* env, xmlrpc_value*, void* info, void*) {
-    device(info).delay();
+    device(info).answer(GET_LAST_OPERATION_RESULT);
     return status_value(env, device(info).last_operation_result());
 }
 
 xmlrpc_value* get_iv_curve(xmlrpc_env* env, xmlrpc_value* params, void* info, void*) {
-    device(info).delay();
+    device(info).answer(GET_IV_CURVE);
     int points = 0;
     xmlrpc_decompose_value(env, params, "(i)", &points);
     if (env->fault_occurred) {
@@ -208,22 +226,22 @@ xmlrpc_value* get_iv_curve(xmlrpc_env* env, xmlrpc_value* params, void* info, vo
 }
 
 xmlrpc_value* get_status_buttons(xmlrpc_env* env, xmlrpc_value*, void* info, void*) {
-    device(info).delay();
+    device(info).answer(GET_STATUS_BUTTONS);
     return buttons_value(env, Buttons{0, 0});
 }
 
 xmlrpc_value* get_temp_probes(xmlrpc_env* env, xmlrpc_value*, void* info, void*) {
-    device(info).delay();
+    device(info).answer(GET_TEMP_PROBES);
     return temperature_value(env, Temperature{30, 30, 0, 0});
 }
 
 xmlrpc_value* get_coefficients(xmlrpc_env* env, xmlrpc_value*, void* info, void*) {
-    device(info).delay();
+    device(info).answer(GET_COEFFICIENTS);
     return coefficients_value(env, device(info).coefficients());
 }
 
 xmlrpc_value* set_coefficients(xmlrpc_env* env, xmlrpc_value* params, void* info, void*) {
-    device(info).delay();
+    device(info).answer(SET_COEFFICIENTS);
     xmlrpc_value* value = nullptr;
     xmlrpc_decompose_value(env, params, "(V)", &value);
     if (env->fault_occurred) {
@@ -240,7 +258,8 @@ xmlrpc_value* set_coefficients(xmlrpc_env* env, xmlrpc_value* params, void* info
 }
 
 constexpr const char* USAGE =
-    "usage: orla-device-sim [-h] --port N [--answer-delay-ms MS] [--never-finish]\n";
+    "usage: orla-device-sim [-h] --port N [--answer-delay-ms MS] [--never-finish]\n"
+    "                       [--overflowing] [--request-log FILE]\n";
 
 [[noreturn]] void usage(const char* message) {
     std::fprintf(stderr, "%sorla-device-sim: error: %s\n", USAGE, message);
@@ -258,7 +277,10 @@ constexpr const char* USAGE =
         "  --port N              port to listen on, 0 to 65535 (0: a free one)\n"
         "  --answer-delay-ms MS  hold every answer back MS milliseconds (a slow device)\n"
         "  --never-finish        report every operation in progress for good (a stuck\n"
-        "                        device)\n",
+        "                        device)\n"
+        "  --overflowing         send the largest numbers as the first points of every curve\n"
+        "                        (a broken device)\n"
+        "  --request-log FILE    append the name of every request to FILE, one a line\n",
         USAGE);
     std::exit(0);
 }
@@ -305,12 +327,15 @@ int main(int argc, char** argv) {
     int port = -1;
     int delay_ms = 0;
     bool never_finish = false;
+    bool overflowing = false;
+    std::FILE* request_log = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "-h" || option == "--help") {
             help();
         }
-        if (i + 1 >= argc && (option == "--port" || option == "--answer-delay-ms")) {
+        if (i + 1 >= argc &&
+            (option == "--port" || option == "--answer-delay-ms" || option == "--request-log")) {
             usage(("argument " + option + ": expected one argument").c_str());
         }
         if (option == "--port") {
@@ -319,6 +344,13 @@ int main(int argc, char** argv) {
             delay_ms = number_argument(argv[++i], 0, 600000, "--answer-delay-ms");
         } else if (option == "--never-finish") {
             never_finish = true;
+        } else if (option == "--overflowing") {
+            overflowing = true;
+        } else if (option == "--request-log") {
+            request_log = std::fopen(argv[++i], "a");
+            if (request_log == nullptr) {
+                usage((std::string("cannot open the request log ") + argv[i]).c_str());
+            }
         } else {
             usage(("unrecognized arguments: " + option).c_str());
         }
@@ -334,7 +366,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    Device device(delay_ms, never_finish);
+    Device device(delay_ms, never_finish, overflowing, request_log);
     xmlrpc_env env;
     xmlrpc_env_init(&env);
     xmlrpc_registry* registry = xmlrpc_registry_new(&env);

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "app/command_line.h"
-#include "app/version.h"
+#include "appcore/version.h"
 
 namespace tarvel::app {
 namespace {
@@ -38,6 +38,8 @@ TEST(CommandLine, NoArgumentsGiveTheDefaults) {
     EXPECT_FALSE(s.screenshot_external_media_path);
     EXPECT_FALSE(s.screenshot_gpio);
     EXPECT_TRUE(s.screenshot_show_save_as_dialog);
+    EXPECT_EQ(s.readiness_pace.interval(), std::chrono::milliseconds(50));
+    EXPECT_FALSE(s.readiness_pace.device_paced());
 }
 
 struct Case {
@@ -110,6 +112,14 @@ TEST(CommandLine, SpellingsPrefixesAndValues) {
         {{"--screenshot-no"}, [](auto& s) { EXPECT_FALSE(s.screenshot_show_save_as_dialog); }},
         {{"--screenshot-external-media-o"},
          [](auto& s) { EXPECT_TRUE(s.screenshot_external_media_only); }},
+        {{"--poll-ms", "2"},
+         [](auto& s) {
+             EXPECT_EQ(s.readiness_pace.interval(), std::chrono::milliseconds(2));
+             EXPECT_TRUE(s.readiness_pace.device_paced());
+         }},
+        {{"--poll=1"},
+         [](auto& s) { EXPECT_EQ(s.readiness_pace.interval(), std::chrono::milliseconds(1)); }},
+        {{"--poll-ms", "50"}, [](auto& s) { EXPECT_FALSE(s.readiness_pace.device_paced()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -160,6 +170,9 @@ TEST(CommandLine, MalformedCommandLinesExitWithUsageAndOneErrorLine) {
         {{"--freeze-gpio", "seven"}, "argument --freeze-gpio: invalid int value: 'seven'"},
         {{"--screenshot-gpio=1.5"}, "argument --screenshot-gpio: invalid int value: '1.5'"},
         {{"--en=yes"}, "argument --en: ignored explicit argument 'yes'"},
+        {{"--poll-ms", "0"}, "argument --poll-ms: invalid choice: 0 (choose from 1 to 50)"},
+        {{"--poll-ms=51"}, "argument --poll-ms: invalid choice: 51 (choose from 1 to 50)"},
+        {{"--poll-ms"}, "argument --poll-ms: expected one argument"},
     };
     for (const auto& [arguments, error] : cases) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
@@ -197,6 +210,7 @@ TEST(CommandLine, HelpListsEveryOption) {
                  "  --hide-cursor         Hide mouse cursor\n",
                  "  --no-score            Disable score\n",
                  "  --no-sound            Disable sound\n",
+                 "  --poll-ms N           readiness poll interval in ms, 1 to 50 (default 50,\n",
                  "                        Do not offer screenshot save to fallback path\n",
                  "  --screenshot-external-media-path [PATH]\n",
                  "  --screenshot-gpio [NUM]\n                        Screenshot on GPIO high "
@@ -218,7 +232,10 @@ TEST(CommandLine, HelpListsEveryOption) {
 }
 
 TEST(CommandLine, Version) {
-    EXPECT_STREQ(version, "1.4.1");
+    EXPECT_STREQ(appcore::version, "1.4.1");
+    const appcore::OptionParserExit exit = parse_exit({"--version"});
+    EXPECT_EQ(exit.status(), 0);
+    EXPECT_EQ(exit.text(), "tarvel-k 1.4.1\n");
 }
 
 }  // namespace

@@ -105,6 +105,19 @@ TEST(EndToEnd, DrawsPairsOfTwoSimulatedChannelsAndQuitsCleanly) {
     EXPECT_FALSE(run.err.contains("did not end"));
 }
 
+TEST(EndToEnd, ADevicePacedLiveViewDrawsPairsNoFasterThanTheScreen) {
+    const ProgramRun run =
+        run_until_logged({"-a", "virtual", "-b", "virtual", "--no-sound", "--poll-ms", "2"},
+                         "First curve pair drawn");
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    // The offscreen screen refreshes at 60 Hz.
+    EXPECT_TRUE(
+        run.err.contains("Readiness polled every 2 ms from the time the device should be "
+                         "ready; at most one pair every 16666 us\n"))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains("did not end"));
+}
+
 TEST(EndToEnd, TheToolkitsOwnOptionsAreNotTheProgramsErrors) {
     const ProgramRun run = run_until_logged(
         {"--platform", "offscreen", "-style=fusion", "--reverse", "--no-sound", "-a", "virtual"},

@@ -13,6 +13,7 @@
 
 namespace {
 
+using tarvel::appcore::PortOpening;
 using tarvel::appcore::PortPlatform;
 using tarvel::appcore::PortScanEnvironment;
 
@@ -64,8 +65,13 @@ class FindRavoPorts : public ::testing::Test {
             return QStringList{"/dev/ttyFAKE0", "/dev/ttyFAKE1", "/dev/ttyBUSY", "/dev/ttyFAKE2",
                                "/dev/ttyFAKE3"};
         };
-        environment.can_open = [](const QString& port) { return port != "/dev/ttyBUSY"; };
+        environment.open = [](const QString& port) {
+            return port == "/dev/ttyBUSY"    ? PortOpening::FAILED
+                   : port == "/dev/ttyFAKE3" ? PortOpening::PERMISSION_DENIED
+                                             : PortOpening::OPENED;
+        };
         environment.print_line = [this](const QString& line) { lines_ << line; };
+        environment.permission_denied = [this](const QString& port) { denied_ << port; };
         return tarvel::appcore::find_ravo_ports(environment);
     }
 
@@ -73,19 +79,22 @@ class FindRavoPorts : public ::testing::Test {
     QString saved_dir_;
     tarvel::test::DeviceTableFile table_{"TARVEL_RAVO10_DEVICES"};
     QStringList lines_;
+    QStringList denied_;
 };
 
 TEST_F(FindRavoPorts, KeepsCompatibleMeasurersInCandidateOrder) {
-    EXPECT_EQ(scan(), QStringList({"com:///dev/ttyFAKE1", "com:///dev/ttyFAKE3"}));
-    // A port that does not open is dropped silently; absent and unfit devices are named.
+    EXPECT_EQ(scan(), QStringList({"com:///dev/ttyFAKE1"}));
+    // A port that does not open is dropped silently; absent and unfit devices are named, and
+    // a port the user may not open is told apart.
     EXPECT_EQ(lines_, QStringList({"com:///dev/ttyFAKE0 is not KELVO controller",
                                    "com:///dev/ttyFAKE2 is not KELVO controller"}));
+    EXPECT_EQ(denied_, QStringList({"/dev/ttyFAKE3"}));
 }
 
 TEST_F(FindRavoPorts, RefusesEveryPortWithoutCompatibilityFile) {
     ASSERT_TRUE(QFile::remove(work_.filePath("cur.ini")));
     EXPECT_TRUE(scan().isEmpty());
-    EXPECT_EQ(lines_.size(), 4);
+    EXPECT_EQ(lines_.size(), 3);
 }
 
 TEST_F(FindRavoPorts, ProbesNoPortWhereThePlatformHasNoUrlForm) {

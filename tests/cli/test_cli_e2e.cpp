@@ -35,9 +35,11 @@ class Cli : public ::testing::Test {
         ASSERT_TRUE(QFile::copy(tarvel::test::build_root() + "/cur.ini", path("cur.ini")));
     }
 
-    CliRun run(const QStringList& arguments) const {
+    CliRun run(const QStringList& arguments,
+               const tarvel::test::Redirection& redirection = {}) const {
         return tarvel::test::run_program("tarvel-cli", arguments,
-                                         QProcessEnvironment::systemEnvironment(), work_.path());
+                                         QProcessEnvironment::systemEnvironment(), work_.path(),
+                                         redirection);
     }
 
     // A run during which `act` is called once standard error shows `awaited`.
@@ -119,6 +121,14 @@ TEST_F(Cli, MeasuresAVirtualChannelAsJsonWithTheModesInForce) {
               settings_from_modes(Frequency::FREQUENCY_1KHZ, Voltage::VOLTAGE_12V,
                                   Current::CURRENT_25MA));
     EXPECT_EQ(measurement.ivc.voltages.size(), 100u);
+    // The same modes written as reports print them, or without their units.
+    const CliRun unitless = run({"measure", "--channel", "virtual", "--format", "json",
+                                 "--frequency", "1000", "--voltage", "12", "--current", "25 mA"});
+    ASSERT_EQ(unitless.status, 0) << unitless.err.toStdString();
+    EXPECT_EQ(tarvel::core::Measurement::create_from_json(Json::parse(unitless.out.toStdString()))
+                  .settings,
+              measurement.settings);
+    EXPECT_EQ(run({"measure", "--channel", "virtual", "--current", "250µA"}).status, 0);
 
     const CliRun three =
         run({"measure", "--channel", "virtual", "--format", "json", "--count", "3"});
@@ -139,12 +149,31 @@ TEST_F(Cli, MeasuresADeviceOfTheStandInTable) {
     ASSERT_EQ(device.status, 0) << device.err.toStdString();
     EXPECT_TRUE(device.out.startsWith(HEADER_1 + "\n"));
     EXPECT_EQ(data_rows(device.out).size(), 100);
+    const CliRun paced = run({"measure", "--channel", "com:///dev/ttyACM7", "--frequency", "1kHz",
+                              "--poll-ms", "2", "--count", "3"});
+    ASSERT_EQ(paced.status, 0) << paced.err.toStdString();
+    EXPECT_EQ(data_rows(paced.out).size(), 100);
 
     expect_failure(run({"measure", "--channel", "com:///dev/ttyACM9"}), "");
     expect_failure(run({"measure", "--channel", "com:///dev/ttyACM8"}), "");
     expect_failure(run({"measure", "--channel", "/dev/ttyACM7"}), "No measurer for the channel");
     ASSERT_TRUE(QFile::remove(path("cur.ini")));
     expect_failure(run({"measure", "--channel", "com:///dev/ttyACM7"}), "cur.ini");
+}
+
+TEST_F(Cli, TheCompatibilityFileNamedByTheLauncherStandsInForTheWorkingDirectorys) {
+    tarvel::test::DeviceTableFile table("TARVEL_RAVO10_DEVICES");
+    table.set_devices({{"com:///dev/ttyACM7", tarvel::test::table_device("RAVO10")}});
+    ASSERT_TRUE(QFile::rename(path("cur.ini"), path("system.ini")));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TARVEL_CUR_INI", path("system.ini"));
+    const QStringList measure = {"measure", "--channel", "com:///dev/ttyACM7"};
+    const CliRun named =
+        tarvel::test::run_program("tarvel-cli", measure, environment, work_.path());
+    EXPECT_EQ(named.status, 0) << named.err.toStdString();
+    environment.insert("TARVEL_CUR_INI", path("missing.ini"));
+    expect_failure(tarvel::test::run_program("tarvel-cli", measure, environment, work_.path()),
+                   "missing.ini");
 }
 
 TEST_F(Cli, EveryDeviceFailureNamesItsKindCallAndDevice) {
@@ -244,6 +273,30 @@ TEST_F(Cli, ComparesCurvesWithTheScoreAndItsPercentage) {
     expect_failure(run({"compare", path("broken.json"), path("a.csv")}), "broken.json");
 }
 
+TEST_F(Cli, CompareReadsOneCurveFromStandardInput) {
+    write("a.csv", csv_of(1000.0));
+    for (const QStringList& files : {QStringList{"-", path("a.csv")}, {path("a.csv"), "-"}}) {
+        const CliRun piped = run(QStringList{"compare"} + files, {{}, csv_of(1000.0)});
+        EXPECT_EQ(piped.out, "0.0 0%\n") << piped.err.toStdString();
+    }
+    EXPECT_EQ(run({"compare", "-", "-"}, {{}, csv_of(1000.0)}).status, 2);
+}
+
+TEST_F(Cli, AResultThatCannotBeWrittenIsAFailure) {
+    tarvel::core::save_board_to_duza(path("plan.uzf").toStdString(), tarvel::core::Board());
+    write("a.csv", csv_of(1000.0));
+    for (const QStringList& command :
+         {QStringList{"measure", "--channel", "virtual"}, QStringList{"plan", "info", "plan.uzf"},
+          QStringList{"compare", "a.csv", "a.csv"}}) {
+        SCOPED_TRACE(command.join(' ').toStdString());
+        const CliRun full = run(command, {"/dev/full", {}});
+        EXPECT_EQ(full.status, 1);
+        EXPECT_EQ(error_line(full),
+                  "tarvel-cli: error: OSError: Cannot write the results to standard output: No "
+                  "space left on device");
+    }
+}
+
 tarvel::core::Board sample_board() {
     using namespace tarvel::core;
     const Measurement reference(MeasurementSettings(100000, 475.0, 12.0, 1000),
@@ -289,7 +342,7 @@ TEST_F(Cli, SummarisesASavedPlan) {
 
 TEST_F(Cli, SummarisesAQ30Document) {
     write("elements.json", QByteArray::fromStdString(q30_document().dump()));
-    const CliRun info = run({"plan", "info", path("elements.json")});
+    const CliRun info = run({"plan", "info", path("elements.json"), "-v"});
     ASSERT_EQ(info.status, 0) << info.err.toStdString();
     const Json summary = Json::parse(info.out.toStdString());
     EXPECT_EQ(summary["format"], "NORMAL_Q30");
@@ -298,8 +351,13 @@ TEST_F(Cli, SummarisesAQ30Document) {
     EXPECT_EQ(summary["pins"][0]["reference_settings"]["internal_resistance"], 4750.0);
     EXPECT_EQ(summary["has_image"], false);
     EXPECT_FALSE(summary.contains("image_size"));
-    // The detection is logged in the program's format, apart from the result.
+    // The detection is logged in the program's format, apart from the result, when asked for.
     EXPECT_TRUE(info.err.contains(" - INFO - ")) << info.err.toStdString();
+    EXPECT_TRUE(
+        run({"--verbose", "plan", "info", path("elements.json")}).err.contains(" - INFO - "));
+    const CliRun quiet = run({"plan", "info", path("elements.json")});
+    EXPECT_EQ(quiet.out, info.out);
+    EXPECT_TRUE(quiet.err.isEmpty()) << quiet.err.toStdString();
 }
 
 TEST_F(Cli, ValidatesBoardFiles) {
@@ -335,9 +393,12 @@ TEST_F(Cli, ListsPortsWithoutMeasurers) {
     tarvel::test::DeviceTableFile table("TARVEL_RAVO10_DEVICES");
     const CliRun ports = run({"ports"});
     EXPECT_EQ(ports.status, 0) << ports.err.toStdString();
-    // No device is listed, so every port that opens is refused on standard output.
-    for (const QString& line : ports.out.split('\n', Qt::SkipEmptyParts)) {
-        EXPECT_TRUE(line.endsWith(" is not KELVO controller")) << line.toStdString();
+    // No device is listed, so every port that opens is refused, on standard error: standard
+    // output holds the results alone.
+    EXPECT_TRUE(ports.out.isEmpty()) << ports.out.toStdString();
+    // The device library's own lines, too, say whose they are.
+    for (const QString& line : ports.err.split('\n', Qt::SkipEmptyParts)) {
+        EXPECT_TRUE(line.startsWith("tarvel-cli: ")) << line.toStdString();
     }
 }
 
@@ -352,6 +413,15 @@ TEST_F(Cli, EveryCommandHasHelp) {
         EXPECT_TRUE(help.out.startsWith(usage)) << help.out.toStdString();
         EXPECT_TRUE(help.err.isEmpty());
     }
+}
+
+TEST_F(Cli, TellsItsVersion) {
+    const CliRun cli = run({"--version"});
+    EXPECT_EQ(cli.status, 0);
+    EXPECT_EQ(cli.out, "tarvel-cli " TARVEL_VERSION "\n");
+    // Required options are shown without brackets.
+    EXPECT_TRUE(run({"measure", "-h"})
+                    .out.startsWith("usage: tarvel-cli measure [-h] [-v] --channel PATH "));
 }
 
 TEST_F(Cli, MalformedCommandLinesExitWithStatusTwo) {
@@ -383,6 +453,10 @@ TEST_F(Cli, MalformedCommandLinesExitWithStatusTwo) {
              // The default value given: still a mode, refused as any other.
              QStringList{"measure", "--channel", "xmlrpc://127.0.0.1:1", "--voltage", "5V"},
              QStringList{"measure", "--channel", "xmlrpc://127.0.0.1:1", "--frequency", "100Hz"},
+             QStringList{"measure", "--channel", "virtual", "--poll-ms", "0"},
+             QStringList{"search", "--channel", "virtual", "--poll-ms", "51"},
+             QStringList{"plan", "scan", "x.uzf", "--channel", "virtual", "--mux", "virtual", "-o",
+                         "y.uzf", "--poll-ms", "fast"},
          }) {
         const CliRun result = run(arguments);
         EXPECT_EQ(result.status, 2) << arguments.join(' ').toStdString();
@@ -401,6 +475,45 @@ std::vector<std::pair<double, double>> csv_points(const QString& csv) {
         points.emplace_back(cells.at(0).toDouble(), cells.at(1).toDouble());
     }
     return points;
+}
+
+TEST_F(Cli, ANetworkCurveWithoutFiniteValuesIsADeviceError) {
+    tarvel::test::OrlaSimulator broken(0, {"--overflowing"});
+    const QString channel = QString::fromStdString(broken.url());
+    for (const QString& format : {QStringLiteral("csv"), QStringLiteral("json")}) {
+        expect_failure(
+            run({"measure", "--channel", channel, "--format", format}),
+            channel + ": curve #1 holds a value that is not a finite number: a device error");
+    }
+}
+
+TEST_F(Cli, ANetworkMeasurementOpensTheDeviceOnceAndPrintsWhatItTook) {
+    tarvel::test::OrlaSimulator simulator(0, {"--request-log", path("requests.log")});
+    const QString channel = QString::fromStdString(simulator.url());
+    const auto requests = [&](const char* method) {
+        QFile log(path("requests.log"));
+        EXPECT_TRUE(log.open(QIODevice::ReadWrite));
+        const QStringList lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+        EXPECT_TRUE(log.resize(0));  // the simulator appends to it
+        return lines.filter(method).size();
+    };
+    // A precharge the device is not given: the settings printed are those it reports.
+    const QString settings =
+        R"({"sampling_rate":100000,"internal_resistance":200.0,"max_voltage":2.0,)"
+        R"("probe_signal_frequency":1000,"precharge_delay":3.0})";
+    const CliRun json =
+        run({"measure", "--channel", channel, "--settings", settings, "--format", "json"});
+    ASSERT_EQ(json.status, 0) << json.err.toStdString();
+    const Json printed = Json::parse(json.out.toStdString())["measurement_settings"];
+    EXPECT_FALSE(printed.contains("precharge_delay")) << printed.dump();
+    EXPECT_EQ(printed["internal_resistance"], 200.0);
+    // One opening (the host check) sets the defaults, the command sets the given settings.
+    EXPECT_EQ(requests("orla.set_settings"), 2);
+    // Each request may take a second and more on a real network; the device was opened three
+    // times for one curve. Measuring with its own settings sets none.
+    const CliRun own = run({"measure", "--channel", channel});
+    ASSERT_EQ(own.status, 0) << own.err.toStdString();
+    EXPECT_EQ(requests("orla.set_settings"), 1);
 }
 
 TEST_F(Cli, MeasuresThroughTheNetworkMeasurer) {
@@ -436,10 +549,12 @@ TEST_F(Cli, MeasuresThroughTheNetworkMeasurer) {
                        ": curve #1 was not read, the measurer logged: Curve was not "
                        "received. Something went wrong: Getting IV-curve failed");
     simulator.kill();
-    expect_failure(run({"measure", "--channel", channel}),
-                   channel + ": RuntimeError: SetSettings failed on ORLA device");
-    expect_failure(run({"search", "--channel", channel}),
-                   channel + ": RuntimeError: SetSettings failed on ORLA device");
+    // The error line says why, on which device.
+    for (const char* command : {"measure", "search"}) {
+        expect_failure(run({command, "--channel", channel}),
+                       "tarvel-cli: error: RuntimeError: SetSettings failed on ORLA device " +
+                           channel + ": -6 (device not reachable)\n");
+    }
     expect_failure(run({"measure", "--channel", "xmlrpc://127.0.0.1/x:1"}),
                    "Wrong address for ORLA measurer");
 }
@@ -503,7 +618,7 @@ TEST_F(Cli, SearchProposesAnOpenLoopForTheSimulatedCapacitor) {
 }
 
 TEST_F(Cli, SearchesTheVirtualChannelWithTheOperatorsModes) {
-    const CliRun search = run({"search", "--channel", "virtual", "--max-voltage", "4"});
+    const CliRun search = run({"search", "--channel", "virtual", "--max-voltage", "4V"});
     ASSERT_EQ(search.status, 0) << search.err.toStdString();
     const QStringList lines = search.out.split('\n');
     ASSERT_EQ(lines.size(), 3) << search.out.toStdString();
@@ -609,8 +724,12 @@ TEST_F(CliScan, ShowsAndSwitchesAMultiplexer) {
     ASSERT_EQ(switched.status, 0) << switched.err.toStdString();
     EXPECT_EQ(Json::parse(switched.out.toStdString()),
               Json::parse(R"({"channel_number": 64, "module_number": 2})"));
-    expect_failure(run({"mux", "switch", MUX, "3", "1"}), "Invalid module or channel number");
+    expect_failure(run({"mux", "switch", MUX, "3", "1"}),
+                   "Invalid module or channel number: module 3, channel 1; the multiplexer "
+                   "com:///dev/ttyMUX1 has 2 modules of channels 1 to 64");
     expect_failure(run({"mux", "switch", MUX, "1", "65"}), "Invalid module or channel number");
+    // A negative number is a value, not an unknown option.
+    expect_failure(run({"mux", "switch", MUX, "-1", "3"}), "Invalid module or channel number");
     expect_failure(run({"mux", "info", "com:///dev/ttyNONE"}),
                    "No multiplexer answers on com:///dev/ttyNONE");
     expect_failure(run({"mux", "info", "/dev/ttyNONE"}), "No multiplexer for the URL");
@@ -631,29 +750,37 @@ TEST_F(CliScan, ShowsAndSwitchesAMultiplexer) {
 
 TEST_F(CliScan, GivesEveryPinTheCurveOfItsOwnComponent) {
     tarvel::core::save_board_to_duza(path("plan.uzf").toStdString(), wired_board());
+    const auto expect_own_components = [&](const QString& file) {
+        const tarvel::core::Board scanned = tarvel::core::load_board_from_duza(file.toStdString());
+        std::vector<const tarvel::core::Pin*> pins;
+        for (const auto& element : scanned.elements) {
+            for (const auto& pin : element.pins) {
+                pins.push_back(&pin);
+            }
+        }
+        ASSERT_EQ(pins.size(), RESISTORS.size());
+        for (std::size_t i = 0; i < pins.size(); ++i) {
+            const auto reference = pins[i]->get_reference_measurement();
+            ASSERT_TRUE(reference) << "pin " << i + 1;
+            EXPECT_NEAR(resistance(*reference), RESISTORS[i].second, RESISTORS[i].second * 0.05)
+                << "pin " << i + 1 << " on " << RESISTORS[i].first;
+            EXPECT_FALSE(pins[i]->get_main_measurement());
+        }
+    };
     const CliRun scan = run({"plan", "scan", path("plan.uzf"), "--channel", METER, "--mux", MUX,
                              "-o", path("out.uzf")});
     ASSERT_EQ(scan.status, 0) << scan.err.toStdString();
     EXPECT_EQ(scan.out, path("out.uzf") + "\n");
     EXPECT_TRUE(scan.err.contains("pin 1 of 4: pin 1 (R, pin 1)")) << scan.err.toStdString();
     EXPECT_TRUE(scan.err.contains("pin 4 of 4: pin 4 (C, pin 1)")) << scan.err.toStdString();
+    expect_own_components(path("out.uzf"));
 
-    const tarvel::core::Board scanned =
-        tarvel::core::load_board_from_duza(path("out.uzf").toStdString());
-    std::vector<const tarvel::core::Pin*> pins;
-    for (const auto& element : scanned.elements) {
-        for (const auto& pin : element.pins) {
-            pins.push_back(&pin);
-        }
-    }
-    ASSERT_EQ(pins.size(), RESISTORS.size());
-    for (std::size_t i = 0; i < pins.size(); ++i) {
-        const auto reference = pins[i]->get_reference_measurement();
-        ASSERT_TRUE(reference) << "pin " << i + 1;
-        EXPECT_NEAR(resistance(*reference), RESISTORS[i].second, RESISTORS[i].second * 0.05)
-            << "pin " << i + 1 << " on " << RESISTORS[i].first;
-        EXPECT_FALSE(pins[i]->get_main_measurement());
-    }
+    // Device-paced, the meter taking its own two periods: the same curves.
+    meters.update_device(METER, {{"instant", false}});
+    const CliRun paced = run({"plan", "scan", path("plan.uzf"), "--channel", METER, "--mux", MUX,
+                              "--frequency", "1kHz", "--poll-ms", "2", "-o", path("paced.uzf")});
+    ASSERT_EQ(paced.status, 0) << paced.err.toStdString();
+    expect_own_components(path("paced.uzf"));
 
     // A test scan keeps the references and measures with their settings.
     const CliRun test = run({"plan", "scan", path("out.uzf"), "--channel", METER, "--mux", MUX,
@@ -697,6 +824,26 @@ TEST_F(CliScan, NamesAndSkipsPinsWithoutAUsableOutput) {
                    "1 of 4 pins was not measured; the 3 pins measured are in " + path("out.uzf"));
 }
 
+TEST_F(CliScan, APinWithoutAFiniteCurveIsSkippedAndTheRestWritten) {
+    // A negative resistance as large as the internal one: the stand-in divides by zero.
+    muxes.update_device(MUX, {{"channels", {{"1:2", {{"type", "resistor"}, {"value", -4750}}}}}});
+    tarvel::core::save_board_to_duza(path("plan.uzf").toStdString(), wired_board());
+    const CliRun scan = run({"plan", "scan", path("plan.uzf"), "--channel", METER, "--mux", MUX,
+                             "-o", path("out.uzf")});
+    expect_failure(scan,
+                   "1 of 4 pins was not measured; the 3 pins measured are in " + path("out.uzf"));
+    EXPECT_TRUE(err_lines(scan).contains(
+        "tarvel-cli: warning: pin 2 (R, pin 2) skipped: the device gave a curve with a value "
+        "that is not a finite number (a device error)"))
+        << scan.err.toStdString();
+    const tarvel::core::Board scanned =
+        tarvel::core::load_board_from_duza(path("out.uzf").toStdString());
+    EXPECT_TRUE(scanned.elements[0].pins[0].get_reference_measurement());
+    EXPECT_FALSE(scanned.elements[0].pins[1].get_reference_measurement());
+    EXPECT_TRUE(scanned.elements[0].pins[2].get_reference_measurement());
+    EXPECT_TRUE(scanned.elements[1].pins[0].get_reference_measurement());
+}
+
 TEST_F(CliScan, AMultiplexerLostMidScanKeepsThePinsMeasuredBefore) {
     tarvel::core::save_board_to_duza(path("plan.uzf").toStdString(), wired_board());
     struct Case {
@@ -730,6 +877,12 @@ TEST_F(CliScan, AMultiplexerLostMidScanKeepsThePinsMeasuredBefore) {
                    "--reference", "--test", "-o", path("o.uzf")})
                   .status,
               2);
+    // Flags take no value: the plan may follow them.
+    muxes.update_device(MUX, {{"fail_from_call", 0}});
+    const CliRun flags_first =
+        run({"plan", "scan", "--force-modes", "--reference", path("plan.uzf"), "--channel", METER,
+             "--mux", MUX, "-o", path("o.uzf")});
+    EXPECT_EQ(flags_first.status, 0) << flags_first.err.toStdString();
 }
 
 // Each measurement of the meter takes most of a second, so that a test can act while a pin is

@@ -115,6 +115,7 @@ TEST_F(Ravo10StandIn, CurveFollowsTheComponentAndTheSettings) {
         double value;
         // Checks one point (volts, milliamperes) at a source voltage of 5 sin(phase).
         std::function<void(double source, float v, float i_ma)> check;
+        nlohmann::json extra = nlohmann::json::object();  // more keys of the component
     };
     const double r_int = 4750.0;
     const std::vector<Case> cases = {
@@ -138,12 +139,36 @@ TEST_F(Ravo10StandIn, CurveFollowsTheComponentAndTheSettings) {
              EXPECT_LE(v, 0.7f + 1e-6f);
              EXPECT_NEAR(i, s > 0.7 ? 1000.0 * (s - 0.7) / 4750.0 : 0.0, 1e-4);
          }},
+        {"diode",
+         0.7,
+         [](double s, float v, float i) {
+             EXPECT_GE(v, -0.7f - 1e-6f);
+             EXPECT_NEAR(i, s < -0.7 ? 1000.0 * (s + 0.7) / 4750.0 : 0.0, 1e-4);
+         },
+         {{"reversed", true}}},
+        {"resistor",
+         1000.0,
+         [&](double s, float v, float i) {  // 1 kΩ across 1 kΩ: 500 Ω
+             EXPECT_NEAR(i, 1000.0 * s / (r_int + 500.0), 1e-4);
+             EXPECT_NEAR(v, s * 500.0 / (r_int + 500.0), 1e-4);
+         },
+         {{"parallel", 1000.0}}},
+        {"diode",
+         0.7,
+         [&](double s, float v, float i) {  // 10 kΩ divides the source until the diode clamps
+             const double divided = s * 10e3 / (r_int + 10e3);
+             EXPECT_NEAR(v, std::min(divided, 0.7), 1e-4);
+             EXPECT_NEAR(i, divided > 0.7 ? 1000.0 * (s - 0.7) / r_int : 1000.0 * divided / 10e3,
+                         1e-4);
+         },
+         {{"parallel", 10e3}}},
     };
     const double pi = std::acos(-1.0);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(std::string(c.type) + " " + c.extra.dump());
         auto device = table_device("RAVO10");
         device["component"] = {{"type", c.type}, {"value", c.value}, {"noise", 0.0}};
+        device["component"].update(c.extra);
         table.set_devices({{URI, device}});
         RavoDeviceHandle handle(URI);
         set_probe(handle, 10000, 200);

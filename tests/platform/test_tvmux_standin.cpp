@@ -51,6 +51,12 @@ TEST(TvmuxStandIn, RefusesATableWithAnImpossibleChainOrChannel) {
         {{{"channels", {{"1:65", {{"type", "short"}}}}}}, "channel 65 is outside 1 to 64"},
         {{{"channels", {{"3:1", {{"type", "short"}}}}}}, "module 3 is not in the chain of 2"},
         {{{"channels", {{"one", {{"type", "short"}}}}}}, "should be \"module:channel\""},
+        // Numbers that would be cut or wrapped on the way into the device's records.
+        {{{"chain", {1.5, 1}}}, "module type code should be an integer, not 1.5"},
+        {{{"serial_number", std::uint64_t{1} << 40}},
+         "serial_number 1099511627776 is outside 0 to 4294967295"},
+        {{{"serial_number", -1}}, "serial_number -1 is outside 0 to 4294967295"},
+        {{{"firmware_version", {1, 256, 0}}}, "firmware_version 256 is outside 0 to 255"},
     };
     DeviceTableFile table("TARVEL_TVMUX_DEVICES");
     for (const Case& c : cases) {
@@ -68,6 +74,17 @@ TEST(TvmuxStandIn, RefusesATableWithAnImpossibleChainOrChannel) {
     }
     table.set_devices({{MUX, mux_device({{"chain", std::vector<int>(16, 2)}})}});
     EXPECT_EQ(TvmuxDeviceHandle(MUX).get_chain_structure().chain_length, 16);
+
+    // A table of the wrong shape says so, too.
+    for (const nlohmann::json& shape :
+         {nlohmann::json{1, 2, 3}, nlohmann::json{{"devices", {1, 2, 3}}},
+          nlohmann::json{{"devices", {{MUX, 7}}}}}) {
+        SCOPED_TRACE(shape.dump());
+        LogRecorder log("tvmux");
+        table.write(shape);
+        EXPECT_THROW(TvmuxDeviceHandle handle(MUX), XcallDeviceUndefinedError);
+        EXPECT_EQ(log.count(QStringLiteral("is malformed: ")), 1);
+    }
 }
 
 TEST(TvmuxStandIn, SwitchesOnlyChannelsOfItsChain) {

@@ -40,9 +40,17 @@ ProgramRun finish(QProcess& process, const QString& program, const QStringList& 
 }  // namespace
 
 ProgramRun run_program(const QString& program, const QStringList& arguments,
-                       const QProcessEnvironment& environment, const QString& working_directory) {
+                       const QProcessEnvironment& environment, const QString& working_directory,
+                       const Redirection& redirection) {
     QProcess process;
+    if (!redirection.output_file.isEmpty()) {
+        process.setStandardOutputFile(redirection.output_file);
+    }
     start(process, program, arguments, environment, working_directory);
+    if (redirection.input) {
+        process.write(*redirection.input);
+        process.closeWriteChannel();
+    }
     return finish(process, program, arguments, {});
 }
 

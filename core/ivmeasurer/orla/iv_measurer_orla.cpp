@@ -8,6 +8,7 @@
 #include "core/ivmeasurer/orla/orla_combinations.h"
 #include "core/ivmeasurer/orla/orla_library.h"
 #include "core/ivmeasurer/orla/orla_status.h"
+#include "core/ivmeasurer/readiness_pace.h"
 #include "core/log.h"
 
 namespace tarvel::core {
@@ -195,6 +196,20 @@ OrlaExtraValues IVMeasurerOrla::extra_values_of(const orla::OrlaSettings& record
     return extra;
 }
 
+std::size_t IVMeasurerOrla::curve_point_count(std::uint32_t period_points, std::size_t received) {
+    // Fewer than two points are no curve; points beyond those sent, or beyond the record that
+    // holds them whatever length the library claims, are not there to read.
+    if (period_points < IVCurve::MIN_POINTS || period_points > received ||
+        period_points > orla::MAX_NUM_POINTS) {
+        throw RuntimeError("Getting IV-curve failed: " + std::to_string(period_points) +
+                           " points in a period of " + std::to_string(received) +
+                           (received > orla::MAX_NUM_POINTS
+                                ? " (the record holds " + std::to_string(orla::MAX_NUM_POINTS) + ")"
+                                : std::string()));
+    }
+    return period_points;
+}
+
 void IVMeasurerOrla::set_settings(const MeasurementSettings& settings) {
     close_on_error([&] {
         orla::check_combination(settings);
@@ -203,7 +218,9 @@ void IVMeasurerOrla::set_settings(const MeasurementSettings& settings) {
         if (status != orla::ORLA_OK) {
             TARVEL_LOG_ERROR(QStringLiteral("SetSettings failed on ORLA device: %1")
                                  .arg(QString::fromStdString(orla::status_text(status))));
-            throw RuntimeError("SetSettings failed on ORLA device");
+            // The error itself says why and on which device, not only the log line above it.
+            throw RuntimeError("SetSettings failed on ORLA device " + description() + ": " +
+                               orla::status_text(status));
         }
         wait_for_completion();
         settings_ = settings;
@@ -268,6 +285,14 @@ bool IVMeasurerOrla::measurement_is_ready() {
     });
 }
 
+std::optional<double> IVMeasurerOrla::expected_ready_seconds() const {
+    if (!(record_.sampling_rate_hz > 0.0 && record_.probe_signal_frequency_hz > 0.0)) {
+        return std::nullopt;
+    }
+    return measurement_seconds(record_.probe_signal_frequency_hz,
+                               record_.number_charge_points / record_.sampling_rate_hz);
+}
+
 std::optional<int> IVMeasurerOrla::calibrate() {
     throw TypeError("ORLA device calibration needs a calibration type");
 }
@@ -318,20 +343,14 @@ IVCurve IVMeasurerOrla::read_last_iv_curve() {
 
 IVCurve IVMeasurerOrla::read_curve(bool raw) {
     orla::IvCurve received;
-    std::uint32_t n = 0;
+    std::size_t n = 0;
     try {
         const orla::Api& api = orla::library();
         api.get_settings(server(), &record_);
         if (api.get_iv_curve(server(), &received, record_.number_points) != orla::ORLA_OK) {
             throw RuntimeError("Getting IV-curve failed");
         }
-        n = api.get_number_points_for_single_period(&record_);
-        // Fewer than two points are no curve, and points beyond those sent are not in the
-        // record; any other count is the curve as it is.
-        if (n < IVCurve::MIN_POINTS || n > received.length) {
-            throw RuntimeError("Getting IV-curve failed: " + std::to_string(n) +
-                               " points in a period of " + std::to_string(received.length));
-        }
+        n = curve_point_count(api.get_number_points_for_single_period(&record_), received.length);
     } catch (const Error& e) {
         TARVEL_LOG_ERROR(QStringLiteral("Curve was not received. Something went wrong: %1")
                              .arg(QString::fromStdString(e.message())));

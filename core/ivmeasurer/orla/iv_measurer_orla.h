@@ -65,6 +65,10 @@ class IVMeasurerOrla : public IVMeasurerBase {
                                             const OrlaExtraValues& extra);
     static MeasurementSettings settings_of(const orla::OrlaSettings& record);
     static OrlaExtraValues extra_values_of(const orla::OrlaSettings& record);
+    // The points of a period that a received curve record holds: the library's count when it
+    // is at least two and within both the points received and the record's capacity
+    // (MAX_NUM_POINTS); a RuntimeError "Getting IV-curve failed: ..." otherwise.
+    static std::size_t curve_point_count(std::uint32_t period_points, std::size_t received);
 
     // TypeError: the device's calibration needs a calibration type.
     std::optional<int> calibrate() override;
@@ -85,6 +89,11 @@ class IVMeasurerOrla : public IVMeasurerBase {
     void set_settings(const MeasurementSettings& settings) override;
     void trigger_measurement() override;
     void close_device() noexcept override {}
+    // By the settings record last sent to or read from the device; absent before either.
+    std::optional<double> expected_ready_seconds() const override;
+    // Each poll is a request over the network: the device makers' interval, also when a loop
+    // is device-paced.
+    double min_poll_seconds() const override { return READINESS_POLL_SECONDS; }
 
     using IVMeasurerBase::get_last_iv_curve;
     // raw: as the device sent it, neither interpolated nor smoothed. Cached like any curve.

@@ -1,5 +1,6 @@
 #include "core/ivmeasurer/orla/orla_library.h"
 
+#include <QFileInfo>
 #include <QLibrary>
 
 #include "core/errors.h"
@@ -25,9 +26,14 @@ Api load() {
     QLibrary* orla = nullptr;
     for (const std::string& file : files) {
         const bool last = &file == &files.back();
-        orla = &load_native_library(
-            runtime_path(BINDINGS_DIR + QLatin1Char('/') + QString::fromStdString(file)),
-            last ? KIND : "XML-RPC library");
+        const QString path =
+            runtime_path(BINDINGS_DIR + QLatin1Char('/') + QString::fromStdString(file));
+        // The maker's library comes with its own XML-RPC libraries; one built against the
+        // system's xmlrpc-c finds those by itself.
+        if (!last && !QFileInfo::exists(path)) {
+            continue;
+        }
+        orla = &load_native_library(path, last ? KIND : "XML-RPC library");
     }
     Api api;
     resolve(*orla, "GetLibraryVersion", api.get_library_version);

@@ -45,8 +45,9 @@ inline const QString BINDINGS_DIR = QStringLiteral("core/ivmeasurer/orla");
 std::vector<std::string> library_files(const std::string& system_name, int pointer_bits,
                                        const std::string& machine);
 
-// The loaded library; loads it at the first call. NotImplementedError where the platform has
-// none; FileNotFoundError or OSError naming the file that is missing or cannot be loaded.
+// The loaded library; loads it at the first call, the XML-RPC libraries only where they lie
+// in the folder. NotImplementedError where the platform has none; FileNotFoundError or OSError
+// naming the file that is missing or cannot be loaded.
 const Api& library();
 
 }  // namespace tarvel::core::orla

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <cmath>
@@ -61,13 +65,23 @@ TEST(ExternalMediaWatchdog, ReportsConnectionChangesOnlyAtPolls) {
     for (const char* name : {"b.uzf", "a.UZF", "d.txt"}) {
         make_file(media.volume("DRIVE/" + BOARDS + "/" + name));
     }
+    // Only what a save may replace is offered: the user's own alias, not a link that leads
+    // off the drive (one save would destroy what it names), nor a FIFO.
+    const QString boards = media.volume("DRIVE/" + BOARDS + "/");
+    ASSERT_TRUE(QFile::link(QStringLiteral("b.uzf"), boards + "e.uzf"));
+    const QTemporaryDir elsewhere;
+    make_file(elsewhere.filePath(QStringLiteral("x.uzf")));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("x.uzf")), boards + "f.uzf"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), boards + "g.uzf"));
+    ASSERT_EQ(::mkfifo((boards + "h.uzf").toUtf8().constData(), 0600), 0);
     ExternalMediaWatchdog watchdog = watchdog_on(media);
     QSignalSpy spy(&watchdog, &ExternalMediaWatchdog::external_media_state_changed);
 
     watchdog.poll();  // present at start
     ASSERT_EQ(spy.count(), 1);
-    EXPECT_EQ(report_of(spy, 0), Report(ExternalMediaState::CONNECTED,
-                                        {QStringLiteral("a.UZF"), QStringLiteral("b.uzf")}));
+    EXPECT_EQ(report_of(spy, 0),
+              Report(ExternalMediaState::CONNECTED,
+                     {QStringLiteral("a.UZF"), QStringLiteral("b.uzf"), QStringLiteral("e.uzf")}));
     EXPECT_TRUE(QDir(media.volume("DRIVE/" + SHOTS)).exists());
 
     watchdog.poll();  // no change

@@ -4,6 +4,8 @@
 #include <QSignalSpy>
 
 #include "app/filemanager/file_manager.h"
+#include "core/filemanager/user_data_dir.h"
+#include "core/program_dir.h"
 #include "tests/app/filemanager/media_fixture.h"
 
 namespace tarvel::app::test {
@@ -85,6 +87,33 @@ TEST(FileManager, ExpandsTheHomeDirectoryInTheFallbackPath) {
     FileManager manager(BOARDS, SHOTS, std::nullopt, QStringLiteral("~/plans-home"), false, 5.0,
                         desktop());
     EXPECT_EQ(manager.get_reference_path(), QDir::homePath() + "/plans-home/" + BOARDS);
+}
+
+// An installation that the user may not write into: "./" means the user's data directory.
+TEST(FileManager, KeepsTheRelativeFallbackInTheUsersDataDirectoryWhereTheProgramsIsReadOnly) {
+    QTemporaryDir home;
+    const QString run_tree = core::program_dir();
+    const QString working_dir = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(home.path()));
+    const QString data_dir = home.filePath("data/tarvel-k");
+    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+    const auto next_screenshot = [](const QString& fallback) {
+        return FileManager(BOARDS, SHOTS, std::nullopt, fallback, false, 5.0, desktop())
+            .get_next_screenshot_file_name();
+    };
+    EXPECT_EQ(next_screenshot("./"), "./" + SHOTS + "/screen_0.png");
+    EXPECT_EQ(core::user_data_dir(), std::nullopt);
+
+    core::set_program_dir(home.filePath("not-writable"));
+    EXPECT_EQ(next_screenshot("./"), data_dir + "/" + SHOTS + "/screen_0.png");
+    EXPECT_EQ(next_screenshot(home.path()), home.filePath(SHOTS + "/screen_0.png"));
+    EXPECT_EQ(
+        FileManager(BOARDS, SHOTS, std::nullopt, "./", false, 5.0, desktop()).get_reference_path(),
+        data_dir + "/" + BOARDS);
+    EXPECT_EQ(core::own_files_dir(), data_dir);
+    core::set_program_dir(run_tree);
+    qunsetenv("XDG_DATA_HOME");
+    QDir::setCurrent(working_dir);
 }
 
 TEST(FileManager, PassesTheWatchdogsReportsOn) {

@@ -20,7 +20,7 @@
 #include "app/gui/main_window.h"
 #include "app/oscilloscope/measurer_thread.h"
 #include "app/oscilloscope/oscilloscope_measurer.h"
-#include "app/version.h"
+#include "appcore/version.h"
 #include "core/errors.h"
 #include "core/log.h"
 #include "core/program_dir.h"

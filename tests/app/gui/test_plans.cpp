@@ -144,6 +144,21 @@ TEST_F(Plans, ACorruptPlanIsNeverWrittenOverWithoutConsent) {
     EXPECT_EQ(load(bad).elements[0].pins.size(), 1u);
 }
 
+TEST_F(Plans, APlanWithoutElementsIsEmptyNotBroken) {
+    // "plan validate" accepts it, so the window must not offer to delete it.
+    const QString plan = path("empty.uzf");
+    core::save_board_to_duza(plan.toStdString(),
+                             core::Board({}, std::nullopt, core::PCBInfo(std::string("Board 9"))));
+    files->set_last_reference_path(plan);
+    deliver(resistor_curve(1000.0), std::nullopt);
+    window->tab_widget->setCurrentIndex(1);
+    EXPECT_EQ(window->replace_questions, 0);
+    const core::Board written = load(plan);
+    ASSERT_EQ(written.elements.size(), 1u);
+    EXPECT_EQ(written.elements[0].pins.size(), 1u);
+    EXPECT_EQ(written.pcb->pcb_name, "Board 9");
+}
+
 TEST_F(Plans, OtherElementsAndTheBoardInformationSurviveASave) {
     const QString plan = path("foreign.uzf");
     core::Element first({core::Pin(

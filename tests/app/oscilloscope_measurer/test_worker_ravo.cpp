@@ -81,7 +81,7 @@ class WorkerRavo : public ::testing::Test {
     static app::MeasuringEnvironment environment(
         std::vector<appcore::SerialPortDescription> ports = {}) {
         app::MeasuringEnvironment environment;
-        environment.poll_interval = std::chrono::milliseconds(2);
+        environment.pace = core::ReadinessPace(std::chrono::milliseconds(2));
         environment.list_ports = [ports] { return ports; };
         return environment;
     }
@@ -286,7 +286,7 @@ TEST_F(WorkerRavo, StopEndsAStepWaitingForANeverReadyDevice) {
     plug({{A, never}});
     // The program's own poll interval, so that the stop is seen as the program would see it.
     app::MeasuringEnvironment program = environment();
-    program.poll_interval = std::chrono::milliseconds(50);
+    program.pace = core::ReadinessPace(std::chrono::milliseconds(50));
     auto run = std::make_unique<WorkerRun>(make_worker(A, "", program));
     run->start_and_request();
     QTest::qWait(300);  // well inside the first step's wait of 2 s
@@ -305,7 +305,7 @@ TEST_F(WorkerRavo, AStopThatTimesOutLeavesTheWorkerAliveUntilTheThreadEnds) {
     plug({{A, never}});
     // Polls far apart, so that a wait of a millisecond ends before the stop is seen.
     app::MeasuringEnvironment slow_polls = environment();
-    slow_polls.poll_interval = std::chrono::milliseconds(400);
+    slow_polls.pace = core::ReadinessPace(std::chrono::milliseconds(400));
     app::MeasurerThread thread(make_worker(A, "", slow_polls));
     thread.start();
     QMetaObject::invokeMethod(thread.worker(), &OscilloscopeMeasurer::async_measure,

@@ -68,6 +68,49 @@ TEST(WorkerVirtual, TwoVirtualChannelsKeepTheirOrderAndNominals) {
     EXPECT_TRUE(status_signals_paired(run.order));
 }
 
+TEST(WorkerVirtual, ADevicePacedLoopPollsAtTheDevicesTimeAndKeepsItsStepInterval) {
+    // Two channels at 100 Hz, whose simulation counts as ready once its 20 ms have passed,
+    // two steps of the worker called in this thread.
+    struct Case {
+        const char* what;
+        int pace_ms;
+        std::chrono::microseconds step_interval;
+        std::vector<double> sleeps;
+    };
+    const std::vector<Case> cases = {
+        {"the makers' pace: a poll at once and one 50 ms later",
+         50,
+         std::chrono::microseconds(0),
+         {0.05, 0.05, 0.05, 0.05}},
+        {"device-paced: the device's time, then 2 ms",
+         2,
+         std::chrono::microseconds(0),
+         {0.02, 0.002, 0.02, 0.002, 0.02, 0.002, 0.02, 0.002}},
+        {"the second step waits out the 50 ms since the first began",
+         2,
+         std::chrono::microseconds(50000),
+         {0.02, 0.002, 0.02, 0.002, 0.006, 0.02, 0.002, 0.02, 0.002}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app::MeasuringEnvironment environment = manual_time();
+        auto* clock = static_cast<ManualClock*>(environment.clock.get());
+        environment.pace = core::ReadinessPace(std::chrono::milliseconds(c.pace_ms));
+        environment.step_interval = c.step_interval;
+        auto worker = make_worker("virtual", "virtual", environment, Frequency::FREQUENCY_100HZ);
+        int delivered = 0;
+        QObject::connect(worker.get(), &OscilloscopeMeasurer::curves_ready, [&] { ++delivered; });
+        worker->start();
+        worker->async_measure();
+        worker->async_measure();
+        EXPECT_EQ(delivered, 2);
+        ASSERT_EQ(clock->sleeps.size(), c.sleeps.size());
+        for (std::size_t i = 0; i < c.sleeps.size(); ++i) {
+            EXPECT_NEAR(clock->sleeps[i], c.sleeps[i], 1e-9) << "sleep " << i;
+        }
+    }
+}
+
 TEST(WorkerVirtual, OnlyChannelBVirtualServesAsReference) {
     auto worker = make_worker("", "virtual", manual_time());
     const auto& measurers = worker->measurement_system().measurers();

@@ -6,6 +6,7 @@
 #include "appcore/modes.h"
 #include "core/ivmeasurer/virtual_curve_model.h"
 #include "core/random_source.h"
+#include "platform/devicesim/curve_model.h"
 
 namespace tarvel::test {
 namespace {
@@ -69,6 +70,24 @@ core::IVCurve huge_voltage_curve() {
         v = std::copysign(1e308, v);
     }
     return curve;
+}
+
+core::IVCurve standin_curve(const platform::devicesim::Component& component,
+                            const core::MeasurementSettings& settings, std::uint64_t seed) {
+    platform::devicesim::Probe probe;
+    probe.sampling_rate = settings.sampling_rate;
+    probe.probe_frequency = settings.probe_signal_frequency;
+    probe.number_points =
+        static_cast<std::uint32_t>(settings.sampling_rate / settings.probe_signal_frequency);
+    probe.max_voltage = settings.max_voltage;
+    probe.internal_resistance = settings.internal_resistance;
+    std::vector<double> currents;
+    std::vector<double> voltages;
+    for (const auto& point : platform::devicesim::measure_curve(component, probe, seed)) {
+        voltages.push_back(point.voltage);
+        currents.push_back(point.current_ma / 1000.0);
+    }
+    return core::IVCurve(currents, voltages);
 }
 
 core::Measurement reference_measurement(const core::IVCurve& curve) {

@@ -9,6 +9,7 @@
 #include "core/elements/board.h"
 #include "core/elements/iv_curve.h"
 #include "core/elements/measurement_settings.h"
+#include "platform/devicesim/device_table.h"
 
 namespace tarvel::test {
 
@@ -26,6 +27,11 @@ core::IVCurve standin_diode_curve(double knee_volts);
 
 // A resistor's curve with its voltages at ±1e308 V, as a corrupt or hostile plan may hold.
 core::IVCurve huge_voltage_curve();
+
+// The curve the RAVO stand-ins measure on `component` with `settings`: one probe period at the
+// settings' sampling rate; `seed` gives its noise.
+core::IVCurve standin_curve(const platform::devicesim::Component& component,
+                            const core::MeasurementSettings& settings, std::uint64_t seed);
 
 core::Measurement reference_measurement(const core::IVCurve& curve);
 core::Measurement test_measurement(const core::IVCurve& curve);

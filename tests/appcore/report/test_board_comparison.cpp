@@ -32,8 +32,8 @@ TEST(BoardComparison, PairsPinsInPlanOrderAndFindsTheChangedOne) {
     ASSERT_EQ(comparison.pins.size(), 3u);
     EXPECT_TRUE(comparison.shape_notes.isEmpty());
     for (std::size_t k = 0; k < 3; ++k) {
-        EXPECT_EQ(comparison.pins[k].element, 0u);
-        EXPECT_EQ(comparison.pins[k].pin, k);
+        EXPECT_EQ(comparison.pins[k].pair.reference_place->pin, k);
+        EXPECT_EQ(comparison.pins[k].pair.test_place->pin, k);
         EXPECT_EQ(comparison.pins[k].test, &test.elements[0].pins[k].measurements[0]);
     }
     EXPECT_EQ(comparison.pins[1].verdict, Verdict::FAILED);
@@ -112,6 +112,17 @@ TEST(BoardComparison, AScoreEqualToTheThresholdFails) {
     EXPECT_EQ(compare_boards(reference, test, std::nextafter(score, 1.0)).pins[0].verdict,
               Verdict::PASSED);
     EXPECT_EQ(tarvel::appcore::report::default_threshold(), 0.15);
+}
+
+TEST(BoardComparison, AFailingPinNeverSaysNoDifferenceFound) {
+    // At a threshold of 0 every pin fails, also one whose figures name nothing.
+    const auto comparison = compare_boards(resistors({1000}, true), resistors({1000}, false), 0.0);
+    const auto& pin = comparison.pins[0];
+    ASSERT_EQ(pin.verdict, Verdict::FAILED);
+    EXPECT_EQ(pin.difference, tarvel::appcore::report::DifferenceKind::SHAPE_DIFFERS);
+    EXPECT_TRUE(pin.explanation.startsWith("shape differs: ")) << pin.explanation.toStdString();
+    EXPECT_TRUE(pin.explanation.contains("% of full scale apart, most at "))
+        << pin.explanation.toStdString();
 }
 
 TEST(BoardComparison, TakesTheTestMeasurementElseTheReferenceOfAPlanWrittenOnTheBoard) {

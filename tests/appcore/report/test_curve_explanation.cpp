@@ -41,8 +41,17 @@ TEST(CurveExplanation, NamesEachKindOfDifferenceWithItsFigure) {
          DifferenceKind::RESISTANCE_LOWER, 0.5, 0.03, "resistance 0.5"},
         {"double resistance", fx::resistor_curve(1000), fx::resistor_curve(2000),
          DifferenceKind::RESISTANCE_HIGHER, 2.0, 0.1, "resistance 2."},
-        {"larger loop", fx::capacitor_curve(100e-9), fx::capacitor_curve(200e-9),
-         DifferenceKind::LOOP_LARGER, 1.6, 0.4, "loop area 1."},
+        // The simulated measurer runs round the loop the other way from the stand-ins; at
+        // 1 µF the reactance lies below the probe's resistance and the loop shrinks as the
+        // capacitance grows, at 100 nF it lies above and the loop grows with it.
+        {"capacitance doubled", fx::capacitor_curve(100e-9), fx::capacitor_curve(200e-9),
+         DifferenceKind::CAPACITANCE_HIGHER, 2.0, 0.05, "capacitance 2."},
+        {"capacitance up, below the probe's resistance", fx::capacitor_curve(1e-6),
+         fx::capacitor_curve(2.2e-6), DifferenceKind::CAPACITANCE_HIGHER, 2.2, 0.05,
+         "capacitance 2.2"},
+        {"capacitance down, below the probe's resistance", fx::capacitor_curve(1e-6),
+         fx::capacitor_curve(0.47e-6), DifferenceKind::CAPACITANCE_LOWER, 0.47, 0.02,
+         "capacitance 0.4"},
         {"knee moved up", fx::diode_curve(0.6), fx::diode_curve(0.8), DifferenceKind::KNEE_SHIFT,
          0.2, 0.02, "knee shifted +0.2"},
         {"knee moved down", fx::diode_curve(0.8), fx::diode_curve(0.6), DifferenceKind::KNEE_SHIFT,

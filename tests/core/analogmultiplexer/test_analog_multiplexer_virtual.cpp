@@ -37,7 +37,18 @@ TEST(AnalogMultiplexerVirtual, FindsOutputsValidWithinItsChainAndTheChannelRange
                 multiplexer.connect_channel(output);
                 ADD_FAILURE() << "connected an invalid output";
             } catch (const BadMultiplexerOutputError& error) {
-                EXPECT_STREQ(error.what(), "Invalid module or channel number");
+                // What was asked of which chain, after the fixed text.
+                EXPECT_EQ(std::string(error.what())
+                              .rfind("Invalid module or channel number: module " +
+                                         (c.module ? std::to_string(*c.module) : "none"),
+                                     0),
+                          0u)
+                    << error.what();
+                EXPECT_TRUE(
+                    std::string(error.what())
+                        .find("the virtual multiplexer has 3 modules of channels 1 to 64") !=
+                    std::string::npos)
+                    << error.what();
             }
             EXPECT_EQ(multiplexer.get_connected_channel(), MultiplexerOutput(7, 2))
                 << "the connected channel changed";

@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <functional>
@@ -322,8 +323,12 @@ TEST_F(BoardFileInput, InvalidDocumentsGiveTheValidatorsMessage) {
     try {
         load_board_from_duza(path("bad.json"));
     } catch (const SchemaValidationError& e) {
-        EXPECT_EQ(e.message().size(), std::string(PREFIX).size() + MAX_ERR_MSG_LEN)
+        EXPECT_LE(e.message().size(), std::string(PREFIX).size() + MAX_ERR_MSG_LEN)
             << "a long report is cut";
+        // At the end of a word, and marked: a cut key or number would read as another one.
+        const QString message = QString::fromStdString(e.message());
+        EXPECT_TRUE(message.contains(QRegularExpression(QStringLiteral("[a-z'\\]:] \\.\\.\\.$"))))
+            << e.message();
         EXPECT_EQ(e.message().rfind(std::string(PREFIX) + "<root>[elements][0][pins][3]", 0), 0u)
             << e.message();
     }

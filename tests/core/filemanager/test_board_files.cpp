@@ -13,8 +13,12 @@
 #include <functional>
 #include <limits>
 
+#include "core/elements/board_image.h"
 #include "core/errors.h"
+#include "core/filemanager/board_document.h"
 #include "core/filemanager/board_files.h"
+#include "core/filemanager/json_file.h"
+#include "core/filemanager/plan_bounds.h"
 #include "zip_fixture.h"
 
 namespace tarvel::core {
@@ -192,7 +196,7 @@ TEST(BoardFiles, FailedSaveLeavesTheOldPlan) {
         EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("plan.uzf")});
     }
 
-    // A target that cannot be replaced fails after the new archive is complete.
+    // A directory in the way is refused and stays as it was.
     const QString blocked = dir.filePath(QStringLiteral("blocked.uzf"));
     ASSERT_TRUE(QDir(blocked).mkpath(QStringLiteral("keep")));
     EXPECT_THROW(save_board_to_duza(blocked.toStdString(), sample_board(true)), OSError);
@@ -214,12 +218,28 @@ TEST(BoardFiles, SaveKeepsTheModeAndTheLinkAndClearsStaleWork) {
     save_board_to_duza(plan.toStdString(), sample_board(true));
     EXPECT_EQ(QFile::permissions(plan), private_mode);
 
-    // Saved through a link, the link stays and its target gets the new plan.
+    // Saved through the user's own link, the link stays and its target gets the new plan.
     const QString link = dir.filePath(QStringLiteral("link.uzf"));
-    ASSERT_TRUE(QFile::link(plan, link));
+    ASSERT_TRUE(QFile::link(QStringLiteral("plan.uzf"), link));
     EXPECT_EQ(save_board_to_duza(link.toStdString(), sample_board(false)), link.toStdString());
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_FALSE(load_board_from_duza(plan.toStdString()).image);
+
+    // A plan on a drive linked to a file elsewhere is refused, and that file stays as it was.
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("victim.txt"));
+    QFile victim_file(victim);
+    ASSERT_TRUE(victim_file.open(QIODevice::WriteOnly) && victim_file.write("keep") == 4);
+    victim_file.close();
+    const QString evil = dir.filePath(QStringLiteral("evil.uzf"));
+    ASSERT_TRUE(QFile::link(victim, evil));
+    EXPECT_THROW(save_board_to_duza(evil.toStdString(), sample_board(true)), OSError);
+    ASSERT_TRUE(victim_file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(victim_file.readAll(), "keep");
+    EXPECT_TRUE(QFileInfo(evil).isSymLink());
+    EXPECT_EQ(entries(dir.path()),
+              (QStringList{QStringLiteral("evil.uzf"), QStringLiteral("link.uzf"),
+                           QStringLiteral("plan.uzf")}));
 
     // Work left by a killed save (no process has that number) goes; a running one's stays.
     const QString stale = dir.filePath(QStringLiteral(".tarvel-save-2147483647-AbCdEf"));
@@ -270,6 +290,40 @@ TEST(BoardFiles, AFailedWriteSaysWhy) {
     EXPECT_NE(message.find("'" + path + "'"), std::string::npos) << message;
     EXPECT_EQ(message.find(".tarvel-save"), std::string::npos) << message;
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
+}
+
+TEST(BoardFiles, ABoardSavesOnlyWithinWhatReadingOpens) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("plan.uzf")).toStdString();
+    Board board;
+    board.elements.resize(MAX_BOARD_ELEMENTS, Element(std::vector<Pin>{}));
+    save_board_to_duza(path, board);
+    EXPECT_EQ(load_board_from_duza(path).elements.size(), MAX_BOARD_ELEMENTS);
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(path)));
+
+    board.elements.emplace_back(std::vector<Pin>{});
+    const std::string too_many = "it holds 50001 elements, more than the 50000";
+    Board pins;
+    pins.elements.emplace_back(std::vector<Pin>(MAX_BOARD_PINS + 1, Pin(1, 2)));
+    for (const auto& [refused, reason] :
+         {std::pair{&board, too_many}, {&pins, std::string("200001 pins, more than the")}}) {
+        try {
+            save_board_to_duza(path, *refused);
+            ADD_FAILURE() << "saved";
+        } catch (const ValueError& e) {
+            EXPECT_NE(e.message().find(reason), std::string::npos) << e.message();
+            EXPECT_NE(e.message().find(path), std::string::npos) << e.message();
+        }
+        EXPECT_EQ(entries(dir.path()), QStringList()) << "nothing is written";
+    }
+}
+
+TEST(BoardFiles, TheDocumentAndTheImageOfASaveAreBoundAsOnReading) {
+    const std::uint64_t document = MAX_PLAN_DOCUMENT_SIZE;
+    const std::uint64_t image = MAX_BOARD_IMAGE_FILE_SIZE;
+    EXPECT_NO_THROW(check_plan_sizes(document, image, "p.uzf"));
+    EXPECT_THROW(check_plan_sizes(document + 1, 0, "p.uzf"), ValueError);
+    EXPECT_THROW(check_plan_sizes(0, image + 1, "p.uzf"), ValueError);
 }
 
 TEST(BoardFiles, AddImage) {

@@ -43,6 +43,11 @@ TEST(IVMeasurerOrlaNetwork, MeasuresTheSimulatedComponent) {
     IVMeasurerOrla measurer(simulator.url(), "ref");
     EXPECT_EQ(measurer.host(), "127.0.0.1");
     EXPECT_EQ(measurer.get_settings(), IVMeasurerOrla::default_settings());
+    // Two periods at 100 Hz after 512 precharge points at 12254 Hz; polled as often as the
+    // device makers poll it, also in a device-paced loop.
+    const PollSchedule paced = measurer.poll_schedule(ReadinessPace(std::chrono::milliseconds(2)));
+    EXPECT_DOUBLE_EQ(paced.first_poll_delay, 0.02 + 512.0 / 12254.0);
+    EXPECT_DOUBLE_EQ(paced.poll_interval, 0.05);
 
     // The default debug model is a capacitor of 0.1 uF: an open loop.
     const IVCurve capacitor = measurer.measure_iv_curve();
@@ -92,6 +97,11 @@ TEST(IVMeasurerOrlaNetwork, RefusesCombinationsBeforeSending) {
     IVMeasurerOrla measurer(simulator.url());
     EXPECT_THROW(measurer.set_settings(MeasurementSettings(10000, 4750, 5, 100)), ValueError);
     EXPECT_EQ(measurer.get_settings(), IVMeasurerOrla::default_settings());
+    // Two periods at 100 Hz after 512 precharge points at 12254 Hz; polled as often as the
+    // device makers poll it, also in a device-paced loop.
+    const PollSchedule paced = measurer.poll_schedule(ReadinessPace(std::chrono::milliseconds(2)));
+    EXPECT_DOUBLE_EQ(paced.first_poll_delay, 0.02 + 512.0 / 12254.0);
+    EXPECT_DOUBLE_EQ(paced.poll_interval, 0.05);
 }
 
 TEST(IVMeasurerOrlaNetwork, ConstructionFailsOnUnreachableAndBadDevices) {
@@ -105,7 +115,9 @@ TEST(IVMeasurerOrlaNetwork, ConstructionFailsOnUnreachableAndBadDevices) {
             IVMeasurerOrla measurer(url);
             ADD_FAILURE() << url;
         } catch (const RuntimeError& e) {
-            EXPECT_STREQ(e.what(), "SetSettings failed on ORLA device") << url;
+            const std::string message = e.what();
+            EXPECT_EQ(message.rfind("SetSettings failed on ORLA device " + url + ": -", 0), 0u)
+                << message;
         }
         EXPECT_LT(seconds_since(start), FAULT_BOUND_SECONDS) << url;
     }

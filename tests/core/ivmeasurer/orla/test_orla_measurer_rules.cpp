@@ -18,6 +18,17 @@
 namespace tarvel::core {
 namespace {
 
+TEST(OrlaCurve, APeriodIsReadOnlyWithinTheReceivedPointsAndTheRecord) {
+    EXPECT_EQ(IVMeasurerOrla::curve_point_count(122, 512), 122u);
+    EXPECT_EQ(IVMeasurerOrla::curve_point_count(1000, 1000), 1000u);
+    // A library that claims more points than its record holds would have them read beyond it.
+    for (const auto& [period, received] :
+         {std::pair<std::uint32_t, std::size_t>{1001, 4000}, {1, 512}, {600, 512}}) {
+        EXPECT_THROW(IVMeasurerOrla::curve_point_count(period, received), RuntimeError)
+            << period << " of " << received;
+    }
+}
+
 TEST(OrlaAddress, ParsesHostAndPort) {
     struct Case {
         std::string url;

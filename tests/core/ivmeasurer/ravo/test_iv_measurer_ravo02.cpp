@@ -64,6 +64,8 @@ class Ravo02Measurer : public ::testing::Test {
 TEST_F(Ravo02Measurer, MeasuresThroughTheHighestCurrentRangeByDefault) {
     IVMeasurerRAVO02 measurer(URI, "", config());
     EXPECT_EQ(measurer.get_settings(), MeasurementSettings(10000, 475, 5, 100));
+    // Its settings record has the sampling rate under another name.
+    EXPECT_DOUBLE_EQ(*measurer.expected_ready_seconds(), 0.02);
     EXPECT_EQ(measurer.measure_iv_curve().voltages.size(), 100u);
     EXPECT_EQ(measurer.get_identity_information().rank, 0);
     EXPECT_EQ(measurer.get_identity_information().firmware_version, (std::array<int, 3>{0, 2, 5}));

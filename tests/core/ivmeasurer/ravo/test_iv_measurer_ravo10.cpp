@@ -188,6 +188,37 @@ TEST_F(Ravo10Measurer, OpensWithTheDefaultSettingsAndMeasures) {
     EXPECT_EQ(measurer.get_identity_information(), identity);
 }
 
+TEST_F(Ravo10Measurer, ExpectsTheDeviceReadyAfterTwoPeriodsAndThePrecharge) {
+    IVMeasurerRAVO10 measurer(URI, "", cur_ini());
+    struct Case {
+        MeasurementSettings settings;
+        double seconds;
+    };
+    const std::vector<Case> cases = {
+        {MeasurementSettings(100000, 4750, 5, 1000), 0.002},
+        {MeasurementSettings(10000, 4750, 5, 100, 0.25), 0.27},
+        // 1 Hz sampled at 100 Hz: the 32-bit record holds the frequencies exactly.
+        {MeasurementSettings(100, 47500, 12, 1, 2.0), 4.0},
+    };
+    for (const Case& c : cases) {
+        measurer.set_settings(c.settings);
+        ASSERT_TRUE(measurer.expected_ready_seconds());
+        EXPECT_DOUBLE_EQ(*measurer.expected_ready_seconds(), c.seconds);
+        const PollSchedule paced =
+            measurer.poll_schedule(ReadinessPace(std::chrono::milliseconds(2)));
+        EXPECT_DOUBLE_EQ(paced.first_poll_delay, c.seconds);
+        EXPECT_DOUBLE_EQ(paced.poll_interval, 0.002);
+    }
+    // A refused record was never written: the device keeps, and the measurer expects, the last.
+    EXPECT_THROW(measurer.set_settings(MeasurementSettings(10000, 1000, 5, 100)), ValueError);
+    EXPECT_DOUBLE_EQ(*measurer.expected_ready_seconds(), 4.0);
+    // Reopening writes the defaults.
+    EXPECT_TRUE(measurer.reconnect());
+    EXPECT_DOUBLE_EQ(*measurer.expected_ready_seconds(), 0.02);
+    measurer.set_readiness_pace(ReadinessPace(std::chrono::milliseconds(2)));
+    EXPECT_EQ(measurer.measure_iv_curve().voltages.size(), 100u);
+}
+
 TEST_F(Ravo10Measurer, ReadsTheCurveTheDeviceHolds) {
     IVMeasurerRAVO10 measurer(URI, "", cur_ini());
     measurer.set_settings(MeasurementSettings(2600, 4750, 5, 100));

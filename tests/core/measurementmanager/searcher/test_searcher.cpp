@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -64,6 +65,25 @@ TEST(Searcher, StartsAtTheHighestVoltageWithinTheLimit) {
     const MeasurementSettings own = fixture.measurer.get_settings();
     EXPECT_EQ(none.search_optimal_settings(), own);
     EXPECT_TRUE(none.fill_ratios().empty());  // nothing was measured
+}
+
+TEST(Searcher, RefusesVoltageOptionsOutOfOrder) {
+    // Read as they were, 12, 5, 3.3, 1.2 V with a limit of 4 V found no voltage to start at.
+    VirtualFixture fixture("resistor", 1000);
+    std::map<Parameter, MeasurementParameter> parameters = mode_parameters();
+    std::vector<MeasurementParameterOption>& voltages = parameters.at(Parameter::voltage).options;
+    std::reverse(voltages.begin(), voltages.end());
+    try {
+        Searcher(fixture.measurer, parameters, 4);
+        ADD_FAILURE() << "accepted";
+    } catch (const ValueError& e) {
+        EXPECT_NE(e.message().find("ascending order, not [12.0, 5.0, 3.3, 1.2] V"),
+                  std::string::npos)
+            << e.message();
+    }
+    voltages.push_back(voltages.front());  // twice the same voltage is no order either
+    std::reverse(voltages.begin(), voltages.end() - 1);
+    EXPECT_THROW(Searcher(fixture.measurer, parameters), ValueError);
 }
 
 TEST(Searcher, FrequencyMovesByTheFillRatio) {
