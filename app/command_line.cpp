@@ -2,6 +2,7 @@
 
 #include "appcore/poll_option.h"
 #include "appcore/version.h"
+#include "core/errors.h"
 
 namespace tarvel::app {
 
@@ -39,6 +40,11 @@ appcore::OptionParser create_option_parser(const Configuration& config) {
                     "Don't show \"Save as...\" dialog");
     parser.add_text({"--window"}, "window", "TYPE", "Window type (\"pc\" or \"embedded\")",
                     Arity::OPTIONAL, config.window);
+    parser.add_text({"--results"}, "results", "URL",
+                    "Where board tests are recorded: \"sqlite:PATH\" or "
+                    "\"postgresql://user@host/database\", the password from PGPASSFILE or a "
+                    "service file",
+                    Arity::EXACTLY_ONE, config.results_url);
     parser.add_version(QStringLiteral("tarvel-k ") + QLatin1String(appcore::version));
     return parser;
 }
@@ -46,6 +52,20 @@ appcore::OptionParser create_option_parser(const Configuration& config) {
 DerivedSettings derive_settings(const appcore::ParsedOptions& options,
                                 const Configuration& config) {
     DerivedSettings s;
+    s.maximize_window = config.maximize_window;
+    s.board_directory_name = config.board_directory_name;
+    s.screenshot_directory_name = config.screenshot_directory_name;
+    s.screenshot_fallback_path = config.screenshot_fallback_path;
+    s.screenshot_gpio_check_frequency = config.screenshot_gpio_check_frequency;
+    s.pedal_gpio_check_frequency = config.pedal_gpio_check_frequency;
+    s.score_threshold = config.score_threshold;
+    s.enable_sound = config.enable_sound;
+    s.frequency = config.frequency;
+    s.frequency_enabled = config.frequency_enabled;
+    s.voltage = config.voltage;
+    s.voltage_enabled = config.voltage_enabled;
+    s.current = config.current;
+    s.current_enabled = config.current_enabled;
     s.debug = options.flag("debug");
     s.enable_score = options.flag("enable_score");
     s.enable_sound_support = options.flag("enable_sound_support") && config.enable_sound_support;
@@ -70,12 +90,23 @@ DerivedSettings derive_settings(const appcore::ParsedOptions& options,
                                        !options.flag("screenshot_no_save_as_dialog") &&
                                        !s.screenshot_external_media_path.has_value() &&
                                        s.window_type != QStringLiteral("embedded");
+    s.results_url = appcore::results::parse_results_url(
+        options.text("results").value_or(appcore::results::default_results_url()));
     s.readiness_pace = appcore::poll_ms_pace(options);
     return s;
 }
 
 DerivedSettings parse_command_line(const QStringList& arguments, const Configuration& config) {
-    return derive_settings(create_option_parser(config).parse(arguments), config);
+    const appcore::OptionParser parser = create_option_parser(config);
+    const appcore::ParsedOptions options = parser.parse(arguments);
+    try {
+        return derive_settings(options, config);
+    } catch (const ValueError& error) {
+        // A malformed results URL is a malformed command line, answered before any window.
+        throw appcore::OptionParserExit(
+            2, parser.format_usage() + QStringLiteral("tarvel-k: error: argument --results: ") +
+                   QString::fromUtf8(error.what()) + QLatin1Char('\n'));
+    }
 }
 
 }  // namespace tarvel::app

@@ -16,9 +16,9 @@
 #include <cmath>
 
 #include "app/filemanager/file_manager.h"
-#include "app/gui/pc/pc_main_window.h"
 #include "core/filemanager/board_files.h"
 #include "core/program_dir.h"
+#include "tests/app/gui/window_on_screen.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -36,34 +36,14 @@ core::IVCurve probe(double ohms, double seed) {
     return core::IVCurve(std::move(currents), std::move(voltages));
 }
 
-// The window with its sound decided but muted: the benchmark measures the decision, not aplay.
-struct BenchWindow {
-    explicit BenchWindow(const QString& dir)
-        : files(QStringLiteral("Reference"), QStringLiteral("Tarvel K"), std::nullopt, dir, true),
-          window(&files, nullptr, settings()) {
-        window.player().set_mute(true);
-        window.resize(1024, 768);
-        window.show();
+// The tests' window on screen: its sounds are decided and recorded, not played.
+struct BenchWindow : app::test::WindowOnScreen {
+    explicit BenchWindow(const QString& dir) {
+        show_window(dir);
         QApplication::processEvents();
     }
-    static MainWindowSettings settings() {
-        MainWindowSettings s;
-        s.enable_sound = true;
-        s.enable_sound_support = true;
-        s.score_threshold = 0.15;
-        s.current = appcore::Current::CURRENT_2_5MA;
-        s.voltage = appcore::Voltage::VOLTAGE_5V;
-        return s;
-    }
-    void deliver(const std::optional<core::IVCurve>& reference,
-                 const std::optional<core::IVCurve>& test) {
-        window.set_curves(reference, test, window.frequency(), window.voltage(), window.current());
-    }
-    void draw_now() { window.ivc_viewer()->plot()->canvas()->repaint(); }
-    QTabWidget* tabs() { return window.findChild<QTabWidget*>(QStringLiteral("tab_widget")); }
-
-    FileManager files;
-    PcMainWindow window;
+    void draw_now() { window->ivc_viewer()->plot()->canvas()->repaint(); }
+    QTabWidget* tabs() { return window->findChild<QTabWidget*>(QStringLiteral("tab_widget")); }
 };
 
 void BM_SetCurves(benchmark::State& state) {
@@ -103,16 +83,16 @@ void BM_ShowNextPinOf1000(benchmark::State& state) {
     QTemporaryDir dir;
     const QString plan = write_plan(dir.path(), 1000);
     BenchWindow bench(dir.path());
-    bench.files.set_last_reference_path(plan);
+    bench.files->set_last_reference_path(plan);
     const core::IVCurve live = probe(2000.0, 0.0);
     bench.deliver(live, std::nullopt);
-    bench.tabs()->setCurrentIndex(2);
+    bench.tabs()->setCurrentIndex(index_of_tab(TabName::TEST_PLAN_TAB));
     int step = 1;
     for (auto _ : state) {
-        if (bench.window.pin_index() == 999 || (bench.window.pin_index() == 0 && step < 0)) {
+        if (bench.window->pin_index() == 999 || (bench.window->pin_index() == 0 && step < 0)) {
             step = -step;
         }
-        bench.window.refresh_test_plan_pin(step);
+        bench.window->refresh_test_plan_pin(step);
         bench.deliver(live, std::nullopt);
         bench.draw_now();
     }
@@ -124,9 +104,9 @@ void BM_SavePinInto1000PinPlan(benchmark::State& state) {
     QTemporaryDir dir;
     const QString plan = write_plan(dir.path(), 1000);
     BenchWindow bench(dir.path());
-    bench.files.set_last_reference_path(plan);
+    bench.files->set_last_reference_path(plan);
     bench.deliver(probe(2000.0, 0.0), std::nullopt);
-    bench.tabs()->setCurrentIndex(1);
+    bench.tabs()->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
     // How long the GUI thread goes without running a 1 ms timer while a plan is written.
     QElapsedTimer since_tick;
     qint64 longest_gap = 0;
@@ -136,7 +116,11 @@ void BM_SavePinInto1000PinPlan(benchmark::State& state) {
     for (auto _ : state) {
         since_tick.start();
         ticker.start(1);
-        bench.window.save_test_plan_to_file();
+        bench.window->save_test_plan_to_file();
+        // The write runs on a worker; the GUI thread goes on with its events meanwhile.
+        while (bench.window->plan_session().busy()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        }
         ticker.stop();
         longest_gap = std::max(longest_gap, since_tick.elapsed());
     }

@@ -126,6 +126,22 @@ int run_mux(const QStringList& arguments) {
     return mux.run(arguments);
 }
 
+int run_results(const QStringList& arguments) {
+    const CommandGroup results(
+        QStringLiteral("tarvel-cli results"),
+        QStringLiteral("Recorded board tests (plan compare --record, plan scan --test --record): "
+                       "SQLite on the instrument or a PostgreSQL server."),
+        {{QStringLiteral("list"), QStringLiteral("list the recorded board tests, newest first"),
+          run_results_list},
+         {QStringLiteral("show"), QStringLiteral("print a board test and write its report"),
+          run_results_show},
+         {QStringLiteral("stats"), QStringLiteral("print the yield and the pins that fail most"),
+          run_results_stats},
+         {QStringLiteral("sync"), QStringLiteral("send the spooled board tests to their server"),
+          run_results_sync}});
+    return results.run(arguments);
+}
+
 }  // namespace
 
 int run_cli(const QStringList& arguments) {
@@ -142,7 +158,9 @@ int run_cli(const QStringList& arguments) {
          {QStringLiteral("ports"),
           QStringLiteral("list the serial ports that hold a compatible measurer"), run_ports},
          {QStringLiteral("search"),
-          QStringLiteral("propose the settings that show the component best"), run_search}});
+          QStringLiteral("propose the settings that show the component best"), run_search},
+         {QStringLiteral("results"), QStringLiteral("list, show and count recorded board tests"),
+          run_results}});
     try {
         return program.run(arguments);
     } catch (const appcore::OptionParserExit& exit) {

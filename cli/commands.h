@@ -18,5 +18,9 @@ int run_mux_info(const QStringList& arguments);
 int run_mux_switch(const QStringList& arguments);
 int run_plan_scan(const QStringList& arguments);
 int run_search(const QStringList& arguments);
+int run_results_list(const QStringList& arguments);
+int run_results_show(const QStringList& arguments);
+int run_results_stats(const QStringList& arguments);
+int run_results_sync(const QStringList& arguments);
 
 }  // namespace tarvel::cli

@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/output_file.h"
+#include "cli/results_options.h"
 #include "cli/same_file.h"
 #include "core/errors.h"
 #include "core/filemanager/board_files.h"
@@ -126,8 +127,11 @@ int run_plan_compare(const QStringList& arguments) {
     parser.options().add_text({QStringLiteral("--csv")}, CSV, QStringLiteral("FILE"),
                               QStringLiteral("write one CSV row per pin (- for standard output)"),
                               appcore::OptionParser::Arity::EXACTLY_ONE);
+    add_record_options(parser);
     const ParsedCommand command = parser.parse(arguments);
     const double threshold = threshold_option(parser, command.options);
+    const std::optional<RecordRequest> record = record_request(parser, command.options);
+    const QDateTime started = QDateTime::currentDateTimeUtc();
 
     const QString& reference_path = command.positionals[0];
     const QString& test_path = command.positionals[1];
@@ -160,6 +164,9 @@ int run_plan_compare(const QStringList& arguments) {
         }
     } else {
         print_result(summary(comparison));
+    }
+    if (!record_if_asked(record, comparison, {reference_path, &reference, started})) {
+        return 1;
     }
     if (comparison.failed > 0) {
         return SOME_PIN_FAILED;

@@ -8,11 +8,14 @@
 #include "appcore/count_text.h"
 #include "appcore/measurer_factory.h"
 #include "appcore/poll_option.h"
+#include "appcore/report/board_comparison.h"
+#include "appcore/results/board_parts.h"
 #include "cli/command_parser.h"
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/mode_options.h"
 #include "cli/multiplexer_url.h"
+#include "cli/results_options.h"
 #include "cli/stop_signals.h"
 #include "core/errors.h"
 #include "core/filemanager/board_files.h"
@@ -65,6 +68,7 @@ struct ScanOptions {
     bool force_modes = false;
     QString output;
     core::MeasurementSettings modes;
+    std::optional<RecordRequest> record;
     core::ReadinessPace pace;
 };
 
@@ -108,11 +112,16 @@ ScanOptions parse_options(const QStringList& arguments) {
     add_frequency_option(parser);
     add_voltage_option(parser);
     add_current_option(parser);
+    add_record_options(parser);
     appcore::add_poll_ms_option(parser.options());
     const ParsedCommand command = parser.parse(arguments);
     const appcore::ParsedOptions& options = command.options;
     if (options.flag(QStringLiteral("reference")) && options.flag(QStringLiteral("test"))) {
         parser.fail(QStringLiteral("argument --test: not allowed with argument --reference"));
+    }
+    std::optional<RecordRequest> record = record_request(parser, options);
+    if (record && !options.flag(QStringLiteral("test"))) {
+        parser.fail(QStringLiteral("argument --record: only with --test"));
     }
     return ScanOptions{command.positionals[0],
                        *options.text(QStringLiteral("channel")),
@@ -123,6 +132,8 @@ ScanOptions parse_options(const QStringList& arguments) {
                        appcore::settings_from_modes(frequency_option(parser, options),
                                                     voltage_option(parser, options),
                                                     current_option(parser, options)),
+                       std::move(record),
+
                        appcore::poll_ms_pace(options)};
 }
 
@@ -164,6 +175,7 @@ std::string write_partial_plan(const ScanOptions& scan, const core::Board& board
 
 int run_plan_scan(const QStringList& arguments) {
     const ScanOptions scan = parse_options(arguments);
+    const QDateTime started = QDateTime::currentDateTimeUtc();
     // Found out now rather than after the whole board was measured.
     core::check_board_destination(scan.output.toStdString());
     core::Board board = core::load_board_from_duza(scan.plan_path.toStdString());
@@ -218,7 +230,15 @@ int run_plan_scan(const QStringList& arguments) {
     }
     const std::string written = core::save_board_to_duza(scan.output.toStdString(), board);
     print_result(QString::fromStdString(written) + QLatin1Char('\n'));
-    return 0;
+    // The curves just measured against the plan's reference curves; a pin without a test
+    // curve is not compared rather than compared with itself.
+    const core::Board reference = appcore::results::reference_part(board);
+    const bool recorded = record_if_asked(
+        scan.record,
+        appcore::report::compare_boards(reference, appcore::results::test_part(board),
+                                        appcore::report::default_threshold()),
+        {scan.plan_path, &reference, started});
+    return recorded ? 0 : 1;
 }
 
 }  // namespace tarvel::cli

@@ -132,8 +132,6 @@ class IvcViewer : public QwtPlot {
 
     // Cursors
     IvcCursors& cursors() { return *cursors_; }
-    std::vector<IvcCursor*> get_list_of_all_cursors() const { return cursors_->cursors(); }
-    void redraw_cursors() { cursors_->paint_current_cursor(); }
     void set_state_adding_cursor(bool state);
     bool get_state_adding_cursor() const { return adding_cursor_; }
     void set_state_removing_cursor(bool state);

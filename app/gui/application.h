@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/configuration.h"
 #include "app/filemanager/external_media_state.h"
 #include "app/gpio/gpio_state.h"
 #include "app/oscilloscope/channel_curve.h"
@@ -53,9 +52,6 @@ class Application : public QApplication {
     bool notify(QObject* receiver, QEvent* event) override;
 
     const DerivedSettings& settings() const { return settings_; }
-    const Configuration& configuration() const { return config_; }
-    // The directory of the application's icon and translation.
-    const QString& gui_dir() const { return gui_dir_; }
     MainWindow* main_window() const { return window_.get(); }
     // The pedal's reader first, then the screenshot button's, of those configured.
     std::vector<GpioReader*> gpio_readers() const;
@@ -95,7 +91,6 @@ class Application : public QApplication {
                                  const std::exception_ptr& error);
     void shutdown();
 
-    Configuration config_;
     DerivedSettings settings_;
     QString gui_dir_;
     QTranslator translator_;

@@ -2,16 +2,20 @@
 
 #include <qwt_plot_canvas.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFrame>
 #include <QGroupBox>
 #include <QTabWidget>
 
+#include "app/filemanager/file_manager.h"
 #include "appcore/compare_ivc.h"
 #include "appcore/plot_scale.h"
 #include "core/errors.h"
+#include "core/filemanager/user_data_dir.h"
 #include "core/log.h"
 #include "core/program_dir.h"
 #include "forms/form_loader.h"
@@ -26,31 +30,28 @@ QString t(const char* text) {
     return QCoreApplication::translate("t", text);
 }
 
-template <typename Mode, std::size_t N>
-std::set<Mode> all_or(const std::optional<std::set<Mode>>& set, const std::array<Mode, N>& all) {
-    return set ? *set : std::set<Mode>(all.begin(), all.end());
-}
-
-template <typename Mode>
-void check_button(const std::map<Mode, QAbstractButton*>& buttons, Mode mode) {
-    const auto found = buttons.find(mode);
-    if (found != buttons.end()) {
-        found->second->setChecked(true);
-    }
-}
-
-template <typename Mode>
-void enable_buttons(const std::map<Mode, QAbstractButton*>& buttons, const std::set<Mode>& set) {
-    for (const auto& [mode, button] : buttons) {
-        button->setEnabled(set.count(mode) > 0);
-    }
-}
-
 std::optional<viewer::Curve> plot_curve_of(const std::optional<core::IVCurve>& curve) {
     if (!curve) {
         return std::nullopt;
     }
     return viewer::Curve(*curve);
+}
+
+PlanPlaces plan_places(FileManager* file_manager, bool save_as_dialog) {
+    PlanPlaces places;
+    places.reference_path = [file_manager] { return file_manager->get_reference_path(); };
+    places.remember_path = [file_manager](const std::optional<QString>& path) {
+        file_manager->set_last_reference_path(path);
+    };
+    places.save_as_dialog = save_as_dialog;
+    places.default_dir = QDir(core::own_files_dir()).filePath(QStringLiteral("Reference"));
+    return places;
+}
+
+QFont waiting_font() {
+    QFont font = QApplication::font();
+    font.setPointSize(16);
+    return font;
 }
 
 double wall_clock_seconds() {
@@ -62,15 +63,9 @@ double wall_clock_seconds() {
 MainWindow::MainWindow(FileManager* file_manager, QWidget* parent,
                        const MainWindowSettings& settings)
     : QMainWindow(parent),
-      current_(settings.current),
-      frequency_(settings.frequency),
-      voltage_(settings.voltage),
-      current_enabled_(all_or(settings.current_enabled, appcore::ALL_CURRENTS)),
-      frequency_enabled_(all_or(settings.frequency_enabled, appcore::ALL_FREQUENCIES)),
-      voltage_enabled_(all_or(settings.voltage_enabled, appcore::ALL_VOLTAGES)),
-      initial_current_enabled_(current_enabled_),
-      initial_frequency_enabled_(frequency_enabled_),
-      initial_voltage_enabled_(voltage_enabled_),
+      current_(settings.current, settings.current_enabled, appcore::ALL_CURRENTS),
+      frequency_(settings.frequency, settings.frequency_enabled, appcore::ALL_FREQUENCIES),
+      voltage_(settings.voltage, settings.voltage_enabled, appcore::ALL_VOLTAGES),
       debug_(settings.debug),
       enable_score_(settings.enable_score),
       enable_sound_(settings.enable_sound),
@@ -79,12 +74,21 @@ MainWindow::MainWindow(FileManager* file_manager, QWidget* parent,
       screenshots_allowed_(settings.screenshots_allowed),
       file_manager_(file_manager),
       show_save_as_dialog_(settings.screenshots_show_save_as_dialog),
+      session_(plan_places(file_manager, show_save_as_dialog_)),
       scroller_([this](int step) { refresh_test_plan_pin(step); }) {
     for (const TabName tab : {TabName::COMPARE_TAB, TabName::SETTING_TAB, TabName::TEST_PLAN_TAB,
                               TabName::WRITE_PLAN_TAB}) {
-        tab_modes_[tab] = {current_, frequency_, voltage_};
+        tab_modes_[tab] = {current(), frequency(), voltage()};
     }
-    connect(&board_, &BoardWrapper::path_changed, this, &MainWindow::update_plan_name);
+    connect(&session_, &PlanSession::plan_name_changed, this, &MainWindow::update_plan_name);
+    connect(&session_, &PlanSession::write_failed, this, &MainWindow::report_save_failure);
+    connect(&session_, &PlanSession::busy_changed, this, [this](bool busy) {
+        if (!busy && pedal_refused_) {
+            pedal_refused_ = false;
+            refresh_main_area();
+        }
+    });
+    session_.remove_unfinished_saves();
     next_pin_timer_.setSingleShot(true);
     next_pin_timer_.setInterval(DELAY_TO_GO_TO_NEXT_PIN_MS);
     connect(&next_pin_timer_, &QTimer::timeout, this, [this] { refresh_test_plan_pin(1); });
@@ -92,6 +96,10 @@ MainWindow::MainWindow(FileManager* file_manager, QWidget* parent,
     register_sounds();
     connect(&player_, &sound::WavPlayer::playback_failed, this,
             &MainWindow::switch_sound_support_off);
+    if (!enable_score_) {
+        // Without scoring the label shows no number, not a green 0 %.
+        score_ = Score::none();
+    }
 
     version_error_template_ =
         t("Версия библиотеки ") + QStringLiteral("%1: %2\n") + t("\nВерсия прошивки: ") +
@@ -118,7 +126,7 @@ void MainWindow::install_viewer(viewer::Viewer* viewer) {
     test->set_curve_params(TEST_CURVE_COLOR);
     bind_form(viewer, reference, test);
     stale_curves_.attach(viewer->plot(), reference, test);
-    stale_curves_.set_frequency(frequency_);
+    stale_curves_.set_frequency(frequency());
     _update_ivc_viewer();
     _update_labels_stylesheets();
     forms::required_child<QFrame>(this, QStringLiteral("main_frame"))->layout()->addWidget(viewer);
@@ -141,19 +149,19 @@ void MainWindow::push_state_to_form() {
     _set_screenshots_allowed(screenshots_allowed());
     _set_debug(debug());
     _set_fps(fps());
-    test_plan_ui_refresh(0, 0, false, false, false);
+    test_plan_ui_refresh(PinView::none());
 }
 
 void MainWindow::map_mode_buttons(const QString& prefix) {
     const auto button = [this, &prefix](const char* name) {
         return forms::required_child<QAbstractButton>(this, prefix + QLatin1String(name));
     };
-    current_to_button = {
+    current_.buttons = {
         {appcore::Current::CURRENT_250UA, button("current_250ua")},
         {appcore::Current::CURRENT_2_5MA, button("current_2_5ma")},
         {appcore::Current::CURRENT_25MA, button("current_25ma")},
     };
-    frequency_to_button = {
+    frequency_.buttons = {
         {appcore::Frequency::FREQUENCY_1HZ, button("frequency_1hz")},
         {appcore::Frequency::FREQUENCY_10HZ, button("frequency_10hz")},
         {appcore::Frequency::FREQUENCY_100HZ, button("frequency_100hz")},
@@ -161,7 +169,7 @@ void MainWindow::map_mode_buttons(const QString& prefix) {
         {appcore::Frequency::FREQUENCY_10KHZ, button("frequency_10khz")},
         {appcore::Frequency::FREQUENCY_100KHZ, button("frequency_100khz")},
     };
-    voltage_to_button = {
+    voltage_.buttons = {
         {appcore::Voltage::VOLTAGE_1_2V, button("voltage_1_2v")},
         {appcore::Voltage::VOLTAGE_3_3V, button("voltage_3_3v")},
         {appcore::Voltage::VOLTAGE_5V, button("voltage_5v")},
@@ -170,21 +178,15 @@ void MainWindow::map_mode_buttons(const QString& prefix) {
 }
 
 void MainWindow::connect_common_controls() {
-    for (const auto& [current, button] : current_to_button) {
-        connect(button, &QAbstractButton::toggled, this, [this, mode = current](bool checked) {
-            handle_button_current_toggle(mode, checked);
-        });
-    }
-    for (const auto& [frequency, button] : frequency_to_button) {
-        connect(button, &QAbstractButton::toggled, this, [this, mode = frequency](bool checked) {
-            handle_button_frequency_toggle(mode, checked);
-        });
-    }
-    for (const auto& [voltage, button] : voltage_to_button) {
-        connect(button, &QAbstractButton::toggled, this, [this, mode = voltage](bool checked) {
-            handle_button_voltage_toggle(mode, checked);
-        });
-    }
+    current_.connect_toggles(this, [this](appcore::Current mode, bool checked) {
+        handle_button_current_toggle(mode, checked);
+    });
+    frequency_.connect_toggles(this, [this](appcore::Frequency mode, bool checked) {
+        handle_button_frequency_toggle(mode, checked);
+    });
+    voltage_.connect_toggles(this, [this](appcore::Voltage mode, bool checked) {
+        handle_button_voltage_toggle(mode, checked);
+    });
     const auto on_click = [this](const char* name, auto action) {
         connect(forms::required_child<QAbstractButton>(this, QString::fromLatin1(name)),
                 &QAbstractButton::clicked, this, action);
@@ -198,37 +200,39 @@ void MainWindow::connect_common_controls() {
 }
 
 void MainWindow::switch_to_tab(int index) {
-    switch (index) {
-        case 0:
+    const std::optional<TabName> tab = tab_at_index(index);
+    if (!tab) {
+        return;
+    }
+    switch (*tab) {
+        case TabName::COMPARE_TAB:
             switch_compare_tab();
             break;
-        case 1:
+        case TabName::WRITE_PLAN_TAB:
             switch_write_plan_tab();
             break;
-        case 2:
+        case TabName::TEST_PLAN_TAB:
             switch_test_plan_tab();
             break;
-        case 3:
+        case TabName::SETTING_TAB:
             switch_settings_tab();
-            break;
-        default:
             break;
     }
 }
 
-void MainWindow::enable_plan_buttons(bool left, bool right, bool file_found) {
+void MainWindow::enable_plan_buttons(const PinView& pin) {
     const auto button = [this](const char* name) {
         return forms::required_child<QAbstractButton>(this, QString::fromLatin1(name));
     };
     for (const char* name : {"push_button_left_write_plan", "push_button_left_test_plan"}) {
-        button(name)->setEnabled(file_found && left);
+        button(name)->setEnabled(pin.file_found && pin.left);
     }
     for (const char* name : {"push_button_right_write_plan", "push_button_right_test_plan"}) {
-        button(name)->setEnabled(file_found && right);
+        button(name)->setEnabled(pin.file_found && pin.right);
     }
     for (const char* name : {"push_button_save_write_plan", "push_button_new_point_write_plan",
                              "push_button_save_test_plan"}) {
-        button(name)->setEnabled(file_found);
+        button(name)->setEnabled(pin.file_found);
     }
 }
 
@@ -268,62 +272,56 @@ void MainWindow::start_skip() {
 
 void MainWindow::set_current(appcore::Current current) {
     start_skip();
-    current_ = current;
-    set_current_checked(current);
+    current_.select(current);
     Q_EMIT current_changed(current);
 }
 
 void MainWindow::set_frequency(appcore::Frequency frequency) {
     start_skip();
-    frequency_ = frequency;
+    frequency_.select(frequency);
     stale_curves_.set_frequency(frequency);
-    set_frequency_checked(frequency);
     Q_EMIT frequency_changed(frequency);
 }
 
 void MainWindow::set_voltage(appcore::Voltage voltage) {
     start_skip();
-    voltage_ = voltage;
-    set_voltage_checked(voltage);
+    voltage_.select(voltage);
     Q_EMIT voltage_changed(voltage);
 }
 
 void MainWindow::set_current_enabled(const std::optional<std::set<appcore::Current>>& enabled) {
-    current_enabled_ = all_or(enabled, appcore::ALL_CURRENTS);
-    set_current_buttons_enabled(current_enabled_);
-    Q_EMIT current_enabled_changed(current_enabled_);
+    current_.set_enabled(enabled);
+    Q_EMIT current_enabled_changed(current_.enabled);
 }
 
 void MainWindow::set_frequency_enabled(const std::optional<std::set<appcore::Frequency>>& enabled) {
-    frequency_enabled_ = all_or(enabled, appcore::ALL_FREQUENCIES);
-    set_frequency_buttons_enabled(frequency_enabled_);
-    Q_EMIT frequency_enabled_changed(frequency_enabled_);
+    frequency_.set_enabled(enabled);
+    Q_EMIT frequency_enabled_changed(frequency_.enabled);
 }
 
 void MainWindow::set_voltage_enabled(const std::optional<std::set<appcore::Voltage>>& enabled) {
-    voltage_enabled_ = all_or(enabled, appcore::ALL_VOLTAGES);
-    set_voltage_buttons_enabled(voltage_enabled_);
-    Q_EMIT voltage_enabled_changed(voltage_enabled_);
+    voltage_.set_enabled(enabled);
+    Q_EMIT voltage_enabled_changed(voltage_.enabled);
 }
 
 void MainWindow::set_current_checked(appcore::Current current) {
-    check_button(current_to_button, current);
+    current_.check(current);
 }
 void MainWindow::set_frequency_checked(appcore::Frequency frequency) {
-    check_button(frequency_to_button, frequency);
+    frequency_.check(frequency);
 }
 void MainWindow::set_voltage_checked(appcore::Voltage voltage) {
-    check_button(voltage_to_button, voltage);
+    voltage_.check(voltage);
 }
 
 void MainWindow::set_current_buttons_enabled(const std::set<appcore::Current>& enabled) {
-    enable_buttons(current_to_button, enabled);
+    current_.enable_buttons(enabled);
 }
 void MainWindow::set_frequency_buttons_enabled(const std::set<appcore::Frequency>& enabled) {
-    enable_buttons(frequency_to_button, enabled);
+    frequency_.enable_buttons(enabled);
 }
 void MainWindow::set_voltage_buttons_enabled(const std::set<appcore::Voltage>& enabled) {
-    enable_buttons(voltage_to_button, enabled);
+    voltage_.enable_buttons(enabled);
 }
 
 void MainWindow::handle_button_current_toggle(appcore::Current current, bool checked) {
@@ -437,6 +435,14 @@ void MainWindow::set_curves(const std::optional<core::IVCurve>& reference_curve,
     stale_curves_.pair_arrived(frequency);
     last_reference_curve_ = reference_curve;
     last_test_curve_ = test_curve;
+    last_pair_modes_ = Modes{current, frequency, voltage};
+    if (waiting_save_ && last_pair_has_window_modes()) {
+        const WaitingSave save = std::move(*waiting_save_);
+        waiting_save_.reset();
+        refresh_main_area();
+        // Behind any write started while the save waited.
+        session_.when_idle([this, save] { save_or_wait(save); });
+    }
     const std::optional<core::IVCurve>& shown_test =
         test_curve_override_ ? test_curve_override_ : test_curve;
     if (skip_) {
@@ -450,8 +456,8 @@ void MainWindow::set_curves(const std::optional<core::IVCurve>& reference_curve,
     if (!enable_score_) {
         return;
     }
-    if (is_plan_tab(tab_) && (file_not_found_ || !pin_status_.isEmpty())) {
-        _set_score(std::nullopt);
+    if (is_plan_tab(tab_) && (session_.file_not_found() || !pin_status_.isEmpty())) {
+        _set_score(Score::none());
         return;
     }
     score_pair(reference_curve, shown_test, voltage, current);
@@ -462,13 +468,13 @@ void MainWindow::score_pair(const std::optional<core::IVCurve>& reference_curve,
                             const std::optional<core::IVCurve>& test_curve,
                             appcore::Voltage voltage, appcore::Current current) {
     try {
-        score_ = appcore::compare_ivc(reference_curve, test_curve, voltage, current);
+        score_ = Score::of(appcore::compare_ivc(reference_curve, test_curve, voltage, current));
         play_match_sound(*score_);
     } catch (const std::exception& error) {
         if (!is_plan_tab(tab_) && (!reference_curve || !test_curve)) {
-            score_ = std::nullopt;
+            score_ = Score::none();
         } else {
-            score_ = -1.0;
+            score_ = Score::not_compared();
             TARVEL_LOG_WARNING(QStringLiteral("Curves cannot be compared: %1")
                                    .arg(QString::fromStdString(error.what())));
         }
@@ -496,8 +502,14 @@ void MainWindow::_set_curves(const std::optional<core::IVCurve>& reference_curve
     plot->set_scale(scale.voltage, scale.current);
 }
 
-void MainWindow::_set_score(std::optional<double> score) {
-    label_score_->setText(score_text(score, score_threshold_));
+void MainWindow::_set_score(const Score& score) {
+    // Laid out again only when the text changes: most pairs keep the shown percentage.
+    QString text = score_text(score, score_threshold_);
+    if (text == shown_score_text_) {
+        return;
+    }
+    shown_score_text_ = std::move(text);
+    label_score_->setText(shown_score_text_);
 }
 
 void MainWindow::play_match_sound(double score) {
@@ -555,7 +567,7 @@ void MainWindow::set_devices_ready(bool connected) {
     devices_connected_ = connected;
     refresh_main_area();
     if (!connected) {
-        _set_score(std::nullopt);
+        _set_score(Score::none());
     }
 }
 
@@ -567,21 +579,39 @@ void MainWindow::set_devices_correct(bool not_correct, const QString& name, cons
         name, version, firmware, compatible_firmwares.join(QStringLiteral("\n"))));
     refresh_main_area();
     if (not_correct) {
-        _set_score(std::nullopt);
+        _set_score(Score::none());
     }
 }
 
 void MainWindow::refresh_main_area() {
-    const MainArea area = main_area_of(devices_not_correct_, devices_connected_, file_not_found_);
+    const MainArea area =
+        main_area_of(devices_not_correct_, devices_connected_, session_.file_not_found());
     version_error_group_box_->setVisible(area == MainArea::VERSION_ERROR);
     label_device_status_->setVisible(area == MainArea::DEVICE_STATUS);
     label_file_not_found_->setVisible(area == MainArea::FILE_NOT_FOUND);
     viewer_->setVisible(area == MainArea::PLOT);
-    if (pin_status_.isEmpty() || !is_plan_tab(tab_)) {
-        viewer_->plot()->clear_center_text();
-    } else {
-        viewer_->plot()->set_center_text(pin_status_);
+    viewer::IvcViewer* plot = viewer_->plot();
+    const QString status = plot_status();
+    if (status.isEmpty()) {
+        plot->clear_center_text();
+    } else if (plot->center_text() != status) {
+        if (waiting_save_ || pedal_refused_) {
+            // A passing state, told in a quieter voice than a pin's fault.
+            plot->set_center_text(status, waiting_font(), QColor(Qt::darkGray));
+        } else {
+            plot->set_center_text(status);
+        }
     }
+}
+
+QString MainWindow::plot_status() const {
+    if (waiting_save_) {
+        return t("Ожидание кривой в выбранном режиме…");
+    }
+    if (pedal_refused_) {
+        return t("Нажатие педали не принято: идёт запись плана");
+    }
+    return is_plan_tab(tab_) ? pin_status_ : QString();
 }
 
 void MainWindow::_update_ivc_viewer() {

@@ -10,15 +10,19 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <vector>
 
-#include "app/gui/board_wrapper.h"
 #include "app/gui/main_window_rules.h"
+#include "app/gui/main_window_settings.h"
+#include "app/gui/mode_parameter.h"
+#include "app/gui/pin_view.h"
 #include "app/gui/scroller.h"
 #include "app/gui/stale_curves.h"
+#include "app/plansession/plan_session.h"
 #include "appcore/modes.h"
 #include "core/elements/iv_curve.h"
 #include "core/elements/pin.h"
@@ -37,22 +41,6 @@ namespace tarvel::app {
 
 class FileManager;
 
-struct MainWindowSettings {
-    bool debug = false;
-    bool enable_score = true;
-    bool enable_sound = false;
-    bool enable_sound_support = false;
-    bool screenshots_allowed = true;
-    bool screenshots_show_save_as_dialog = true;
-    double score_threshold = 0.0;
-    appcore::Current current = appcore::Current::CURRENT_250UA;
-    std::optional<std::set<appcore::Current>> current_enabled;
-    appcore::Frequency frequency = appcore::Frequency::FREQUENCY_100HZ;
-    std::optional<std::set<appcore::Frequency>> frequency_enabled;
-    appcore::Voltage voltage = appcore::Voltage::VOLTAGE_3_3V;
-    std::optional<std::set<appcore::Voltage>> voltage_enabled;
-};
-
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -67,12 +55,12 @@ class MainWindow : public QMainWindow {
     ~MainWindow() override;
 
     // Properties
-    appcore::Current current() const { return current_; }
-    appcore::Frequency frequency() const { return frequency_; }
-    appcore::Voltage voltage() const { return voltage_; }
-    const std::set<appcore::Current>& current_enabled() const { return current_enabled_; }
-    const std::set<appcore::Frequency>& frequency_enabled() const { return frequency_enabled_; }
-    const std::set<appcore::Voltage>& voltage_enabled() const { return voltage_enabled_; }
+    appcore::Current current() const { return current_.value; }
+    appcore::Frequency frequency() const { return frequency_.value; }
+    appcore::Voltage voltage() const { return voltage_.value; }
+    const std::set<appcore::Current>& current_enabled() const { return current_.enabled; }
+    const std::set<appcore::Frequency>& frequency_enabled() const { return frequency_.enabled; }
+    const std::set<appcore::Voltage>& voltage_enabled() const { return voltage_.enabled; }
     bool debug() const { return debug_; }
     bool enable_sound() const { return enable_sound_; }
     bool enable_sound_support() const { return enable_sound_support_; }
@@ -82,16 +70,17 @@ class MainWindow : public QMainWindow {
     appcore::CurveState test_curve_state() const { return test_curve_state_; }
     double score_threshold() const { return score_threshold_; }
     bool screenshots_allowed() const { return screenshots_allowed_; }
-    std::optional<double> score() const { return score_; }
+    const Score& score() const { return score_; }
     bool show_save_as_dialog() const { return show_save_as_dialog_; }
     TabName current_tab() const { return tab_; }
     SoundMode get_sound_mode() const { return sound_mode_of(tab_); }
-    bool file_not_found() const { return file_not_found_; }
-    int pin_index() const { return pin_index_; }
+    bool file_not_found() const { return session_.file_not_found(); }
+    int pin_index() const { return session_.pin_index(); }
     const QString& comment_pin() const { return comment_pin_; }
     void set_comment_pin(const QString& comment) { comment_pin_ = comment; }
-    const BoardWrapper& board_holder() const { return board_; }
-    const QString& board_name() const { return board_name_; }
+    // The plan work the window renders.
+    const PlanSession& plan_session() const { return session_; }
+    const QString& board_name() const { return session_.board_name(); }
     // What the main area says about the current pin when it cannot be shown; empty otherwise.
     const QString& pin_status() const { return pin_status_; }
     viewer::Viewer* ivc_viewer() const { return viewer_; }
@@ -201,8 +190,8 @@ class MainWindow : public QMainWindow {
     void connect_common_controls();
     // The operations of the tab at `index`: compare, write plan, test plan, settings.
     void switch_to_tab(int index);
-    void enable_plan_buttons(bool left, bool right, bool file_found);
-    void _set_score(std::optional<double> score);
+    void enable_plan_buttons(const PinView& pin);
+    void _set_score(const Score& score);
     void refresh_main_area();
     void closeEvent(QCloseEvent* event) override;
 
@@ -216,7 +205,8 @@ class MainWindow : public QMainWindow {
     virtual void _set_score_threshold(double) {}
     virtual void _set_screenshots_allowed(bool) {}
     virtual void _set_test_curve_state(appcore::CurveState) {}
-    virtual void test_plan_ui_refresh(int, int, bool, bool, bool) {}
+    // Shows the pin number and enables the arrows and plan buttons.
+    virtual void test_plan_ui_refresh(const PinView&) {}
     // A screenshot was written to `path`.
     virtual void _screenshot_saved(const QString&) {}
     virtual void _set_comment(const std::optional<QString>&) {}
@@ -234,9 +224,6 @@ class MainWindow : public QMainWindow {
     virtual void inform(const QString& message);
     virtual std::optional<QString> _select_board_name(const QStringList& boards);
 
-    std::map<appcore::Current, QAbstractButton*> current_to_button;
-    std::map<appcore::Frequency, QAbstractButton*> frequency_to_button;
-    std::map<appcore::Voltage, QAbstractButton*> voltage_to_button;
     QTabWidget* tab_widget = nullptr;
 
   private:
@@ -247,9 +234,11 @@ class MainWindow : public QMainWindow {
         appcore::Frequency frequency;
         appcore::Voltage voltage;
     };
-    struct PlanLocation {
-        QString path;
-        std::optional<core::Element> element;
+    // A save that waits for a pair measured under the window's modes.
+    struct WaitingSave {
+        bool create_new_file;
+        int pin_index;
+        std::function<void()> after;
     };
 
     void start_skip();
@@ -275,32 +264,33 @@ class MainWindow : public QMainWindow {
     // The plan file the operator picks in the save (`create_new_file`) or open dialog; absent
     // when the dialog is cancelled.
     std::optional<QString> choose_plan_file(bool create_new_file);
-    // The plan at `chosen`, else at the plan location; with `open_file` read from its file
-    // even when the holder has a plan. Sets the file-not-found flag by the outcome.
-    std::optional<PlanLocation> get_path_and_element(
-        const std::optional<QString>& chosen = std::nullopt, bool open_file = false);
     std::optional<core::Pin> make_pin(bool default_values, int index = 0) const;
+    // Whether the last delivered pair was measured under the modes the window shows.
+    bool last_pair_has_window_modes() const;
     void apply_pin_settings(const core::Measurement& measurement);
-    // Writes the plan with `element` as its first element; with `keep_rest` the other elements
-    // and the board information of the plan in memory are kept.
-    void write_plan(const QString& path, const core::Element& element, bool keep_rest);
-    // A failed write: the file on disk is as it was; the operator is told.
-    void report_save_failure(const QString& path, const std::exception& error);
+    // The operations as they run once the plan session is idle.
+    void create_pin_now(bool only_if_empty);
+    // Saves the live curve into the current pin; `after` runs once it is written.
+    void save_pin(bool create_new_file, std::function<void()> after);
+    // Saves now when the last pair was measured under the window's modes, else waits for one.
+    void save_or_wait(const WaitingSave& save);
+    void save_pin_now(const WaitingSave& save);
+    void show_pin(int index_diff);
+    void clear_pin_display();
+    void flash_connected_now(const QStringList& boards);
+    // A failed write: the file on disk is as it was; the operator is told why.
+    void report_save_failure(const QString& path, const QString& reason, bool exists);
     void _create_board_with_default_pin(const QString& path);
     std::optional<core::Measurement> _get_reference_measurement_for_pin(const core::Pin& pin) const;
+    // What the plot says over the curves: a waiting save, or why a pin cannot be shown.
+    QString plot_status() const;
     QImage _make_screenshot();
     void update_plan_name(const QString& file_name);
 
     // Modes
-    appcore::Current current_;
-    appcore::Frequency frequency_;
-    appcore::Voltage voltage_;
-    std::set<appcore::Current> current_enabled_;
-    std::set<appcore::Frequency> frequency_enabled_;
-    std::set<appcore::Voltage> voltage_enabled_;
-    std::set<appcore::Current> initial_current_enabled_;
-    std::set<appcore::Frequency> initial_frequency_enabled_;
-    std::set<appcore::Voltage> initial_voltage_enabled_;
+    ModeParameter<appcore::Current> current_;
+    ModeParameter<appcore::Frequency> frequency_;
+    ModeParameter<appcore::Voltage> voltage_;
 
     bool debug_;
     bool devices_connected_ = true;
@@ -314,12 +304,13 @@ class MainWindow : public QMainWindow {
     bool pair_delivered_ = false;
     std::optional<core::IVCurve> last_reference_curve_;
     std::optional<core::IVCurve> last_test_curve_;
+    std::optional<Modes> last_pair_modes_;
     std::optional<core::IVCurve> test_curve_override_;
     appcore::CurveState reference_curve_state_ = appcore::CurveState::NORMAL;
     appcore::CurveState test_curve_state_ = appcore::CurveState::NORMAL;
     appcore::CurveState reference_state_backup_ = appcore::CurveState::NORMAL;
     appcore::CurveState test_state_backup_ = appcore::CurveState::NORMAL;
-    std::optional<double> score_ = 0.0;
+    Score score_ = Score::of(0.0);
     double score_threshold_;
     bool screenshots_allowed_;
     MatchSound match_sound_;
@@ -330,14 +321,11 @@ class MainWindow : public QMainWindow {
 
     // Plans
     TabName tab_ = TabName::COMPARE_TAB;
-    QString board_name_ = QString::fromLatin1(DEFAULT_BOARD_NAME);
-    BoardWrapper board_;
     FileManager* file_manager_;
-    bool file_not_found_ = false;
-    // While a plan is written off the GUI thread; operations that change the plan wait.
-    bool plan_writing_ = false;
     bool show_save_as_dialog_;
-    int pin_index_ = 0;
+    PlanSession session_;
+    std::optional<WaitingSave> waiting_save_;
+    bool pedal_refused_ = false;  // a press came while a write ran; told until the write ends
     QString comment_pin_;
     QString pin_status_;
     std::map<TabName, Modes> tab_modes_;
@@ -350,6 +338,7 @@ class MainWindow : public QMainWindow {
     viewer::PlotCurve* reference_curve_plot_ = nullptr;
     viewer::PlotCurve* test_curve_plot_ = nullptr;
     QLabel* label_score_ = nullptr;
+    QString shown_score_text_;
     QLabel* label_device_status_ = nullptr;
     QLabel* label_file_not_found_ = nullptr;
     QGroupBox* version_error_group_box_ = nullptr;

@@ -1,5 +1,6 @@
 // The main window's tabs, test plans, outside events and screenshots.
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -13,7 +14,6 @@
 #include "app/gui/boarddialog/board_dialog.h"
 #include "app/gui/boarddialog/board_names.h"
 #include "app/gui/main_window.h"
-#include "app/gui/off_gui_thread.h"
 #include "app/message_box.h"
 #include "core/errors.h"
 #include "core/filemanager/board_files.h"
@@ -54,7 +54,7 @@ void MainWindow::switch_tab(TabName tab) {
 }
 
 void MainWindow::handle_tab_change() {
-    tab_modes_[tab_] = {current_, frequency_, voltage_};
+    tab_modes_[tab_] = {current(), frequency(), voltage()};
 }
 
 void MainWindow::apply_tab_memory() {
@@ -65,16 +65,16 @@ void MainWindow::apply_tab_memory() {
 }
 
 void MainWindow::restore_initial_enabled_sets() {
-    set_current_enabled(initial_current_enabled_);
-    set_frequency_enabled(initial_frequency_enabled_);
-    set_voltage_enabled(initial_voltage_enabled_);
+    set_current_enabled(current_.initial_enabled);
+    set_frequency_enabled(frequency_.initial_enabled);
+    set_voltage_enabled(voltage_.initial_enabled);
 }
 
 void MainWindow::enter_compare_tab(TabName tab) {
     switch_tab(tab);
     apply_tab_memory();
     restore_initial_enabled_sets();
-    file_not_found_ = false;
+    session_.set_file_not_found(false);
     test_curve_override_.reset();
     // Leaving a plan tab whose plan was missing brings the plot back.
     refresh_main_area();
@@ -115,7 +115,7 @@ void MainWindow::switch_test_plan_tab() {
 
 std::optional<QString> MainWindow::choose_plan_file(bool create_new_file) {
     // The dialogs are the desktop's, where the plan location is the plan file.
-    const std::optional<QString> location = file_manager_->get_reference_path();
+    const std::optional<QString> location = session_.reference_path();
     const QString filter = QString::fromLatin1(PLAN_FILTER);
     QString chosen;
     if (create_new_file) {
@@ -132,87 +132,6 @@ std::optional<QString> MainWindow::choose_plan_file(bool create_new_file) {
     return chosen;
 }
 
-std::optional<MainWindow::PlanLocation> MainWindow::get_path_and_element(
-    const std::optional<QString>& chosen, bool open_file) {
-    WithoutSound guard(*this);
-    std::optional<QString> location = chosen ? chosen : file_manager_->get_reference_path();
-    bool default_dir = false;
-    if (show_save_as_dialog_ && !location) {
-        location = QDir(core::own_files_dir()).filePath(QStringLiteral("Reference"));
-        default_dir = true;
-    }
-    if (!location) {
-        file_not_found_ = true;
-        return std::nullopt;
-    }
-
-    QString path = *location;
-    if (!show_save_as_dialog_ || default_dir) {
-        if (!QDir().mkpath(*location)) {
-            TARVEL_LOG_ERROR(QStringLiteral("Failed to make directory %1: %2")
-                                 .arg(*location, QStringLiteral("cannot create it")));
-            file_not_found_ = true;
-            return std::nullopt;
-        }
-        path = QDir(*location).filePath(board_name_);
-    }
-    // The default directory's plan file is remembered, so that the next call finds the same
-    // file and does not take the directory for the plan.
-    file_manager_->set_last_reference_path(default_dir ? path : *location);
-
-    if (board_.board() && !open_file) {
-        file_not_found_ = false;
-        return PlanLocation{path, board_.element()};
-    }
-    try {
-        core::Board board = core::load_board_from_duza(path.toStdString());
-        board_.update_board(std::move(board), path);
-        file_not_found_ = false;
-        return PlanLocation{path, board_.element()};
-    } catch (const FileNotFoundError&) {
-        TARVEL_LOG_INFO(QStringLiteral("There is no file %1").arg(path));
-    } catch (const std::exception& error) {
-        TARVEL_LOG_ERROR(QStringLiteral("Parsing of file %1 failed").arg(path));
-        TARVEL_LOG_ERROR(QString::fromStdString(error.what()));
-    }
-    if (open_file && board_.board() && board_.path()) {
-        // The plan in memory stays with its own file, so that the unreadable one chosen in
-        // the dialog is never written over by it.
-        file_manager_->set_last_reference_path(board_.path());
-        file_not_found_ = false;
-        inform(t("Не удалось открыть план тестирования. Открыт прежний план."));
-        return PlanLocation{*board_.path(), board_.element()};
-    }
-    file_not_found_ = true;
-    return PlanLocation{path, std::nullopt};
-}
-
-void MainWindow::write_plan(const QString& path, const core::Element& element, bool keep_rest) {
-    core::Board board;
-    if (keep_rest && board_.board()) {
-        board = *board_.board();
-    }
-    if (board.elements.empty()) {
-        board.elements.push_back(element);
-    } else {
-        board.elements.front() = element;
-    }
-    const std::string target = path.toStdString();
-    std::string written;
-    plan_writing_ = true;
-    try {
-        run_off_gui_thread([&] {
-            written = core::save_board_to_duza(target, board);
-            FileManager::synchronize();
-        });
-    } catch (...) {
-        plan_writing_ = false;
-        throw;
-    }
-    plan_writing_ = false;
-    board_.update_board(std::move(board), QString::fromStdString(written));
-}
-
 std::optional<core::Pin> MainWindow::make_pin(bool default_values, int index) const {
     if (!last_reference_curve_) {
         return std::nullopt;
@@ -220,9 +139,14 @@ std::optional<core::Pin> MainWindow::make_pin(bool default_values, int index) co
     core::IVCurve curve = default_values
                               ? placeholder_curve(last_reference_curve_->currents.size(), index)
                               : *last_reference_curve_;
-    core::Measurement measurement(appcore::settings_from_modes(frequency_, voltage_, current_),
+    core::Measurement measurement(appcore::settings_from_modes(frequency(), voltage(), current()),
                                   std::move(curve), std::nullopt, std::nullopt, true);
     return core::Pin(0.0, 0.0, comment_pin_.toStdString(), {std::move(measurement)});
+}
+
+bool MainWindow::last_pair_has_window_modes() const {
+    return last_pair_modes_ && last_pair_modes_->current == current() &&
+           last_pair_modes_->frequency == frequency() && last_pair_modes_->voltage == voltage();
 }
 
 void MainWindow::apply_pin_settings(const core::Measurement& measurement) {
@@ -247,61 +171,74 @@ std::optional<core::Measurement> MainWindow::_get_reference_measurement_for_pin(
 // Pins
 
 void MainWindow::create_pin_on_plan(bool only_if_empty) {
-    if (plan_writing_) {
-        return;
-    }
+    session_.when_idle([this, only_if_empty] { create_pin_now(only_if_empty); });
+}
+
+void MainWindow::create_pin_now(bool only_if_empty) {
     WithoutSound guard(*this);
-    std::optional<PlanLocation> plan = get_path_and_element();
+    std::optional<PlanLocation> plan = session_.find_plan();
     if (!plan) {
+        refresh_main_area();
         return;
     }
-    bool from_holder = plan->element.has_value();
-    if (!plan->element) {
-        if (QFileInfo::exists(plan->path)) {
-            TARVEL_LOG_WARNING(QStringLiteral("We have board file, but it is not valid"));
-            if (!confirm_replace_unreadable_plan()) {
-                refresh_main_area();
-                return;
-            }
-            plan = get_path_and_element();
-            if (!plan) {
-                return;
-            }
-        }
-        from_holder = plan->element.has_value();
-        if (!plan->element) {
-            plan->element = core::Element({});
-        }
-    }
-    core::Element& element = *plan->element;
-    bool to_save = !from_holder;
-    if (!only_if_empty || element.pins.empty()) {
-        std::optional<core::Pin> pin = make_pin(true, static_cast<int>(element.pins.size()));
-        if (!pin) {
+    if (!plan->element && QFileInfo::exists(plan->path)) {
+        TARVEL_LOG_WARNING(QStringLiteral("We have board file, but it is not valid"));
+        if (!confirm_replace_unreadable_plan()) {
             refresh_main_area();
             return;
         }
-        element.pins.push_back(std::move(*pin));
-        pin_index_ = static_cast<int>(element.pins.size()) - 1;
-        apply_pin_settings(element.pins.back().measurements.front());
-        to_save = true;
-    }
-    if (to_save) {
-        try {
-            write_plan(plan->path, element, from_holder);
-        } catch (const std::exception& error) {
-            report_save_failure(plan->path, error);
+        plan = session_.find_plan();
+        if (!plan) {
+            refresh_main_area();
             return;
         }
     }
-    refresh_test_plan_pin();
+    // Without an element read, the pin starts a new plan.
+    const int count = plan->element ? static_cast<int>(plan->element->pins.size()) : 0;
+    if (only_if_empty && count > 0) {
+        show_pin(0);
+        return;
+    }
+    std::optional<core::Pin> pin = make_pin(true, count);
+    if (!pin) {
+        refresh_main_area();
+        return;
+    }
+    apply_pin_settings(pin->measurements.front());
+    session_.append_pin(*plan, std::move(*pin), [this](bool saved) {
+        // A failed write was shown as such; the pin display stays.
+        if (saved) {
+            show_pin(0);
+        }
+    });
 }
 
 void MainWindow::save_test_plan_to_file(bool create_new_file) {
-    if (plan_writing_) {
+    save_pin(create_new_file, nullptr);
+}
+
+void MainWindow::save_pin(bool create_new_file, std::function<void()> after) {
+    session_.when_idle([this, create_new_file, after = std::move(after)] {
+        save_or_wait(WaitingSave{create_new_file, session_.pin_index(), after});
+    });
+}
+
+void MainWindow::save_or_wait(const WaitingSave& save) {
+    if (last_reference_curve_ && !last_pair_has_window_modes()) {
+        // The last curve was measured under other modes: the save waits for a pair measured
+        // under the window's modes, which set_curves hands on.
+        waiting_save_ = save;
+        refresh_main_area();
         return;
     }
+    save_pin_now(save);
+}
+
+void MainWindow::save_pin_now(const WaitingSave& save) {
     WithoutSound guard(*this);
+    const bool create_new_file = save.create_new_file;
+    const std::function<void()>& after = save.after;
+    session_.set_pin_index(save.pin_index);
     std::optional<core::Pin> pin = make_pin(false);
     if (!pin) {
         return;
@@ -313,63 +250,78 @@ void MainWindow::save_test_plan_to_file(bool create_new_file) {
             return;
         }
     }
-    std::optional<PlanLocation> plan = get_path_and_element(chosen);
+    std::optional<PlanLocation> plan = session_.find_plan(chosen);
     if (!plan) {
         refresh_main_area();
         return;
     }
-    if (plan->element) {
-        core::Element& element = *plan->element;
-        if (element.pins.empty()) {
-            element.pins.push_back(std::move(*pin));
-            pin_index_ = 0;
-        } else {
-            pin_index_ = std::clamp(pin_index_, 0, static_cast<int>(element.pins.size()) - 1);
-            element.pins[static_cast<std::size_t>(pin_index_)] = std::move(*pin);
-        }
-        try {
-            write_plan(plan->path, element, true);
-        } catch (const std::exception& error) {
-            report_save_failure(plan->path, error);
+    const bool in_memory = plan->element.has_value();
+    if (!in_memory && !create_new_file) {
+        show_pin(0);
+        return;
+    }
+    // Saved as a new file with no plan in memory: the plan starts there with this pin.
+    session_.replace_current_pin(*plan, std::move(*pin), [this, after](bool saved) {
+        if (!saved) {
             return;
         }
-    }
-    refresh_test_plan_pin(0);
+        show_pin(0);
+        if (after) {
+            after();
+        }
+    });
 }
 
 void MainWindow::open_test_plan_from_file() {
-    if (plan_writing_) {
-        return;
-    }
-    WithoutSound guard(*this);
-    if (!pair_delivered_) {
-        return;
-    }
-    // Nothing chosen: the plan, its path and the main area stay as they were.
-    const std::optional<QString> chosen = choose_plan_file(false);
-    if (!chosen || !get_path_and_element(chosen, true)) {
-        return;
-    }
-    refresh_test_plan_pin(0);
+    session_.when_idle([this] {
+        WithoutSound guard(*this);
+        if (!pair_delivered_) {
+            return;
+        }
+        // Nothing chosen: the plan, its path and the main area stay as they were.
+        const std::optional<QString> chosen = choose_plan_file(false);
+        if (!chosen) {
+            return;
+        }
+        const bool found = session_.find_plan(chosen, true).has_value();
+        if (session_.last_find() == FindOutcome::KEPT_PREVIOUS) {
+            inform(t("Не удалось открыть план тестирования. Открыт прежний план."));
+        }
+        if (found) {
+            show_pin(0);
+        }
+    });
 }
 
 void MainWindow::refresh_test_plan_pin(int index_diff) {
+    session_.when_idle([this, index_diff] { show_pin(index_diff); });
+}
+
+void MainWindow::clear_pin_display() {
+    test_curve_override_.reset();
+    comment_pin_.clear();
+    test_plan_ui_refresh(PinView::none());
+    _set_comment(QString());
+}
+
+void MainWindow::show_pin(int index_diff) {
     WithoutSound guard(*this);
-    std::optional<PlanLocation> plan = get_path_and_element();
+    std::optional<PlanLocation> plan = session_.find_plan();
     if (!plan) {
         refresh_main_area();
         return;
     }
     if (!plan->element || plan->element->pins.empty()) {
-        file_not_found_ = true;
+        // A plan without pins shows no pin of the plan before it.
+        session_.set_file_not_found(true);
+        clear_pin_display();
         refresh_main_area();
         return;
     }
-    file_not_found_ = false;
     const std::vector<core::Pin>& pins = plan->element->pins;
     const int count = static_cast<int>(pins.size());
-    pin_index_ = std::clamp(pin_index_ + index_diff, 0, count - 1);
-    const core::Pin& pin = pins[static_cast<std::size_t>(pin_index_)];
+    const int index = session_.move_pin(index_diff, count);
+    const core::Pin& pin = pins[static_cast<std::size_t>(index)];
     comment_pin_ = pin.comment ? QString::fromStdString(*pin.comment) : QString();
 
     const std::optional<core::Measurement> measurement = _get_reference_measurement_for_pin(pin);
@@ -381,8 +333,8 @@ void MainWindow::refresh_test_plan_pin(int index_diff) {
         test_curve_override_ = measurement->ivc;
     }
     refresh_main_area();
-    test_plan_ui_refresh(pin_index_, count, pin_index_ > 0, pin_index_ < count - 1, true);
-    if (pin_index_ == 0 || pin_index_ == count - 1) {
+    test_plan_ui_refresh(PinView::of(index, count));
+    if (index == 0 || index == count - 1) {
         scroller_.stop();
     }
     if (measurement) {
@@ -402,8 +354,7 @@ void MainWindow::_create_board_with_default_pin(const QString& path) {
     if (!pin) {
         return;
     }
-    core::Element element({std::move(*pin)});
-    write_plan(path, element, false);
+    session_.write(path, session_.board_with(core::Element({std::move(*pin)}), false));
 }
 
 void MainWindow::update_plan_name(const QString& file_name) {
@@ -412,81 +363,82 @@ void MainWindow::update_plan_name(const QString& file_name) {
     label_plan_name_write_plan_->setText(shortened);
 }
 
-void MainWindow::report_save_failure(const QString& path, const std::exception& error) {
-    file_not_found_ = true;
-    TARVEL_LOG_ERROR(QStringLiteral("Failed to save test plan %1: %2")
-                         .arg(path, QString::fromStdString(error.what())));
+void MainWindow::report_save_failure(const QString& path, const QString& reason, bool exists) {
+    // A plan still on its drive (read-only, full) stays on screen; a vanished one is missing.
+    session_.set_file_not_found(!exists);
     refresh_main_area();
-    inform(t("Не удалось сохранить план тестирования. Сохранённые ранее данные не изменены."));
+    inform(t("Не удалось сохранить план тестирования. Сохранённые ранее данные не изменены.") +
+           QStringLiteral("\n%1\n%2").arg(path, reason));
 }
 
 // Outside events
 
 void MainWindow::handle_pedal_change(bool high) {
+    // While a dialog asks the operator, the pedal must not act behind it.
+    if (QApplication::activeModalWidget() != nullptr) {
+        return;
+    }
     WithoutSound guard(*this);
-    switch (tab_widget->currentIndex()) {
-        case 0:
-            set_external_freeze_state(high ? appcore::CurveState::FROZEN
-                                           : appcore::CurveState::NORMAL);
-            break;
-        case 1:
-            // A press while the last save is still being written is not a second save.
-            if (high && !plan_writing_) {
-                save_test_plan_to_file();
-                next_pin_timer_.start();
-            }
-            break;
-        case 2:
-            if (high) {
-                refresh_test_plan_pin(1);
-            }
-            break;
-        default:
-            break;
+    const std::optional<TabName> tab = tab_at_index(tab_widget->currentIndex());
+    if (tab == TabName::COMPARE_TAB) {
+        set_external_freeze_state(high ? appcore::CurveState::FROZEN : appcore::CurveState::NORMAL);
+    } else if (tab == TabName::WRITE_PLAN_TAB && high) {
+        // A press while the last save is still being written is not a second save; the next
+        // pin follows the save once it is written. A waiting save shows its own status.
+        if (session_.busy()) {
+            pedal_refused_ = true;
+            refresh_main_area();
+        } else if (!waiting_save_) {
+            save_pin(false, [this] { next_pin_timer_.start(); });
+        }
+    } else if (tab == TabName::TEST_PLAN_TAB && high) {
+        refresh_test_plan_pin(1);
     }
 }
 
 void MainWindow::on_flash_connected(const QStringList& boards) {
-    if (plan_writing_) {
-        QTimer::singleShot(50, this, [this, boards] { on_flash_connected(boards); });
+    session_.when_idle([this, boards] { flash_connected_now(boards); });
+}
+
+void MainWindow::flash_connected_now(const QStringList& boards) {
+    session_.begin_choice();
+    const std::optional<QString> selected = _select_board_name(boards);
+    if (!session_.choosing()) {
+        // The drive went while the operator chose: its plan stays missing.
         return;
     }
-    const std::optional<QString> selected = _select_board_name(boards);
+    session_.choice_made(selected);
+    session_.remove_unfinished_saves();
     if (selected) {
-        const std::optional<QString> location = file_manager_->get_reference_path();
+        const std::optional<QString> location = session_.reference_path();
         if (location) {
             const QString path = QDir(*location).filePath(*selected);
             if (!QFileInfo::exists(path)) {
-                try {
-                    _create_board_with_default_pin(path);
-                } catch (const std::exception& error) {
-                    report_save_failure(path, error);
-                }
+                _create_board_with_default_pin(path);
             }
         }
     }
-    board_name_ = selected.value_or(QString::fromLatin1(DEFAULT_BOARD_NAME));
-    pin_index_ = 0;
-    board_.update_board();
     if (tab_ == TabName::TEST_PLAN_TAB) {
         switch_test_plan_tab();
     } else if (tab_ == TabName::WRITE_PLAN_TAB) {
         switch_write_plan_tab();
     }
-    file_not_found_ = false;
+    session_.set_file_not_found(false);
     refresh_main_area();
 }
 
 void MainWindow::on_flash_disconnect() {
     Q_EMIT force_close_dialog_signal();
-    board_.update_board();
-    if (is_compare_tab(tab_)) {
-        return;
-    }
-    file_not_found_ = true;
-    refresh_main_area();
-    _set_score(std::nullopt);
-    test_plan_ui_refresh(0, 0, false, false, false);
+    session_.when_idle([this] {
+        session_.drive_pulled();
+        if (is_compare_tab(tab_)) {
+            return;
+        }
+        session_.set_file_not_found(true);
+        clear_pin_display();
+        refresh_main_area();
+        _set_score(Score::none());
+    });
 }
 
 // Screenshots
@@ -496,6 +448,10 @@ QImage MainWindow::_make_screenshot() {
 }
 
 void MainWindow::make_screenshot() {
+    // The screenshot button of the instrument does nothing behind a dialog.
+    if (QApplication::activeModalWidget() != nullptr) {
+        return;
+    }
     WithoutSound guard(*this);
     const QImage image = _make_screenshot();
     std::optional<QString> path;
@@ -549,13 +505,20 @@ QString MainWindow::ask_open_file_name(const QString& title, const QString& star
 }
 
 bool MainWindow::confirm_replace_unreadable_plan() {
-    const int answer = show_message(
+    const std::unique_ptr<QMessageBox> box = create_message_box(
         QStringLiteral("Tarvel K2"),
         t("Файл плана тестирования не соответствует требуемому формату. Нажмите ОК, чтобы "
           "удалить текущий файл и создать новый. Чтобы сохранить текущую версию файла, "
           "извлеките накопитель и воспользуйтесь ПК."),
         QString(), QString(), QMessageBox::Warning, false, true);
-    return answer == 0;
+    // A pulled drive ends the question unanswered: the file it asks about is gone.
+    bool pulled = false;
+    connect(this, &MainWindow::force_close_dialog_signal, box.get(), [&pulled, &box] {
+        pulled = true;
+        box->close();
+    });
+    const int answer = box->exec();
+    return !pulled && answer == 0;
 }
 
 void MainWindow::inform(const QString& message) {

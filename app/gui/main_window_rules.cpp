@@ -1,10 +1,23 @@
 #include "app/gui/main_window_rules.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "appcore/compare_ivc.h"
 
 namespace tarvel::app {
+
+std::optional<TabName> tab_at_index(int index) {
+    if (index < 0 || index >= static_cast<int>(TAB_AT_INDEX.size())) {
+        return std::nullopt;
+    }
+    return TAB_AT_INDEX[static_cast<std::size_t>(index)];
+}
+
+int index_of_tab(TabName tab) {
+    const auto found = std::find(TAB_AT_INDEX.begin(), TAB_AT_INDEX.end(), tab);
+    return static_cast<int>(found - TAB_AT_INDEX.begin());
+}
 
 bool is_plan_tab(TabName tab) {
     return tab == TabName::WRITE_PLAN_TAB || tab == TabName::TEST_PLAN_TAB;
@@ -31,15 +44,16 @@ const char* const SCORE_EMPTY =
     "<html><head/><body><p><span style=\"font-size:48pt;color:#73d216;\">-</span></p>"
     "</body></html>";
 
-QString score_text(std::optional<double> score, double threshold) {
-    const std::optional<int> percent = score ? appcore::score_percent(*score) : std::nullopt;
-    if (!percent) {
-        return QString::fromUtf8(SCORE_EMPTY);
-    }
-    // A comparison that failed is stored as a negative score: no match may be shown for it.
-    if (*score < 0.0) {
+QString score_text(const Score& score, double threshold) {
+    // A comparison that failed: no match may be shown for it.
+    if (score.is_not_compared()) {
         return QString::fromUtf8(SCORE_BAD_FORMAT)
             .replace(QStringLiteral("{}%"), QStringLiteral("-"));
+    }
+    const std::optional<int> percent =
+        score.has_value() ? appcore::score_percent(*score) : std::nullopt;
+    if (!percent) {
+        return QString::fromUtf8(SCORE_EMPTY);
     }
     const char* format = *score < threshold ? SCORE_GOOD_FORMAT : SCORE_BAD_FORMAT;
     return QString::fromUtf8(format).replace(QStringLiteral("{}"), QString::number(*percent));

@@ -5,8 +5,10 @@
 // and which widget the main area shows.
 
 #include <QString>
+#include <array>
 #include <optional>
 
+#include "app/gui/score.h"
 #include "appcore/modes.h"
 
 namespace tarvel::app {
@@ -14,6 +16,14 @@ namespace tarvel::app {
 enum class TabName { COMPARE_TAB = 1, SETTING_TAB = 2, TEST_PLAN_TAB = 3, WRITE_PLAN_TAB = 4 };
 
 enum class SoundMode { TEST_SOUND_MODE = 0, COMPARE_SOUND_MODE = 1, DEFAULT_SOUND_MODE = 2 };
+
+// The tab widget's pages, by index: compare, write plan, test plan, settings. The one table
+// between a page and its TabName, for the tab handlers, the pedal and the tests.
+constexpr std::array<TabName, 4> TAB_AT_INDEX = {TabName::COMPARE_TAB, TabName::WRITE_PLAN_TAB,
+                                                 TabName::TEST_PLAN_TAB, TabName::SETTING_TAB};
+// The tab of a page index; absent for an index of no page.
+std::optional<TabName> tab_at_index(int index);
+int index_of_tab(TabName tab);
 
 bool is_plan_tab(TabName tab);
 bool is_compare_tab(TabName tab);
@@ -25,9 +35,9 @@ extern const char* const SCORE_EMPTY;
 constexpr double SOUND_DELAY_TIME = 0.2;  // seconds between two score sounds at least
 constexpr int SOUNDS_FOR_SCORES = 10;
 
-// The rich text of the score label: empty for no score (or one without a number), green
-// below the threshold.
-QString score_text(std::optional<double> score, double threshold);
+// The rich text of the score label: a dash for no score, a red dash when not compared, the
+// percentage green below the threshold and red from it on.
+QString score_text(const Score& score, double threshold);
 
 // The name of the score sound a mismatch of this score plays ("1" … "10"), or none when the
 // score lies on a tenth or at 1.0 and above.

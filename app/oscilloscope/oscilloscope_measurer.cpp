@@ -131,6 +131,10 @@ void OscilloscopeMeasurer::start() {
     });
 }
 
+// The stop signal reaches this slot only when the measurer thread's queue gets to it, which
+// may be behind a step blocked in a readiness poll; the stop itself is request_stop(), called
+// directly by the thread's owner. Nothing is left to do here: the devices close with the
+// measurement system when the worker is destroyed.
 void OscilloscopeMeasurer::stop() {}
 
 void OscilloscopeMeasurer::async_measure() {

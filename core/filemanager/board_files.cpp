@@ -181,12 +181,18 @@ SaveDestination save_destination(const std::string& path) {
     return {archive_path, save_target(archive_path).path, dir};
 }
 
+const QString SAVE_DIRECTORY_PREFIX = QStringLiteral(".tarvel-save-");
+
 // Everything is produced beside the archive, so the final rename stays on one device.
 std::unique_ptr<QTemporaryDir> make_save_directory(const QDir& dir) {
-    return make_work_directory(dir.path(), QStringLiteral(".tarvel-save-"));
+    return make_work_directory(dir.path(), SAVE_DIRECTORY_PREFIX);
 }
 
 }  // namespace
+
+void remove_unfinished_saves(const std::string& dir) {
+    remove_stale_work_directories(QString::fromStdString(dir), SAVE_DIRECTORY_PREFIX);
+}
 
 void check_board_destination(const std::string& path) {
     make_save_directory(save_destination(path).dir);

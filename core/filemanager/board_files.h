@@ -37,6 +37,10 @@ std::string save_board_to_duza(const std::string& path, const Board& board);
 // written or a path that names a directory.
 void check_board_destination(const std::string& path);
 
+// Removes what saves into dir that were killed midway (a pulled drive, a killed program) left
+// there; a save under way in a running program is left alone.
+void remove_unfinished_saves(const std::string& dir);
+
 // Reads the image file, turned upright by its EXIF orientation, as the board's image.
 Board& add_image_to_duza(const std::string& path, Board& board);
 

@@ -32,16 +32,20 @@ bool is_stale(const QFileInfo& entry, const QString& prefix) {
 
 }  // namespace
 
-std::unique_ptr<QTemporaryDir> make_work_directory(const QString& parent, const QString& prefix) {
-    const QDir dir(parent);
+void remove_stale_work_directories(const QString& parent, const QString& prefix) {
     const QFileInfoList entries =
-        dir.entryInfoList({prefix + QLatin1Char('*')},
-                          QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QDir(parent).entryInfoList({prefix + QLatin1Char('*')},
+                                   QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
         if (is_stale(entry, prefix)) {
             QDir(entry.filePath()).removeRecursively();
         }
     }
+}
+
+std::unique_ptr<QTemporaryDir> make_work_directory(const QString& parent, const QString& prefix) {
+    remove_stale_work_directories(parent, prefix);
+    const QDir dir(parent);
     auto work = std::make_unique<QTemporaryDir>(
         dir.filePath(prefix + QString::number(::getpid()) + QStringLiteral("-XXXXXX")));
     if (!work->isValid()) {

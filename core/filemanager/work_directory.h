@@ -11,6 +11,10 @@
 
 namespace tarvel::core {
 
+// Removes the directories of the prefix in parent that no running process of this program
+// owns (or older than a day); a directory that cannot be listed is left alone.
+void remove_stale_work_directories(const QString& parent, const QString& prefix);
+
 // Removes the stale directories of the prefix in parent (those of a process that no longer
 // runs, or older than a day) and creates a new one there. An OSError when it cannot be made.
 std::unique_ptr<QTemporaryDir> make_work_directory(const QString& parent, const QString& prefix);

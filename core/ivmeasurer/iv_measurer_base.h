@@ -102,7 +102,6 @@ class IVMeasurerBase {
     void set_value_to_parameter(const std::string& name, const ParameterValue& value);
 
     const std::string& url() const { return url_; }
-    void set_url(const std::string& url) { url_ = url; }
     const std::string& name() const { return name_; }
     void set_name(const std::string& name) { name_ = name; }
     // For texts about the measurer: "ref (com:///dev/ttyACM0)", or what it has of the two.

@@ -14,7 +14,7 @@
 #include <QThread>
 
 #include "tests/app/pseudo_terminals.h"
-#include "tests/platform/device_table_file.h"
+#include "tests/support/device_table_file.h"
 #include "tests/support/test_support.h"
 
 namespace tarvel::test {

@@ -20,8 +20,9 @@
 #include "tests/app/long_port_urls.h"
 #include "tests/app/port_operator.h"
 #include "tests/app/pseudo_terminals.h"
-#include "tests/platform/device_table_file.h"
+#include "tests/support/device_table_file.h"
 #include "tests/support/test_support.h"
+#include "tests/support/working_directory.h"
 
 namespace tarvel::app {
 namespace {
@@ -177,9 +178,7 @@ TEST(PortSelection, AFewPortsAreShownWhole) {
 class ListPorts : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(QFile::copy(test::build_root() + "/cur.ini", work_.filePath("cur.ini")));
-        saved_dir_ = QDir::currentPath();
-        QDir::setCurrent(work_.path());
+        ASSERT_TRUE(QFile::exists(work_.filePath("cur.ini")));
         qputenv("TARVEL_SERIAL_DEVICE_DIR", ports_.dir().toLocal8Bit());
         table_.set_devices({
             {ports_.url("ttyACM0").toStdString(), test::table_device("RAVO10")},
@@ -192,10 +191,7 @@ class ListPorts : public ::testing::Test {
         // Not a candidate name.
         QFile::link(ports_.dir() + "/ttyACM0", ports_.dir() + "/serial0");
     }
-    void TearDown() override {
-        qunsetenv("TARVEL_SERIAL_DEVICE_DIR");
-        QDir::setCurrent(saved_dir_);
-    }
+    void TearDown() override { qunsetenv("TARVEL_SERIAL_DEVICE_DIR"); }
 
     QStringList run(const QStringList& tick, bool close = false) {
         appcore::PortScanEnvironment environment;
@@ -206,8 +202,7 @@ class ListPorts : public ::testing::Test {
         return list_ports(environment);
     }
 
-    QTemporaryDir work_;
-    QString saved_dir_;
+    test::WorkingDirectory work_;
     test::PseudoTerminals ports_{{"ttyACM0", "ttyACM1", "ttyACM2", "ttyS7", "ttyUSB0"}};
     test::DeviceTableFile table_{"TARVEL_RAVO10_DEVICES"};
     QStringList lines_;

@@ -8,8 +8,9 @@
 
 #include "appcore/port_scan.h"
 #include "core/errors.h"
-#include "tests/platform/device_table_file.h"
+#include "tests/support/device_table_file.h"
 #include "tests/support/test_support.h"
+#include "tests/support/working_directory.h"
 
 namespace {
 
@@ -45,10 +46,7 @@ TEST(PortScan, CandidatePortsByPlatform) {
 class FindRavoPorts : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(
-            QFile::copy(tarvel::test::build_root() + "/cur.ini", work_.filePath("cur.ini")));
-        saved_dir_ = QDir::currentPath();
-        QDir::setCurrent(work_.path());
+        ASSERT_TRUE(QFile::exists(work_.filePath("cur.ini")));
         table_.set_devices({
             {"com:///dev/ttyFAKE1", tarvel::test::table_device("RAVO10")},
             {"com:///dev/ttyFAKE2", tarvel::test::table_device("RAVO10", {2, 0, 0})},
@@ -56,7 +54,6 @@ class FindRavoPorts : public ::testing::Test {
             {"com:///dev/ttyBUSY", tarvel::test::table_device("RAVO10")},
         });
     }
-    void TearDown() override { QDir::setCurrent(saved_dir_); }
 
     QStringList scan(PortPlatform platform = PortPlatform::LINUX) {
         PortScanEnvironment environment;
@@ -75,8 +72,7 @@ class FindRavoPorts : public ::testing::Test {
         return tarvel::appcore::find_ravo_ports(environment);
     }
 
-    QTemporaryDir work_;
-    QString saved_dir_;
+    tarvel::test::WorkingDirectory work_;
     tarvel::test::DeviceTableFile table_{"TARVEL_RAVO10_DEVICES"};
     QStringList lines_;
     QStringList denied_;

@@ -17,8 +17,8 @@
 #include "core/elements/board.h"
 #include "core/elements/measurement.h"
 #include "core/filemanager/board_files.h"
-#include "tests/platform/device_table_file.h"
 #include "tests/platform/orla/orla_test_servers.h"
+#include "tests/support/device_table_file.h"
 #include "tests/support/program_run.h"
 #include "tests/support/test_support.h"
 
@@ -955,4 +955,41 @@ TEST_F(CliSlowScan, ASignalStopsTheScanAfterThePinBeingMeasured) {
                 << "pin " << pin + 1;
         }
     }
+}
+
+TEST_F(CliScan, ATestScanIsRecordedAgainstThePlansReferenceCurves) {
+    // The user's data directory, where results go by default, is the test's own.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(path("data")));
+    tarvel::core::save_board_to_duza(path("plan.uzf").toStdString(), wired_board());
+    ASSERT_EQ(run({"plan", "scan", path("plan.uzf"), "--channel", METER, "--mux", MUX, "-o",
+                   path("out.uzf")})
+                  .status,
+              0);
+    // The second resistor is now ten times its value.
+    Json channels = Json::object();
+    for (const auto& [channel, ohms] : RESISTORS) {
+        channels[channel] = {{"type", "resistor"}, {"value", channel == "1:2" ? ohms * 10 : ohms}};
+    }
+    // A scan that cannot reach every pin writes what it measured but records nothing.
+    muxes.update_device(MUX, {{"channels", channels}, {"chain", {1}}});
+    const CliRun short_scan = run({"plan", "scan", path("out.uzf"), "--channel", METER, "--mux",
+                                   MUX, "--test", "--record", "-o", path("tested.uzf")});
+    EXPECT_EQ(short_scan.status, 1);
+    EXPECT_FALSE(short_scan.err.contains("recorded as board test")) << short_scan.err.toStdString();
+
+    muxes.update_device(MUX, {{"chain", {1, 2}}});
+    const CliRun recorded =
+        run({"plan", "scan", path("out.uzf"), "--channel", METER, "--mux", MUX, "--test",
+             "--record", "--board", "B-17", "-o", path("tested.uzf")});
+    ASSERT_EQ(recorded.status, 0) << recorded.err.toStdString();
+    EXPECT_TRUE(recorded.err.contains("recorded as board test 1")) << recorded.err.toStdString();
+    const CliRun listed = run({"results", "list", "--format", "json"});
+    const Json boards = Json::parse(listed.out.toStdString());
+    ASSERT_EQ(boards.size(), 1u) << listed.out.toStdString();
+    EXPECT_EQ(boards[0]["plan"], "out.uzf");
+    EXPECT_EQ(boards[0]["board"], "B-17");
+    EXPECT_EQ(boards[0]["verdict"], "failed");
+    EXPECT_EQ(boards[0]["failed_pins"], 1);
+    EXPECT_EQ(boards[0]["pins"], 4);
+    qunsetenv("XDG_DATA_HOME");
 }

@@ -13,7 +13,7 @@
 
 #include "core/filemanager/board_files.h"
 #include "tests/appcore/report/report_fixtures.h"
-#include "tests/platform/device_table_file.h"
+#include "tests/support/device_table_file.h"
 #include "tests/support/program_run.h"
 #include "tests/support/test_support.h"
 

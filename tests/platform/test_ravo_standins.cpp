@@ -11,7 +11,7 @@
 #include "core/ivmeasurer/ravo02/ravo02_device_handle.h"
 #include "core/ivmeasurer/ravo10/ravo10_device_handle.h"
 #include "core/xcall/xcall_errors.h"
-#include "tests/platform/device_table_file.h"
+#include "tests/support/device_table_file.h"
 #include "tests/support/test_support.h"
 
 namespace tarvel::test {

@@ -102,7 +102,10 @@ void BoardDialog::show_page() {
     const QStringList names = pager_.get_files_on_page();
     for (int i = 0; i < names.size(); ++i) {
         const QString name = names[i];
-        auto* button = new QPushButton(get_shortened_name(name, BUTTON_NAME_LENGTH), this);
+        // "&" would mark a mnemonic and vanish from the label.
+        auto* button = new QPushButton(get_shortened_name(name, BUTTON_NAME_LENGTH)
+                                           .replace(QLatin1Char('&'), QStringLiteral("&&")),
+                                       this);
         button->setMinimumWidth(BUTTON_WIDTH);
         button->setToolTip(name);
         connect(button, &QPushButton::clicked, this, [this, name] { select(name); });
@@ -177,16 +180,22 @@ void BoardDialog::create_board() {
                      false);
             return;
         }
-        if (!is_valid_plan_name(name)) {
+        const PlanNameVerdict verdict = check_plan_name(name);
+        if (verdict == PlanNameVerdict::BAD_CHARACTERS) {
             show_box(t("Имя плана не может содержать символы < > : \" / \\ | ? * и "
                        "управляющие символы, а также быть «.» или «..»."),
                      false);
             return;
         }
-        if (!name.endsWith(QLatin1String(".uzf"), Qt::CaseInsensitive)) {
-            name += QStringLiteral(".uzf");
+        if (verdict == PlanNameVerdict::TOO_LONG) {
+            show_box(t("Имя плана слишком длинное: вместе с «.uzf» оно должно занимать не "
+                       "более 255 байт (около 125 русских или 250 латинских букв)."),
+                     false);
+            return;
         }
-        if (lower_boards_.contains(name.toLower())) {
+        name = with_plan_extension(name);
+        const int existing = lower_boards_.indexOf(name.toLower());
+        if (existing >= 0) {
             const int answer = show_box(
                 t("План тестирования с таким именем существует. Открыть существующий план?"), true);
             if (force_closed_) {
@@ -195,6 +204,9 @@ void BoardDialog::create_board() {
             if (answer != 0) {
                 continue;
             }
+            // The file under its own name: on a drive that tells letter cases apart the typed
+            // one would be a new, empty plan.
+            name = boards_[existing];
         }
         select(name);
         return;

@@ -16,6 +16,10 @@
         <translation>A plan name cannot contain the characters &lt; &gt; : &quot; / \ | ? * or control characters, nor be “.” or “..”.</translation>
     </message>
     <message>
+        <source>Имя плана слишком длинное: вместе с «.uzf» оно должно занимать не более 255 байт (около 125 русских или 250 латинских букв).</source>
+        <translation>The plan name is too long: with “.uzf” it may take at most 255 bytes (about 125 Cyrillic or 250 Latin letters).</translation>
+    </message>
+    <message>
         <source>План тестирования с таким именем существует. Открыть существующий план?</source>
         <translation>A test plan with this name exists. Open the existing plan?</translation>
     </message>

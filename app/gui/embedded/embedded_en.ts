@@ -11,7 +11,7 @@ Connect the measurers or check the cables.</translation>
     </message>
     <message>
         <source>План тестирования не найден.
-Откройте план или вставьте накопитель.</source>
+Вставьте накопитель с планом.</source>
         <translation>The test plan was not found.
 Insert a drive with the plan.</translation>
     </message>

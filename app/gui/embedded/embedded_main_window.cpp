@@ -116,13 +116,13 @@ void EmbeddedMainWindow::_set_screenshots_allowed(bool allowed) {
 // This window has no comment field: pins get the comment the window holds.
 void EmbeddedMainWindow::_set_comment(const std::optional<QString>&) {}
 
-void EmbeddedMainWindow::test_plan_ui_refresh(int index, int max_num, bool left, bool right,
-                                              bool file_found) {
+void EmbeddedMainWindow::test_plan_ui_refresh(const PinView& pin) {
     const QString number =
-        file_found ? QString::fromLatin1(PIN_NUMBER_FORMAT).arg(index + 1).arg(max_num) : QString();
+        pin.file_found ? QString::fromLatin1(PIN_NUMBER_FORMAT).arg(pin.index + 1).arg(pin.count)
+                       : QString();
     zp_label_num_->setText(number);
     tp_label_num_->setText(number);
-    enable_plan_buttons(left, right, file_found);
+    enable_plan_buttons(pin);
 }
 
 // The instrument has no file dialog: the operator is told where the screenshot went.

@@ -40,8 +40,7 @@ class EmbeddedMainWindow : public MainWindow {
     void _set_external_freeze_state(appcore::CurveState state) override;
     void _set_screenshots_allowed(bool allowed) override;
     void _set_comment(const std::optional<QString>& comment) override;
-    void test_plan_ui_refresh(int index, int max_num, bool left, bool right,
-                              bool file_found) override;
+    void test_plan_ui_refresh(const PinView& pin) override;
     void _screenshot_saved(const QString& path) override;
 
   private:

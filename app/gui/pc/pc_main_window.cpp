@@ -86,7 +86,7 @@ void PcMainWindow::handle_check_box_sound_enable_changed(int state) {
 
 void PcMainWindow::handle_tab_changed(int index) {
     // The comment belongs to the plan tabs: leaving for the others forgets it.
-    if (index == 0 || index == 3) {
+    if (tab_at_index(index).has_value() && is_compare_tab(*tab_at_index(index))) {
         line_edit_comment_pin_->clear();
     }
     switch_to_tab(index);
@@ -136,11 +136,12 @@ void PcMainWindow::_set_comment(const std::optional<QString>& comment) {
     line_edit_comment_pin_->setText(comment.value_or(QString()));
 }
 
-void PcMainWindow::test_plan_ui_refresh(int index, int, bool left, bool right, bool file_found) {
-    const QString number = file_found ? QString::number(index + 1) : QString();
+// The number of pins is not shown in this window.
+void PcMainWindow::test_plan_ui_refresh(const PinView& pin) {
+    const QString number = pin.file_found ? QString::number(pin.index + 1) : QString();
     zp_label_num_->setText(number);
     tp_label_num_->setText(number);
-    enable_plan_buttons(left, right, file_found);
+    enable_plan_buttons(pin);
 }
 
 void PcMainWindow::_set_save_as_dialog(bool save_as_dialog) {

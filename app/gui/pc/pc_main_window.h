@@ -43,8 +43,7 @@ class PcMainWindow : public MainWindow {
     void _set_external_freeze_state(appcore::CurveState state) override;
     void _set_screenshots_allowed(bool allowed) override;
     void _set_comment(const std::optional<QString>& comment) override;
-    void test_plan_ui_refresh(int index, int max_num, bool left, bool right,
-                              bool file_found) override;
+    void test_plan_ui_refresh(const PinView& pin) override;
     void _set_save_as_dialog(bool save_as_dialog);
 
   private:

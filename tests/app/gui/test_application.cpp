@@ -27,8 +27,9 @@
 #include "forms/form_loader.h"
 #include "tests/app/port_operator.h"
 #include "tests/app/pseudo_terminals.h"
-#include "tests/platform/device_table_file.h"
+#include "tests/support/device_table_file.h"
 #include "tests/support/test_support.h"
+#include "tests/support/working_directory.h"
 #include "viewer/viewer.h"
 
 namespace tarvel::app {
@@ -297,16 +298,11 @@ TEST(Application, MalformedCommandLinesExitBeforeAnyWindow) {
 class PortSelectionAtStart : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(QFile::copy(test::build_root() + "/cur.ini", work_.filePath("cur.ini")));
-        saved_dir_ = QDir::currentPath();
-        QDir::setCurrent(work_.path());
+        ASSERT_TRUE(QFile::exists(work_.filePath("cur.ini")));
         qputenv("TARVEL_SERIAL_DEVICE_DIR", ports_.dir().toLocal8Bit());
         table_.set_devices({{device_.toStdString(), test::table_device("RAVO10")}});
     }
-    void TearDown() override {
-        qunsetenv("TARVEL_SERIAL_DEVICE_DIR");
-        QDir::setCurrent(saved_dir_);
-    }
+    void TearDown() override { qunsetenv("TARVEL_SERIAL_DEVICE_DIR"); }
 
     // Runs the program until `frames` pairs were drawn; false when the window closed before.
     static bool run_frames(Application& app, int frames) {
@@ -321,8 +317,7 @@ class PortSelectionAtStart : public ::testing::Test {
         return drawn >= frames;
     }
 
-    QTemporaryDir work_;
-    QString saved_dir_;
+    test::WorkingDirectory work_;
     test::PseudoTerminals ports_{{"ttyACM0", "ttyUSB0"}};
     QString device_ = ports_.url("ttyACM0");
     test::DeviceTableFile table_{"TARVEL_RAVO10_DEVICES"};
@@ -336,7 +331,6 @@ TEST_F(PortSelectionAtStart, VirtualSimulatesBothChannels) {
     EXPECT_EQ(operator_.listed, QStringList({device_, "Virtual", "None"}));
     EXPECT_EQ(app.settings().test_oscilloscope_path, "virtual");
     EXPECT_EQ(app.settings().reference_oscilloscope_path, "virtual");
-    EXPECT_EQ(app.configuration().test_oscilloscope_path, "virtual");
     EXPECT_TRUE(run_frames(app, 5));
 }
 

@@ -21,10 +21,13 @@
 #include "app/filemanager/file_manager.h"
 #include "app/gui/embedded/embedded_main_window.h"
 #include "app/oscilloscope/measuring_metatypes.h"
+#include "tests/app/gui/plan_work.h"
 #include "viewer/viewer.h"
 
 namespace tarvel::app {
 namespace {
+
+using test::wait_for_plan_work;
 
 class ScriptedEmbeddedWindow : public EmbeddedMainWindow {
   public:
@@ -96,10 +99,12 @@ class EmbeddedWindow : public ::testing::Test {
     // A plan of `pins` pins, written in the write-plan tab; the window shows its last pin.
     void write_plan(int pins) {
         deliver();
-        window_->tab_widget->setCurrentIndex(1);
+        window_->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
+        wait_for_plan_work(*window_);
         ASSERT_FALSE(window_->file_not_found());
         for (int i = 1; i < pins; ++i) {
             tap("push_button_new_point_write_plan");
+            wait_for_plan_work(*window_);
         }
         ASSERT_EQ(window_->pin_index(), pins - 1);
     }
@@ -204,13 +209,22 @@ TEST_F(EmbeddedWindow, PlanTabsFollowTheDrive) {
     EXPECT_TRUE(window_->findChild<QWidget*>("tab_write_plan")->isEnabled());
     EXPECT_TRUE(window_->findChild<QWidget*>("tab_test_plan")->isEnabled());
     EXPECT_TRUE(button("push_button_save_image")->isEnabled());
+
+    // A pulled drive: the hint names what this window can do, and it has no open button.
+    window_->on_flash_disconnect();
+    wait_for_plan_work(*window_);
+    EXPECT_TRUE(label("label_FileNotFound").contains(QStringLiteral("накопитель")));
+    EXPECT_FALSE(label("label_FileNotFound").contains(QStringLiteral("Откройте")));
+    EXPECT_EQ(window_->findChild<QPushButton*>("push_button_open_file_write_plan"), nullptr);
 }
 
 TEST_F(EmbeddedWindow, TheTestTabShowsThePinOfAllPins) {
     write_plan(12);
-    window_->tab_widget->setCurrentIndex(2);
+    window_->tab_widget->setCurrentIndex(index_of_tab(TabName::TEST_PLAN_TAB));
+    wait_for_plan_work(*window_);
     for (int i = 0; i < 9; ++i) {
         tap("push_button_left_test_plan");
+        wait_for_plan_work(*window_);
     }
     ASSERT_EQ(window_->pin_index(), 2);
     EXPECT_EQ(label("tp_label_num"), "3<span style=\" font-size:12pt;\">/12</span>");
@@ -239,12 +253,15 @@ TEST_F(EmbeddedWindow, TappedTabsSwitchTheWindowsTab) {
 // A tap moves one pin; a held arrow moves at once and then ever faster until released.
 TEST_F(EmbeddedWindow, HeldArrowsRepeatUntilReleased) {
     write_plan(40);
-    window_->tab_widget->setCurrentIndex(2);
+    window_->tab_widget->setCurrentIndex(index_of_tab(TabName::TEST_PLAN_TAB));
+    wait_for_plan_work(*window_);
     tap("push_button_left_test_plan");
+    wait_for_plan_work(*window_);
     EXPECT_EQ(window_->pin_index(), 38);
     // To the first pin and hold the right arrow from there.
     for (int i = 0; i < 38; ++i) {
         window_->refresh_test_plan_pin(-1);
+        wait_for_plan_work(*window_);
     }
     ASSERT_EQ(window_->pin_index(), 0);
 

@@ -28,6 +28,7 @@
 #include "app/oscilloscope/measuring_metatypes.h"
 #include "app/port_scan_progress_window.h"
 #include "app/port_selection_window.h"
+#include "tests/app/gui/plan_work.h"
 #include "tests/app/long_port_urls.h"
 
 namespace tarvel::app {
@@ -149,9 +150,11 @@ TEST_F(TouchScreens, TheInstrumentWindowInEachTab) {
         }
         for (int tab = 0; tab < tabs.size(); ++tab) {
             window.tab_widget->setCurrentIndex(tab);
-            if (tab == 1 && window.board_holder().board()) {
+            app::test::wait_for_plan_work(window);
+            if (tab == 1 && window.plan_session().board()) {
                 for (int pin = 0; pin < 11; ++pin) {
                     window.create_pin_on_plan(false);
+                    app::test::wait_for_plan_work(window);
                 }
             }
             for (int i = 0; i < 3; ++i) {
@@ -208,7 +211,7 @@ TEST_F(TouchScreens, ThePortSelectionWindow) {
         {},
         {"com:///dev/ttyACM0"},
         {"com:///dev/ttyACM0", "com:///dev/ttyACM1", "com:///dev/ttyUSB0"},
-        test::long_port_urls(8),
+        tarvel::test::long_port_urls(8),
     };
     for (const QStringList& ports : found) {
         PortSelectionWindow window(ports);

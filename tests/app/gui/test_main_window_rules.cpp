@@ -11,18 +11,18 @@ namespace {
 
 TEST(MainWindowRules, ScoreTextsAreGreenBelowTheThresholdAndTruncated) {
     struct Case {
-        std::optional<double> score;
+        Score score;
         QString number;
         bool good;
     };
     const std::vector<Case> cases = {
-        {0.149, "14%", true},
-        {0.15, "15%", false},
-        {0.999, "99%", false},
-        {0.0, "0%", true},
-        {std::nullopt, "-", true},
+        {Score::of(0.149), "14%", true},
+        {Score::of(0.15), "15%", false},
+        {Score::of(0.999), "99%", false},
+        {Score::of(0.0), "0%", true},
+        {Score::none(), "-", true},
         // A failed comparison: never a match.
-        {-1.0, "-", false},
+        {Score::not_compared(), "-", false},
     };
     for (const Case& c : cases) {
         const QString text = score_text(c.score, 0.15);
@@ -30,6 +30,18 @@ TEST(MainWindowRules, ScoreTextsAreGreenBelowTheThresholdAndTruncated) {
         EXPECT_EQ(text.contains("#73d216"), c.good) << text.toStdString();
         EXPECT_EQ(text.contains("#cc0000"), !c.good) << text.toStdString();
     }
+}
+
+// One numbering of the tab widget's pages for every handler.
+TEST(MainWindowRules, EachTabHasOnePageIndex) {
+    for (int index = 0; index < static_cast<int>(TAB_AT_INDEX.size()); ++index) {
+        ASSERT_TRUE(tab_at_index(index).has_value()) << index;
+        EXPECT_EQ(index_of_tab(*tab_at_index(index)), index);
+    }
+    EXPECT_EQ(tab_at_index(1), TabName::WRITE_PLAN_TAB);
+    EXPECT_EQ(tab_at_index(3), TabName::SETTING_TAB);
+    EXPECT_FALSE(tab_at_index(-1).has_value());
+    EXPECT_FALSE(tab_at_index(4).has_value());
 }
 
 TEST(MainWindowRules, ScoreSoundsInACompareTabFollowTheTenthsAndTheDelay) {

@@ -36,7 +36,7 @@ TEST_F(LiveCompare, DrawsBothCurvesScoresThemAndStepsTheThreshold) {
     EXPECT_TRUE(score_label().contains("#cc0000"));
     EXPECT_FALSE(window->played.isEmpty());
 
-    window->tab_widget->setCurrentIndex(3);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::SETTING_TAB));
     auto* plus = widget<QPushButton>("push_button_score_threshold_plus");
     auto* minus = widget<QPushButton>("push_button_score_threshold_minus");
     auto* value = widget<QLabel>("label_score_threshold_value");
@@ -88,7 +88,7 @@ TEST_F(LiveCompare, ASoundThatCannotBePlayedSwitchesSoundOffAndKeepsTheScore) {
         });
         qputenv("PATH", saved_path);
         EXPECT_TRUE(score_label().contains("#cc0000")) << score_label().toStdString();
-        EXPECT_NE(window->score().value_or(-1.0), -1.0);
+        EXPECT_TRUE(window->score().has_value());
         EXPECT_FALSE(window->enable_sound_support());
         EXPECT_FALSE(widget<QGroupBox>("group_box_sound")->isEnabled());
         EXPECT_FALSE(widget<QCheckBox>("check_box_sound_enable")->isChecked());
@@ -127,6 +127,17 @@ TEST_F(LiveCompare, CurvesThatAreNoLongerMeasuredLookOld) {
     EXPECT_GT(StaleCurves::allowance(Frequency::FREQUENCY_1HZ), std::chrono::seconds(8));
     EXPECT_GT(StaleCurves::allowance(Frequency::FREQUENCY_1HZ),
               StaleCurves::allowance(Frequency::FREQUENCY_10HZ));
+}
+
+// Scoring switched off: no number at all, never a green "0%" that reads as a match.
+TEST_F(LiveCompare, WithoutScoringTheScoreLabelShowsNoNumber) {
+    MainWindowSettings s = default_settings();
+    s.enable_score = false;
+    make_window(s);
+    EXPECT_FALSE(window->score().has_value());
+    EXPECT_TRUE(score_label().contains(">-<")) << score_label().toStdString();
+    deliver_drawn(resistor_curve(2000.0), resistor_curve(9000.0));
+    EXPECT_TRUE(score_label().contains(">-<")) << score_label().toStdString();
 }
 
 TEST_F(LiveCompare, OnlyTheReferenceCurveGivesAnEmptyScoreAndNoSound) {

@@ -13,6 +13,7 @@
 
 #include "core/filemanager/board_files.h"
 #include "core/program_dir.h"
+#include "tests/app/gui/plan_work.h"
 #include "tests/app/gui/window_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -46,7 +47,8 @@ TEST_F(Plans, WriteAThreePinPlanWithThePedalThenWalkAndCompareIt) {
     const std::vector<core::IVCurve> pins = {resistor_curve(1000.0), resistor_curve(3000.0),
                                              resistor_curve(9000.0)};
     deliver(pins[0], std::nullopt);
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
+    wait_for_plan_work(*window);
     ASSERT_TRUE(QFile::exists(plan));
     EXPECT_EQ(pin_label(window.get(), "zp_label_num")->text(), "1");
     EXPECT_EQ(widget<QLabel>("label_plan_name_write_plan")->text(), "plan.uzf");
@@ -55,10 +57,12 @@ TEST_F(Plans, WriteAThreePinPlanWithThePedalThenWalkAndCompareIt) {
         if (i > 0) {
             QTest::mouseClick(widget<QPushButton>("push_button_new_point_write_plan"),
                               Qt::LeftButton);
+            wait_for_plan_work(*window);
         }
         widget<QLineEdit>("line_edit_comment_pin")->setText(QStringLiteral("R%1").arg(i + 1));
         deliver_drawn(pins[i], std::nullopt);
         window->handle_pedal_change(true);
+        wait_for_plan_work(*window);
         window->handle_pedal_change(false);
         // The next pin follows after the timer; at the last pin it stays there.
         QTest::qWait(MainWindow::DELAY_TO_GO_TO_NEXT_PIN_MS + 200);
@@ -83,7 +87,9 @@ TEST_F(Plans, WriteAThreePinPlanWithThePedalThenWalkAndCompareIt) {
     window->open_answers.push_back(plan);
     deliver(pins[0], std::nullopt);
     window->open_test_plan_from_file();
-    window->tab_widget->setCurrentIndex(2);
+    wait_for_plan_work(*window);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::TEST_PLAN_TAB));
+    wait_for_plan_work(*window);
     for (const auto& [mode, button] : std::vector<std::pair<const char*, bool>>{
              {"radio_button_voltage_12v", false}, {"radio_button_current_25ma", false}}) {
         EXPECT_EQ(widget<QRadioButton>(mode)->isEnabled(), button);
@@ -96,11 +102,13 @@ TEST_F(Plans, WriteAThreePinPlanWithThePedalThenWalkAndCompareIt) {
     EXPECT_EQ(window->played, QStringList({"test"}));
 
     QTest::mouseClick(widget<QPushButton>("push_button_right_test_plan"), Qt::LeftButton);
+    wait_for_plan_work(*window);
     EXPECT_EQ(pin_label(window.get(), "tp_label_num")->text(), "2");
     deliver_drawn(pins[0], std::nullopt);  // the first pin's curve on the second pin
     EXPECT_GE(*window->score(), 0.15);
     EXPECT_TRUE(score_label().contains("#cc0000"));
     QTest::mouseClick(widget<QPushButton>("push_button_right_test_plan"), Qt::LeftButton);
+    wait_for_plan_work(*window);
     EXPECT_FALSE(widget<QPushButton>("push_button_right_test_plan")->isEnabled());
     EXPECT_EQ(widget<QLineEdit>("line_edit_comment_pin")->text(), "R3");
 }
@@ -113,17 +121,20 @@ TEST_F(Plans, ACorruptPlanIsNeverWrittenOverWithoutConsent) {
 
     files->set_last_reference_path(good);
     deliver(resistor_curve(1000.0), std::nullopt);
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
+    wait_for_plan_work(*window);
     ASSERT_TRUE(QFile::exists(good));
 
     // Opening the corrupt file keeps the plan in memory and its path.
     window->open_answers.push_back(bad);
     window->open_test_plan_from_file();
+    wait_for_plan_work(*window);
     EXPECT_EQ(window->informed.size(), 1);
-    EXPECT_EQ(window->board_holder().path(), good);
+    EXPECT_EQ(window->plan_session().path(), good);
     EXPECT_EQ(files->last_reference_path(), good);
     deliver_drawn(resistor_curve(4000.0), std::nullopt);
     window->save_test_plan_to_file();
+    wait_for_plan_work(*window);
     EXPECT_EQ(read_file(bad), bad_bytes);
     EXPECT_EQ(load(good).elements[0].pins[0].measurements[0].ivc, resistor_curve(4000.0));
 
@@ -131,16 +142,19 @@ TEST_F(Plans, ACorruptPlanIsNeverWrittenOverWithoutConsent) {
     make_window();
     files->set_last_reference_path(bad);
     deliver(resistor_curve(1000.0), std::nullopt);
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
+    wait_for_plan_work(*window);
     EXPECT_EQ(window->replace_questions, 1);
     EXPECT_EQ(read_file(bad), bad_bytes);
     EXPECT_TRUE(widget<QLabel>("label_FileNotFound")->isVisible());
     window->save_test_plan_to_file();
+    wait_for_plan_work(*window);
     EXPECT_EQ(read_file(bad), bad_bytes);
 
     // With consent it is replaced by a new plan.
     window->replace_unreadable = true;
     window->create_pin_on_plan(true);
+    wait_for_plan_work(*window);
     EXPECT_EQ(load(bad).elements[0].pins.size(), 1u);
 }
 
@@ -151,7 +165,8 @@ TEST_F(Plans, APlanWithoutElementsIsEmptyNotBroken) {
                              core::Board({}, std::nullopt, core::PCBInfo(std::string("Board 9"))));
     files->set_last_reference_path(plan);
     deliver(resistor_curve(1000.0), std::nullopt);
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
+    wait_for_plan_work(*window);
     EXPECT_EQ(window->replace_questions, 0);
     const core::Board written = load(plan);
     ASSERT_EQ(written.elements.size(), 1u);
@@ -173,10 +188,13 @@ TEST_F(Plans, OtherElementsAndTheBoardInformationSurviveASave) {
 
     files->set_last_reference_path(plan);
     deliver(resistor_curve(1000.0), std::nullopt);
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
+    wait_for_plan_work(*window);
     QTest::mouseClick(widget<QPushButton>("push_button_new_point_write_plan"), Qt::LeftButton);
+    wait_for_plan_work(*window);
     deliver_drawn(resistor_curve(2500.0), std::nullopt);
     window->save_test_plan_to_file();
+    wait_for_plan_work(*window);
 
     const core::Board saved = load(plan);
     ASSERT_EQ(saved.elements.size(), 2u);
@@ -205,21 +223,27 @@ TEST_F(Plans, PinsThatCannotBeShownSayWhyAndCanBeWalkedPastAndSavedOver) {
     files->set_last_reference_path(plan);
     deliver(resistor_curve(1000.0), std::nullopt);
 
-    window->tab_widget->setCurrentIndex(2);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::TEST_PLAN_TAB));
+    wait_for_plan_work(*window);
     EXPECT_FALSE(window->pin_status().isEmpty());
     deliver_drawn(resistor_curve(1000.0), std::nullopt);
     EXPECT_TRUE(score_label().contains(">-<"));
     window->refresh_test_plan_pin(1);
+    wait_for_plan_work(*window);
     EXPECT_FALSE(window->pin_status().isEmpty());
     window->refresh_test_plan_pin(1);
+    wait_for_plan_work(*window);
     EXPECT_TRUE(window->pin_status().isEmpty());
     deliver_drawn(resistor_curve(100.0), std::nullopt);
     EXPECT_LT(*window->score(), 0.15);
 
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
+    wait_for_plan_work(*window);
     window->refresh_test_plan_pin(-2);
+    wait_for_plan_work(*window);
     deliver_drawn(resistor_curve(1000.0), std::nullopt);
     window->save_test_plan_to_file();
+    wait_for_plan_work(*window);
     EXPECT_TRUE(window->pin_status().isEmpty());
     EXPECT_EQ(load(plan).elements[0].pins[0].measurements.size(), 1u);
 }
@@ -227,13 +251,16 @@ TEST_F(Plans, PinsThatCannotBeShownSayWhyAndCanBeWalkedPastAndSavedOver) {
 TEST_F(Plans, SavingAsANewFileMovesThePlanThere) {
     files->set_last_reference_path(path("first.uzf"));
     deliver(resistor_curve(1000.0), std::nullopt);
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
+    wait_for_plan_work(*window);
     window->save_answers.push_back(path("second.uzf"));
     QTest::mouseClick(widget<QPushButton>("push_button_save_new_file_write_plan"), Qt::LeftButton);
+    wait_for_plan_work(*window);
     EXPECT_EQ(widget<QLabel>("label_plan_name_write_plan")->text(), "second.uzf");
     EXPECT_EQ(widget<QLabel>("label_plan_name_test_plan")->text(), "second.uzf");
     deliver_drawn(resistor_curve(7000.0), std::nullopt);
     window->save_test_plan_to_file();
+    wait_for_plan_work(*window);
     EXPECT_EQ(load(path("second.uzf")).elements[0].pins[0].measurements[0].ivc,
               resistor_curve(7000.0));
 
@@ -242,6 +269,7 @@ TEST_F(Plans, SavingAsANewFileMovesThePlanThere) {
     deliver_drawn(resistor_curve(8000.0), std::nullopt);
     window->save_answers.push_back(QString());
     QTest::mouseClick(widget<QPushButton>("push_button_save_new_file_write_plan"), Qt::LeftButton);
+    wait_for_plan_work(*window);
     EXPECT_EQ(read_file(path("second.uzf")), saved);
     EXPECT_EQ(widget<QLabel>("label_plan_name_write_plan")->text(), "second.uzf");
     EXPECT_TRUE(window->informed.isEmpty());
@@ -254,7 +282,8 @@ TEST_F(Plans, ThePlanIsNotShownMissingWhileTheOperatorChooses) {
     write_corrupt(bad);
     files->set_last_reference_path(path("plan.uzf"));
     deliver(resistor_curve(1000.0), std::nullopt);
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
+    wait_for_plan_work(*window);
     bool shown_missing = false;
     window->while_asked = [&] {
         window->set_devices_ready(true);  // a device report refreshes the main area meanwhile
@@ -265,16 +294,19 @@ TEST_F(Plans, ThePlanIsNotShownMissingWhileTheOperatorChooses) {
          [&] {
              window->open_answers.push_back(QString());
              window->open_test_plan_from_file();
+             wait_for_plan_work(*window);
          }},
         {"save-as cancelled",
          [&] {
              window->save_answers.push_back(QString());
              window->save_test_plan_to_file(true);
+             wait_for_plan_work(*window);
          }},
         {"unreadable plan opened, previous one kept",
          [&] {
              window->open_answers.push_back(bad);
              window->open_test_plan_from_file();
+             wait_for_plan_work(*window);
          }},
     };
     for (const auto& [what, act] : cases) {
@@ -314,12 +346,14 @@ class DefaultPlan : public WindowFixture {
 TEST_F(DefaultPlan, PinsSavedIntoTheDefaultPlanAreThereAtTheNextStart) {
     const QString plan = program.filePath("Reference/board.uzf");
     deliver(resistor_curve(1000.0), std::nullopt);
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
+    wait_for_plan_work(*window);
     ASSERT_TRUE(QFile::exists(plan));
     EXPECT_EQ(plan_name(), "board.uzf");
 
     deliver_drawn(resistor_curve(5000.0), std::nullopt);
     QTest::mouseClick(widget<QPushButton>("push_button_save_write_plan"), Qt::LeftButton);
+    wait_for_plan_work(*window);
     EXPECT_EQ(load(plan).elements[0].pins[0].measurements[0].ivc, resistor_curve(5000.0));
     EXPECT_FALSE(QFile::exists(program.filePath("Reference.uzf")));
     EXPECT_EQ(plan_name(), "board.uzf");
@@ -327,17 +361,20 @@ TEST_F(DefaultPlan, PinsSavedIntoTheDefaultPlanAreThereAtTheNextStart) {
     // Nothing chosen in the open dialog: nothing failed, the plan stays.
     window->open_answers.push_back(QString());
     QTest::mouseClick(widget<QPushButton>("push_button_open_file_write_plan"), Qt::LeftButton);
+    wait_for_plan_work(*window);
     EXPECT_TRUE(window->informed.isEmpty());
     EXPECT_TRUE(window->ivc_viewer()->isVisible());
     EXPECT_EQ(plan_name(), "board.uzf");
     // A new plan is proposed beside it.
     window->save_answers.push_back(QString());
     QTest::mouseClick(widget<QPushButton>("push_button_save_new_file_write_plan"), Qt::LeftButton);
+    wait_for_plan_work(*window);
     EXPECT_EQ(window->dialog_starts.last(), program.filePath("Reference/board"));
 
     make_window();
     deliver(resistor_curve(1000.0), std::nullopt);
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
+    wait_for_plan_work(*window);
     EXPECT_EQ(plan_name(), "board.uzf");
     const core::Board reopened = load(plan);
     ASSERT_EQ(reopened.elements[0].pins.size(), 1u);
@@ -399,18 +436,21 @@ TEST_F(Plans, ADriveThatVanishesDuringASaveLosesNothingAlreadySaved) {
     ASSERT_TRUE(QDir().mkpath(drive));
     files->set_last_reference_path(drive + "/plan.uzf");
     deliver(resistor_curve(1000.0), std::nullopt);
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
+    wait_for_plan_work(*window);
     ASSERT_TRUE(QFile::exists(drive + "/plan.uzf"));
     ASSERT_TRUE(QDir(drive).removeRecursively());
 
     deliver_drawn(resistor_curve(3000.0), std::nullopt);
     window->save_test_plan_to_file();
+    wait_for_plan_work(*window);
     EXPECT_EQ(window->informed.size(), 1);
     EXPECT_TRUE(widget<QLabel>("label_FileNotFound")->isVisible());
     // The plan in memory is still there to be saved elsewhere.
-    ASSERT_TRUE(window->board_holder().board().has_value());
+    ASSERT_TRUE(window->plan_session().board().has_value());
     window->save_answers.push_back(path("rescued.uzf"));
     window->save_test_plan_to_file(true);
+    wait_for_plan_work(*window);
     EXPECT_EQ(load(path("rescued.uzf")).elements[0].pins[0].measurements[0].ivc,
               resistor_curve(3000.0));
 }
@@ -418,9 +458,12 @@ TEST_F(Plans, ADriveThatVanishesDuringASaveLosesNothingAlreadySaved) {
 TEST_F(Plans, MeasurersUnpluggedAndRepluggedWhileWalkingKeepThePin) {
     files->set_last_reference_path(path("plan.uzf"));
     deliver(resistor_curve(1000.0), std::nullopt);
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
+    wait_for_plan_work(*window);
     QTest::mouseClick(widget<QPushButton>("push_button_new_point_write_plan"), Qt::LeftButton);
-    window->tab_widget->setCurrentIndex(2);
+    wait_for_plan_work(*window);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::TEST_PLAN_TAB));
+    wait_for_plan_work(*window);
     EXPECT_EQ(window->pin_index(), 1);
     window->set_devices_ready(false);
     EXPECT_TRUE(widget<QLabel>("label_DeviceStatus")->isVisible());
@@ -439,9 +482,11 @@ TEST_F(Plans, AFreshDriveGetsTheNewPlanWithOnePlaceholderPin) {
     files->watchdog()->check_external_media();
     EXPECT_FALSE(widget<QPushButton>("push_button_open_file_write_plan")->isEnabled());
     deliver(resistor_curve(1000.0), std::nullopt);
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
+    wait_for_plan_work(*window);
     window->board_choice = QStringLiteral("line 5.uzf");
     window->on_flash_connected({});
+    wait_for_plan_work(*window);
     const QString plan = media + "/stick/Reference/line 5.uzf";
     ASSERT_TRUE(QFile::exists(plan));
     EXPECT_EQ(load(plan).elements[0].pins.size(), 1u);
@@ -451,6 +496,7 @@ TEST_F(Plans, AFreshDriveGetsTheNewPlanWithOnePlaceholderPin) {
     // Pulled while the dialog is open: as if nothing had been selected.
     window->board_choice.reset();
     window->on_flash_connected({"line 5.uzf"});
+    wait_for_plan_work(*window);
     EXPECT_EQ(window->board_name(), MainWindow::DEFAULT_BOARD_NAME);
     EXPECT_EQ(window->pin_index(), 0);
 }
@@ -471,7 +517,8 @@ TEST_F(Plans, TheWindowGoesOnWhileALargePlanIsWritten) {
     core::save_board_to_duza(plan.toStdString(), core::Board({core::Element(std::move(pins))}));
     files->set_last_reference_path(plan);
     deliver(resistor_curve(1000.0), std::nullopt);
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
+    wait_for_plan_work(*window);
 
     int ticks = 0;
     QTimer ticker;
@@ -480,25 +527,60 @@ TEST_F(Plans, TheWindowGoesOnWhileALargePlanIsWritten) {
         window->handle_pedal_change(true);
         window->handle_pedal_change(false);
     });
-    ticker.start(1);
+    // The presses stop with the save's write; pressed after it, the pedal saves again.
+    QObject::connect(&window->plan_session(), &PlanSession::busy_changed, &ticker,
+                     [&ticker](bool busy) {
+                         if (!busy) {
+                             ticker.stop();
+                         }
+                     });
     deliver_drawn(resistor_curve(1234.0), std::nullopt);
     window->save_test_plan_to_file();
-    ticker.stop();
+    ticker.start(1);
+    wait_for_plan_work(*window);
     EXPECT_GT(ticks, 0);
     const core::Board saved = load(plan);
     EXPECT_EQ(saved.elements[0].pins.size(), 1000u);
     EXPECT_EQ(saved.elements[0].pins[0].measurements[0].ivc, resistor_curve(1234.0));
+    // No press was taken for a save of its own: none moves on to the next pin.
+    QTest::qWait(MainWindow::DELAY_TO_GO_TO_NEXT_PIN_MS + 100);
+    EXPECT_EQ(window->pin_index(), 0);
+}
+
+// A press while a write runs is not taken, and the operator is told so until the write ends.
+TEST_F(Plans, APedalPressDuringAWriteIsRefusedWithTheStatusShown) {
+    const QString plan = path("plan.uzf");
+    files->set_last_reference_path(plan);
+    deliver(resistor_curve(1000.0), std::nullopt);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
+    wait_for_plan_work(*window);
+    viewer::IvcViewer* plot = window->ivc_viewer()->plot();
+    ASSERT_FALSE(plot->center_text().has_value());
+
+    deliver_drawn(resistor_curve(2000.0), std::nullopt);
+    window->save_test_plan_to_file();
+    ASSERT_TRUE(window->plan_session().busy());
+    window->handle_pedal_change(true);
+    window->handle_pedal_change(false);
+    EXPECT_EQ(plot->center_text().value_or(QString()).toStdString(),
+              "Нажатие педали не принято: идёт запись плана");
+    wait_for_plan_work(*window);
+    EXPECT_FALSE(plot->center_text().has_value());
+    EXPECT_EQ(load(plan).elements[0].pins.size(), 1u);
 }
 
 TEST_F(Plans, APulledDriveShowsThePlanMissingInAPlanTabOnly) {
     files->set_last_reference_path(path("plan.uzf"));
     deliver(resistor_curve(1000.0), std::nullopt);
     window->on_flash_disconnect();
+    wait_for_plan_work(*window);
     EXPECT_TRUE(window->ivc_viewer()->isVisible());
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
+    wait_for_plan_work(*window);
     window->on_flash_disconnect();
+    wait_for_plan_work(*window);
     EXPECT_TRUE(widget<QLabel>("label_FileNotFound")->isVisible());
-    EXPECT_FALSE(window->board_holder().board().has_value());
+    EXPECT_FALSE(window->plan_session().board().has_value());
 }
 
 }  // namespace

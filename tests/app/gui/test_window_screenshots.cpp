@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 
+#include "tests/app/gui/plan_work.h"
 #include "tests/app/gui/window_fixture.h"
 
 namespace tarvel::app::test {
@@ -77,33 +78,44 @@ TEST_F(Screenshots, EveryTabAndState) {
 
     files->set_last_reference_path(path("board.uzf"));
     deliver(good, std::nullopt);
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
+    wait_for_plan_work(*window);
     for (const core::IVCurve& curve : {good, bad, near_good}) {
         deliver_drawn(curve, std::nullopt);
         window->save_test_plan_to_file();
+        wait_for_plan_work(*window);
         QTest::mouseClick(widget<QPushButton>("push_button_new_point_write_plan"), Qt::LeftButton);
+        wait_for_plan_work(*window);
     }
     window->refresh_test_plan_pin(-10);
+    wait_for_plan_work(*window);
     window->refresh_test_plan_pin(1);
+    wait_for_plan_work(*window);
     deliver_drawn(bad, std::nullopt);
     shoot("write-plan");
 
-    window->tab_widget->setCurrentIndex(2);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::TEST_PLAN_TAB));
+    wait_for_plan_work(*window);
     deliver_drawn(near_good, std::nullopt);
     shoot("test-plan-red");
     window->refresh_test_plan_pin(-1);
+    wait_for_plan_work(*window);
     deliver_drawn(near_good, std::nullopt);
     shoot("test-plan-green");
 
-    window->tab_widget->setCurrentIndex(3);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::SETTING_TAB));
+    wait_for_plan_work(*window);
     deliver_drawn(good, near_good);
     shoot("settings");
 
-    window->tab_widget->setCurrentIndex(1);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
+    wait_for_plan_work(*window);
     window->on_flash_disconnect();
+    wait_for_plan_work(*window);
     shoot("file-not-found");
 
-    window->tab_widget->setCurrentIndex(0);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::COMPARE_TAB));
+    wait_for_plan_work(*window);
     window->set_devices_ready(false);
     shoot("device-status");
     window->set_devices_correct(true, "RAVO10", "2.3.1", "1.0.4", {"2.0.0", "2.1.0"});
@@ -119,6 +131,7 @@ TEST_F(Screenshots, NothingIsClippedDownToTheSmallestWindow) {
         deliver_drawn(good, near_good);
         for (int tab = 0; tab < window->tab_widget->count(); ++tab) {
             window->tab_widget->setCurrentIndex(tab);
+            wait_for_plan_work(*window);
             QTest::qWait(20);
             const std::string at = std::to_string(size.width()) + "x" +
                                    std::to_string(size.height()) + ", tab " + std::to_string(tab);

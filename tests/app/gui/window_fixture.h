@@ -1,101 +1,19 @@
 #pragma once
 
-// The real desktop window on screen (offscreen platform or Xvfb) with a real file manager
-// over temporary directories. Only the operator's answers are scripted: file dialogs, the
-// question about an unreadable plan, the plan dialog; sounds are recorded instead of played.
+// A test fixture of the window on screen, shown before each test.
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
-#include <cmath>
-#include <deque>
-#include <functional>
-#include <memory>
 
-#include "app/filemanager/file_manager.h"
-#include "app/gui/pc/pc_main_window.h"
 #include "app/oscilloscope/measuring_metatypes.h"
+#include "tests/app/gui/window_on_screen.h"
 #include "viewer/plot_curve.h"
 #include "viewer/viewer.h"
 
 namespace tarvel::app::test {
 
-class ScriptedWindow : public PcMainWindow {
-  public:
-    using PcMainWindow::PcMainWindow;
-
-    QStringList played;
-    bool play_for_real = false;        // through the player, aplay and all
-    std::deque<QString> save_answers;  // "" cancels
-    std::deque<QString> open_answers;
-    bool replace_unreadable = false;
-    int replace_questions = 0;
-    QStringList informed;
-    std::optional<QString> board_choice;
-    QStringList dialog_starts;          // where each file dialog started
-    std::function<void()> while_asked;  // runs while a file dialog or a message is up
-
-    using MainWindow::tab_widget;
-
-  protected:
-    void play_sound(const QString& sound_name) override {
-        played << sound_name;
-        if (play_for_real) {
-            PcMainWindow::play_sound(sound_name);
-        }
-    }
-    QString ask_save_file_name(const QString&, const QString& start, const QString&) override {
-        return answer(start, save_answers);
-    }
-    QString ask_open_file_name(const QString&, const QString& start, const QString&) override {
-        return answer(start, open_answers);
-    }
-    bool confirm_replace_unreadable_plan() override {
-        ++replace_questions;
-        return replace_unreadable;
-    }
-    void inform(const QString& message) override {
-        asked();
-        informed << message;
-    }
-    std::optional<QString> _select_board_name(const QStringList&) override { return board_choice; }
-
-  private:
-    void asked() {
-        if (while_asked) {
-            while_asked();
-        }
-    }
-    QString answer(const QString& start, std::deque<QString>& answers) {
-        dialog_starts << start;
-        asked();
-        return take(answers);
-    }
-    static QString take(std::deque<QString>& answers) {
-        if (answers.empty()) {
-            return QString();
-        }
-        QString answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-};
-
-// A closed IV loop of a resistor in series with a small offset: `points` points, amplitude
-// `volts`.
-inline core::IVCurve resistor_curve(double ohms, int points = 100, double volts = 4.0) {
-    std::vector<double> currents, voltages;
-    for (int k = 0; k < points; ++k) {
-        const double v = volts * std::sin(2.0 * M_PI * k / (points - 1));
-        voltages.push_back(v);
-        currents.push_back(v / ohms);
-    }
-    return core::IVCurve(std::move(currents), std::move(voltages));
-}
-
-class WindowFixture : public ::testing::Test {
+class WindowFixture : public ::testing::Test, public WindowOnScreen {
   protected:
     void SetUp() override {
         register_measuring_metatypes();
@@ -103,42 +21,10 @@ class WindowFixture : public ::testing::Test {
         make_window();
     }
 
-    // `media_dir` set: the instrument's way, plans and screenshots placed without dialogs.
     void make_window(MainWindowSettings s = default_settings(),
                      const std::optional<QString>& media_dir = std::nullopt) {
-        window.reset();
-        s.screenshots_show_save_as_dialog = !media_dir;
-        files =
-            std::make_unique<FileManager>(QStringLiteral("Reference"), QStringLiteral("Tarvel K"),
-                                          media_dir, dir.path(), !media_dir);
-        window = std::make_unique<ScriptedWindow>(files.get(), nullptr, s);
-        window->resize(1024, 768);
-        window->show();
+        show_window(dir.path(), s, media_dir);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-
-    static MainWindowSettings default_settings() {
-        MainWindowSettings s;
-        s.enable_sound = true;
-        s.enable_sound_support = true;
-        s.score_threshold = 0.15;
-        s.current = appcore::Current::CURRENT_2_5MA;
-        s.voltage = appcore::Voltage::VOLTAGE_5V;
-        return s;
-    }
-
-    // One delivered pair with the window's modes.
-    void deliver(const std::optional<core::IVCurve>& reference,
-                 const std::optional<core::IVCurve>& test) {
-        window->set_curves(reference, test, window->frequency(), window->voltage(),
-                           window->current());
-    }
-    // Enough pairs to pass any skip after a mode change.
-    void deliver_drawn(const std::optional<core::IVCurve>& reference,
-                       const std::optional<core::IVCurve>& test) {
-        for (int i = 0; i < 3; ++i) {
-            deliver(reference, test);
-        }
     }
 
     template <typename T>
@@ -155,8 +41,6 @@ class WindowFixture : public ::testing::Test {
     QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
 
     QTemporaryDir dir;
-    std::unique_ptr<FileManager> files;
-    std::unique_ptr<ScriptedWindow> window;
 };
 
 }  // namespace tarvel::app::test

@@ -14,6 +14,7 @@
 #include "core/elements/json_convertible.h"
 #include "tests/app/oscilloscope_measurer/worker_harness.h"
 #include "tests/support/test_support.h"
+#include "tests/support/working_directory.h"
 
 namespace tarvel::test {
 namespace {
@@ -37,17 +38,12 @@ class WorkerRavo : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        saved_dir_ = QDir::currentPath();
-        QDir::setCurrent(dir_.path());
         write(QStringLiteral("cur.ini"),
               "[Global]\nName = RAVO10\n\n[01.00.02]\nrelease = 1.0.0-1.0.99\nnext = 1.1.0\n");
         table_ = dir_.filePath(QStringLiteral("devices.json"));
         qputenv("TARVEL_RAVO10_DEVICES", table_.toLocal8Bit());
     }
-    void TearDown() override {
-        QDir::setCurrent(saved_dir_);
-        qunsetenv("TARVEL_RAVO10_DEVICES");
-    }
+    void TearDown() override { qunsetenv("TARVEL_RAVO10_DEVICES"); }
 
     void write(const QString& name, const std::string& text) {
         QSaveFile file(dir_.filePath(name));
@@ -93,8 +89,8 @@ class WorkerRavo : public ::testing::Test {
     }
 
   private:
-    QTemporaryDir dir_;
-    QString saved_dir_;
+    // The test writes its own "cur.ini".
+    tarvel::test::WorkingDirectory dir_{tarvel::test::WorkingDirectory::CurIni::NONE};
     QString table_;
 };
 

@@ -5,7 +5,7 @@
 
 #include "core/analogmultiplexer/analog_multiplexer.h"
 #include "core/xcall/xcall_errors.h"
-#include "tests/platform/device_table_file.h"
+#include "tests/support/device_table_file.h"
 
 namespace tarvel::core {
 namespace {

@@ -44,12 +44,32 @@ TEST(BoardNames, DefaultNameIsTheFirstFreeNumber) {
 TEST(BoardNames, RefusesNamesThatLeaveThePlanDirectoryOrAFlashDriveRefuses) {
     for (const char* bad :
          {"a/b", "..", ".", "a\\b", "a:b", "what?", "a*", "<x>", "a|b", "\"q\""}) {
-        EXPECT_FALSE(is_valid_plan_name(QString::fromUtf8(bad))) << bad;
+        EXPECT_EQ(check_plan_name(QString::fromUtf8(bad)), PlanNameVerdict::BAD_CHARACTERS) << bad;
     }
-    EXPECT_FALSE(is_valid_plan_name(QStringLiteral("a") + QChar(0) + "b"));
-    EXPECT_FALSE(is_valid_plan_name(QStringLiteral("a\tb")));
+    EXPECT_EQ(check_plan_name(QStringLiteral("a") + QChar(0) + "b"),
+              PlanNameVerdict::BAD_CHARACTERS);
+    EXPECT_EQ(check_plan_name(QStringLiteral("a\tb")), PlanNameVerdict::BAD_CHARACTERS);
     for (const char* good : {"board 1", "плата-2_v1.uzf", "..a", "x.y"}) {
-        EXPECT_TRUE(is_valid_plan_name(QString::fromUtf8(good))) << good;
+        EXPECT_EQ(check_plan_name(QString::fromUtf8(good)), PlanNameVerdict::VALID) << good;
+    }
+}
+
+// 255 bytes with ".uzf" is what FAT, exFAT and ext4 take; Cyrillic letters are two bytes each.
+TEST(BoardNames, RefusesNamesLongerThanTheFileSystemsTake) {
+    struct Case {
+        QString name;
+        PlanNameVerdict verdict;
+    };
+    const Case cases[] = {
+        {QString(251, QLatin1Char('a')), PlanNameVerdict::VALID},
+        {QString(252, QLatin1Char('a')), PlanNameVerdict::TOO_LONG},
+        {QString(251, QLatin1Char('a')) + ".uzf", PlanNameVerdict::VALID},
+        {QString(300, QLatin1Char('a')), PlanNameVerdict::TOO_LONG},
+        {QString(125, QChar(0x0436)), PlanNameVerdict::VALID},
+        {QString(126, QChar(0x0436)), PlanNameVerdict::TOO_LONG},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(check_plan_name(c.name), c.verdict) << c.name.size();
     }
 }
 
@@ -168,6 +188,16 @@ TEST(BoardDialog, APlanButtonSelectsTheFullName) {
     EXPECT_FALSE(dialog.isVisible());
 }
 
+// "&" marks a keyboard mnemonic in a button's text; a plan name shows as typed.
+TEST(BoardDialog, APlanNameWithAnAmpersandShowsAsTyped) {
+    BoardDialog dialog({QStringLiteral("R&D.uzf")}, 0, 0, 800, 600, false);
+    dialog.show();
+    ASSERT_EQ(dialog.plan_buttons().size(), 1);
+    EXPECT_EQ(dialog.plan_buttons()[0]->text(), QStringLiteral("R&&D.uzf"));
+    QTest::mouseClick(dialog.plan_buttons()[0], Qt::LeftButton);
+    EXPECT_EQ(dialog.selected_board(), QStringLiteral("R&D.uzf"));
+}
+
 TEST(BoardDialog, IsCentredOverTheMainWindowOnTheScreenWithoutACloseButton) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect main(screen.x() + 11, screen.y() + 7, screen.width() - 21, screen.height() - 9);
@@ -237,14 +267,16 @@ TEST(BoardDialog, AnExistingNameIsOpenedOnlyWhenTheOperatorSaysSo) {
         type_and_confirm(keyboard, QStringLiteral("Board 1"));
     });
     EXPECT_EQ(questions, 2);
-    EXPECT_EQ(dialog.selected_board(), QStringLiteral("BOARD 1.uzf"));
+    // The existing file under its own name, not the typed one.
+    EXPECT_EQ(dialog.selected_board(), QStringLiteral("board 1.uzf"));
 }
 
 TEST(BoardDialog, EmptyOrUnsafeNamesAndCancelKeepTheDialogOpen) {
     BoardDialog dialog({}, 0, 0, 800, 600, false);
     dialog.show();
     QStringList messages;
-    for (const QString& typed : {QString(), QStringLiteral("../x"), QStringLiteral("a:b")}) {
+    for (const QString& typed : {QString(), QStringLiteral("../x"), QStringLiteral("a:b"),
+                                 QString(300, QLatin1Char('n'))}) {
         new_plan(dialog, [&](KeyboardDialog* keyboard) {
             when_shown<QMessageBox>([&](QMessageBox* box) {
                 messages.append(shown_text(box));
@@ -256,8 +288,9 @@ TEST(BoardDialog, EmptyOrUnsafeNamesAndCancelKeepTheDialogOpen) {
     new_plan(dialog, [](KeyboardDialog* keyboard) {
         keyboard->english_keyboard()->key(QStringLiteral("btn_cancel"))->click();
     });
-    ASSERT_EQ(messages.size(), 3);
+    ASSERT_EQ(messages.size(), 4);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Пустое имя не допустимо.")));
+    EXPECT_TRUE(messages[3].startsWith(QStringLiteral("Имя плана слишком длинное")));
     EXPECT_TRUE(messages[1].startsWith(
         QStringLiteral("Имя плана не может содержать символы < > : \" / \\ | ? * и")))
         << messages[1].toStdString();

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 
 #include "core/ivmeasurer/iv_measurer_ravo02.h"
-#include "tests/platform/device_table_file.h"
+#include "tests/support/device_table_file.h"
 
 namespace tarvel::core {
 namespace {

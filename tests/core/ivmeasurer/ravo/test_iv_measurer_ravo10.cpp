@@ -7,7 +7,7 @@
 #include "core/ivmeasurer/curve_processing.h"
 #include "core/ivmeasurer/iv_measurer_ravo10.h"
 #include "core/xcall/xcall_errors.h"
-#include "tests/platform/device_table_file.h"
+#include "tests/support/device_table_file.h"
 #include "tests/support/test_support.h"
 
 namespace tarvel::core {

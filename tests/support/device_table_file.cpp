@@ -1,4 +1,4 @@
-#include "tests/platform/device_table_file.h"
+#include "tests/support/device_table_file.h"
 
 #include <QSaveFile>
 #include <cstring>
