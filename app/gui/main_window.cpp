@@ -15,7 +15,7 @@
 #include "appcore/compare_ivc.h"
 #include "appcore/plot_scale.h"
 #include "core/errors.h"
-#include "core/filemanager/user_data_dir.h"
+#include "core/filemanager/own_files_dir.h"
 #include "core/log.h"
 #include "core/program_dir.h"
 #include "forms/form_loader.h"

@@ -17,7 +17,7 @@
 #include "app/message_box.h"
 #include "core/errors.h"
 #include "core/filemanager/board_files.h"
-#include "core/filemanager/user_data_dir.h"
+#include "core/filemanager/own_files_dir.h"
 #include "core/log.h"
 #include "viewer/viewer.h"
 

@@ -327,13 +327,7 @@ TEST_F(Plans, ThePlanIsNotShownMissingWhileTheOperatorChooses) {
 class DefaultPlan : public WindowFixture {
   protected:
     void SetUp() override {
-        const QDir run_tree(tarvel::test::build_root());
-        for (const QString& entry :
-             run_tree.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
-            if (entry != QLatin1String("Reference")) {
-                ASSERT_TRUE(QFile::link(run_tree.filePath(entry), program.filePath(entry)));
-            }
-        }
+        ASSERT_TRUE(tarvel::test::link_run_tree(program.path(), QStringLiteral("Reference")));
         core::set_program_dir(program.path());
         WindowFixture::SetUp();
     }
