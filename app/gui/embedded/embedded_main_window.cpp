@@ -1,5 +1,8 @@
 #include "app/gui/embedded/embedded_main_window.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTabWidget>
 
 #include "core/program_dir.h"
@@ -29,6 +32,7 @@ EmbeddedMainWindow::EmbeddedMainWindow(FileManager* file_manager, QWidget* paren
     tab_test_plan_ = child<QWidget>("tab_test_plan");
     zp_label_num_ = child<QLabel>("zp_label_num");
     tp_label_num_ = child<QLabel>("tp_label_num");
+    notice_ = new ScreenNotice(this);
 
     map_mode_buttons(QStringLiteral("push_button_"));
     push_state_to_form();
@@ -120,6 +124,12 @@ void EmbeddedMainWindow::test_plan_ui_refresh(const PinView& pin) {
     zp_label_num_->setText(number);
     tp_label_num_->setText(number);
     enable_plan_buttons(pin);
+}
+
+// The instrument has no file dialog: the operator is told where the screenshot went.
+void EmbeddedMainWindow::_screenshot_saved(const QString& path) {
+    notice_->show_text(QCoreApplication::translate("t", "Снимок экрана сохранён: %1")
+                           .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
 }
 
 }  // namespace tarvel::app

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "app/gui/embedded/screen_notice.h"
 #include "app/gui/main_window.h"
 
 namespace tarvel::app {
@@ -40,6 +41,7 @@ class EmbeddedMainWindow : public MainWindow {
     void _set_screenshots_allowed(bool allowed) override;
     void _set_comment(const std::optional<QString>& comment) override;
     void test_plan_ui_refresh(const PinView& pin) override;
+    void _screenshot_saved(const QString& path) override;
 
   private:
     template <typename T>
@@ -54,6 +56,7 @@ class EmbeddedMainWindow : public MainWindow {
     QWidget* tab_test_plan_;
     QLabel* zp_label_num_;
     QLabel* tp_label_num_;
+    ScreenNotice* notice_;
 };
 
 }  // namespace tarvel::app
