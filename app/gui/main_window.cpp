@@ -482,6 +482,7 @@ void MainWindow::judge_by_shown_spread(const std::optional<core::IVCurve>& live_
                                          appcore::report::finite_points(*live_curve));
     if (!judgement.within) {
         score_ = Score::outside_spread(*score_);
+        spread_reason_ = judgement.text;
     }
 }
 
@@ -523,6 +524,11 @@ void MainWindow::_set_curves(const std::optional<core::IVCurve>& reference_curve
 }
 
 void MainWindow::_set_score(const Score& score) {
+    // Why the spread failed a curve, for the desktop's pointer.
+    const QString why = score.is_outside_spread() ? spread_reason_ : QString();
+    if (label_score_->toolTip() != why) {
+        label_score_->setToolTip(why);
+    }
     // Laid out again only when the text changes: most pairs keep the shown percentage.
     QString text = score_text(score, score_threshold_);
     if (text == shown_score_text_) {

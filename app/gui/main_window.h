@@ -342,6 +342,7 @@ class MainWindow : public QMainWindow {
         appcore::report::CurvePoints reference;
     };
     std::optional<ShownSpread> shown_spread_;
+    QString spread_reason_;  // why the spread failed the last curve it judged
     std::map<TabName, Modes> tab_modes_;
     QTimer next_pin_timer_;
     Scroller scroller_;

@@ -79,9 +79,12 @@ TEST_F(GoodBoards, AddedGoodBoardsJudgeTheTestTabWherePinsHaveThem) {
     EXPECT_LT(*window->score(), 0.15);
     EXPECT_TRUE(window->score().is_outside_spread());
     EXPECT_TRUE(score_label().contains(BAD));
+    EXPECT_TRUE(widget<QLabel>("label_score")->toolTip().startsWith("resistance 1.3"))
+        << widget<QLabel>("label_score")->toolTip().toStdString();
     deliver_drawn(resistor_curve(1005.0), std::nullopt);
     EXPECT_FALSE(window->score().is_outside_spread());
     EXPECT_TRUE(score_label().contains(GOOD));
+    EXPECT_TRUE(widget<QLabel>("label_score")->toolTip().isEmpty());
     EXPECT_TRUE(window->played.contains("test"));
 
     // The pin without good boards keeps the score's rule.
