@@ -123,5 +123,13 @@ Insert a drive with the plan.</translation>
         <source>25 мА</source>
         <translation>25 mA</translation>
     </message>
+    <message>
+        <source>Новая плата</source>
+        <translation>New board</translation>
+    </message>
+    <message>
+        <source>Завершить</source>
+        <translation>Finish</translation>
+    </message>
 </context>
 </TS>

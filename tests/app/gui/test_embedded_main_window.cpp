@@ -3,21 +3,27 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <memory>
 
 #include "app/filemanager/file_manager.h"
 #include "app/gui/embedded/embedded_main_window.h"
 #include "app/oscilloscope/measuring_metatypes.h"
+#include "appcore/results/results_recorder.h"
+#include "keyboard/keyboard_dialog.h"
+#include "keyboard/language_keyboard.h"
 #include "tests/app/gui/plan_work.h"
 #include "viewer/viewer.h"
 
@@ -34,6 +40,7 @@ class ScriptedEmbeddedWindow : public EmbeddedMainWindow {
   protected:
     void play_sound(const QString&) override {}
     void inform(const QString&) override {}
+    bool ask_save_report(const QString&) override { return false; }
 };
 
 core::IVCurve resistor_curve(double ohms) {
@@ -213,6 +220,43 @@ TEST_F(EmbeddedWindow, TheTestTabShowsThePinOfAllPins) {
     EXPECT_TRUE(button("push_button_right_test_plan")->isEnabled());
     // The test tab applies each pin's modes and locks the mode buttons.
     EXPECT_FALSE(button("push_button_frequency_1hz")->isEnabled());
+}
+
+// "Новая плата" asks for the board's label on the on-screen keyboard.
+TEST_F(EmbeddedWindow, ANewBoardTakesItsLabelFromTheOnScreenKeyboard) {
+    write_plan(2);
+    appcore::results::ResultsRecorder recorder(
+        appcore::results::parse_results_url("sqlite:" + dir_.filePath("results.sqlite")),
+        dir_.filePath("spool"), QStringLiteral("bench-1"));
+    window_->set_results_recorder(&recorder);
+    window_->tab_widget->setCurrentIndex(index_of_tab(TabName::TEST_PLAN_TAB));
+    wait_for_plan_work(*window_);
+
+    // The keyboard is answered once it is up: "4711" typed, then OK.
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&typist] {
+        auto* keyboard = qobject_cast<keyboard::KeyboardDialog*>(QApplication::activeModalWidget());
+        if (keyboard == nullptr) {
+            return;
+        }
+        typist.stop();
+        EXPECT_GE(keyboard->width(), 800);
+        keyboard->line_edit()->setText(QStringLiteral("4711"));
+        keyboard::LanguageKeyboard* keys = keyboard->english_keyboard()->isVisible()
+                                               ? keyboard->english_keyboard()
+                                               : keyboard->russian_keyboard();
+        keys->key(QStringLiteral("btn_ok"))->click();
+    });
+    typist.start(10);
+    tap("push_button_new_board_test_plan");
+    EXPECT_FALSE(typist.isActive());
+    ASSERT_TRUE(window_->board_test_running());
+    deliver();
+    QSignalSpy recorded(&recorder, &appcore::results::ResultsRecorder::board_test_recorded);
+    tap("push_button_finish_test_plan");
+    ASSERT_TRUE(recorded.wait(30000));
+    EXPECT_EQ(recorded[0][0].value<std::shared_ptr<const appcore::results::BoardTest>>()->board,
+              "4711");
 }
 
 // A tap on a tab switches the window's tab; indices of no tab change nothing.
