@@ -140,6 +140,8 @@ std::optional<QString> MainWindow::ask_board_label() {
 bool MainWindow::ask_save_report(const QString& summary) {
     const std::unique_ptr<QMessageBox> box = create_message_box(
         QStringLiteral("Tarvel K2"), summary, QString(), QString(), QMessageBox::Information);
+    // Lines of their own, and a label typed by the operator is never markup.
+    box->setTextFormat(Qt::PlainText);
     QPushButton* save = box->addButton(t("Сохранить отчёт"), QMessageBox::ActionRole);
     box->exec();
     return box->clickedButton() == save;
