@@ -52,6 +52,20 @@ appcore::OptionParser create_option_parser(const Configuration& config) {
 DerivedSettings derive_settings(const appcore::ParsedOptions& options,
                                 const Configuration& config) {
     DerivedSettings s;
+    s.maximize_window = config.maximize_window;
+    s.board_directory_name = config.board_directory_name;
+    s.screenshot_directory_name = config.screenshot_directory_name;
+    s.screenshot_fallback_path = config.screenshot_fallback_path;
+    s.screenshot_gpio_check_frequency = config.screenshot_gpio_check_frequency;
+    s.pedal_gpio_check_frequency = config.pedal_gpio_check_frequency;
+    s.score_threshold = config.score_threshold;
+    s.enable_sound = config.enable_sound;
+    s.frequency = config.frequency;
+    s.frequency_enabled = config.frequency_enabled;
+    s.voltage = config.voltage;
+    s.voltage_enabled = config.voltage_enabled;
+    s.current = config.current;
+    s.current_enabled = config.current_enabled;
     s.debug = options.flag("debug");
     s.enable_score = options.flag("enable_score");
     s.enable_sound_support = options.flag("enable_sound_support") && config.enable_sound_support;

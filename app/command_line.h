@@ -1,20 +1,40 @@
 #pragma once
 
-// The command line of tarvel-k: its options and the settings derived from them and the
-// built-in configuration.
+// The command line of tarvel-k: its options, and the one record of effective settings that
+// they and the built-in configuration resolve to at start.
 
 #include <QString>
 #include <optional>
+#include <set>
 
 #include "app/configuration.h"
+#include "appcore/modes.h"
 #include "appcore/option_parser.h"
 #include "appcore/results/results_url.h"
 #include "core/ivmeasurer/readiness_pace.h"
 
 namespace tarvel::app {
 
-// What the application object holds after reading the command line.
+// Every setting the application shell reads, each resolved once from the command line and
+// the configuration; made by derive_settings. The channel paths are the chosen ones once the
+// port selection has run.
 struct DerivedSettings {
+    // The configuration's own, which no option changes.
+    bool maximize_window{};
+    QString board_directory_name;
+    QString screenshot_directory_name;
+    QString screenshot_fallback_path;
+    double screenshot_gpio_check_frequency{};  // Hz
+    double pedal_gpio_check_frequency{};       // Hz
+    double score_threshold{};                  // a fraction
+    bool enable_sound{};
+    appcore::Frequency frequency{};
+    std::optional<std::set<appcore::Frequency>> frequency_enabled;
+    appcore::Voltage voltage{};
+    std::optional<std::set<appcore::Voltage>> voltage_enabled;
+    appcore::Current current{};
+    std::optional<std::set<appcore::Current>> current_enabled;
+    // The command line's, over the configuration where it names a default.
     bool debug = false;
     bool enable_score = true;  // --no-score alone decides; the configuration takes no part
     bool enable_sound_support = true;

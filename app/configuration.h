@@ -1,8 +1,8 @@
 #pragma once
 
 // The built-in configuration: every default the application shell reads, compiled into the
-// program (no configuration file is read). Command-line options override some of them; the
-// application object keeps its own copy and records the chosen channel paths in it.
+// program (no configuration file is read). The command line overrides some of them;
+// derive_settings resolves both into the settings the program runs with.
 
 #include <QString>
 #include <optional>
@@ -41,9 +41,6 @@ struct Configuration {
     // Where board tests are recorded ("sqlite:PATH" or a PostgreSQL URI); absent:
     // results.sqlite in the user's data directory.
     std::optional<QString> results_url;
-    // Written after the port selection, never read as defaults.
-    std::optional<QString> reference_oscilloscope_path;
-    std::optional<QString> test_oscilloscope_path;
 };
 
 }  // namespace tarvel::app

@@ -1,8 +1,9 @@
 // A board test report of 10000 pins: comparing two plans pin by pin and writing the CSV and
 // HTML reports, the work of one "tarvel-cli plan compare" after the plans are read. One pin
 // in ten is changed, so a thousand plots go into the page; the same pins as many small parts
-// show that pairing elements by name stays cheap. Set TARVEL_REPORT_BENCH_DIR to keep the
-// reports written.
+// show that pairing elements by name stays cheap, and the same plans with good boards learnt on
+// every pin what the learnt spread costs. Set TARVEL_REPORT_BENCH_DIR to keep the reports
+// written.
 
 #include <benchmark/benchmark.h>
 
@@ -99,6 +100,32 @@ void BM_CompareManySmallParts(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CompareManySmallParts)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same comparison with five good boards learnt on every pin of the reference plan: each
+// sample is checked against the reference and measured before the test curve is judged.
+void BM_CompareAgainstLearntSpread(benchmark::State& state) {
+    static const Board learnt = [] {
+        Board board = plans().reference;
+        for (tarvel::core::Element& element : board.elements) {
+            for (tarvel::core::Pin& pin : element.pins) {
+                for (int k = 0; k < 5; ++k) {
+                    tarvel::core::Measurement sample = pin.measurements.front();
+                    sample.is_reference.reset();
+                    for (double& current : sample.ivc.currents) {
+                        current *= 1 + 0.01 * (k - 2);
+                    }
+                    pin.learnt_samples.push_back(std::move(sample));
+                }
+            }
+        }
+        return board;
+    }();
+    for (auto _ : state) {
+        const auto comparison = tarvel::appcore::report::compare_boards(learnt, plans().test, 0.15);
+        state.counters["failed"] = comparison.failed;
+    }
+}
+BENCHMARK(BM_CompareAgainstLearntSpread)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Reading the two plans from their archives, for comparison with the work above.
 void BM_ReadBothPlans(benchmark::State& state) {

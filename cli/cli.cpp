@@ -111,7 +111,9 @@ int run_plan(const QStringList& arguments) {
           QStringLiteral("compare a board under test with its known-good board, pin by pin"),
           run_plan_compare},
          {QStringLiteral("scan"),
-          QStringLiteral("measure every pin of a plan through a multiplexer"), run_plan_scan}});
+          QStringLiteral("measure every pin of a plan through a multiplexer"), run_plan_scan},
+         {QStringLiteral("learn"), QStringLiteral("learn from good boards how much they differ"),
+          run_plan_learn}});
     return plan.run(arguments);
 }
 
@@ -153,7 +155,7 @@ int run_cli(const QStringList& arguments) {
          {QStringLiteral("compare"), QStringLiteral("score a test curve against a reference curve"),
           run_compare},
          {QStringLiteral("plan"),
-          QStringLiteral("show, check, convert, scan and compare board files"), run_plan},
+          QStringLiteral("show, check, convert, scan, compare and learn board files"), run_plan},
          {QStringLiteral("mux"), QStringLiteral("show and switch analog multiplexers"), run_mux},
          {QStringLiteral("ports"),
           QStringLiteral("list the serial ports that hold a compatible measurer"), run_ports},

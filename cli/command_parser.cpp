@@ -40,8 +40,12 @@ CommandParser::CommandParser(QString program, QString description)
                      QStringLiteral("show the log's INFO lines on standard error as well"));
 }
 
-void CommandParser::add_positional(const QString& metavar, const QString& help) {
-    positionals_.push_back({metavar, help});
+void CommandParser::add_positional(const QString& metavar, const QString& help, Count count) {
+    positionals_.push_back({metavar, help, count});
+}
+
+bool CommandParser::repeats_last() const {
+    return !positionals_.empty() && positionals_.back().count == Count::ONE_OR_MORE;
 }
 
 ParsedCommand CommandParser::parse(const QStringList& arguments) const {
@@ -86,7 +90,7 @@ ParsedCommand CommandParser::parse(const QStringList& arguments) const {
         fail(QStringLiteral("the following arguments are required: %1")
                  .arg(missing.join(QStringLiteral(", "))));
     }
-    if (positionals.size() > static_cast<int>(positionals_.size())) {
+    if (positionals.size() > static_cast<int>(positionals_.size()) && !repeats_last()) {
         fail(QStringLiteral("unrecognized arguments: %1")
                  .arg(positionals.mid(static_cast<int>(positionals_.size())).join(' ')));
     }
@@ -98,6 +102,9 @@ QString CommandParser::with_positionals(const QString& parser_usage) const {
     usage.chop(1);  // the line end
     for (const Positional& positional : positionals_) {
         usage += QLatin1Char(' ') + positional.metavar;
+    }
+    if (repeats_last()) {
+        usage += QStringLiteral(" [%1 ...]").arg(positionals_.back().metavar);
     }
     return usage + QLatin1Char('\n');
 }

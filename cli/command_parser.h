@@ -27,7 +27,9 @@ class CommandParser {
     CommandParser(QString program, QString description);
 
     appcore::OptionParser& options() { return parser_; }
-    void add_positional(const QString& metavar, const QString& help);
+    // A repeated positional, which must be the last one, takes one or more arguments.
+    enum class Count { ONE, ONE_OR_MORE };
+    void add_positional(const QString& metavar, const QString& help, Count count = Count::ONE);
 
     // Raises OptionParserExit for -h/--help (status 0) and for a malformed command line
     // (status 2), with the usage line naming the positionals. Turns the INFO lines of the log
@@ -43,7 +45,9 @@ class CommandParser {
     struct Positional {
         QString metavar;
         QString help;
+        Count count;
     };
+    bool repeats_last() const;
     QString with_positionals(const QString& parser_usage) const;
 
     QString program_;

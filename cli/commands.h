@@ -17,6 +17,7 @@ int run_ports(const QStringList& arguments);
 int run_mux_info(const QStringList& arguments);
 int run_mux_switch(const QStringList& arguments);
 int run_plan_scan(const QStringList& arguments);
+int run_plan_learn(const QStringList& arguments);
 int run_search(const QStringList& arguments);
 int run_results_list(const QStringList& arguments);
 int run_results_show(const QStringList& arguments);

@@ -54,6 +54,9 @@ core::Json summary(const std::string& path) {
                     pin.get_reference_measurement()) {
                 entry["reference_settings"] = reference->settings.to_json();
             }
+            if (!pin.learnt_samples.empty()) {
+                entry["learnt_samples"] = pin.learnt_samples.size();
+            }
             pins.push_back(core::JsonConvertible::remove_unused(entry));
         }
     }
@@ -83,8 +86,9 @@ int run_plan_info(const QStringList& arguments) {
         file_parser(QStringLiteral("info"),
                     QStringLiteral("Loads a board file and prints a JSON summary: its format, "
                                    "version, the numbers of elements and pins, per pin its "
-                                   "position, comment and the settings of its reference "
-                                   "measurement, and the size of the board image."));
+                                   "position, comment, the settings of its reference "
+                                   "measurement and the number of its learnt samples (curves "
+                                   "of good boards), and the size of the board image."));
     const ParsedCommand command = parser.parse(arguments);
     print_result(
         QString::fromStdString(summary(command.positionals[0].toStdString()).dump(1, ' ')) +

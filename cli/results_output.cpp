@@ -5,6 +5,7 @@
 
 #include "appcore/compare_ivc.h"
 #include "appcore/count_text.h"
+#include "appcore/csv_cell.h"
 #include "appcore/report/pin_pairing.h"
 #include "core/elements/json_view.h"
 #include "core/number_format.h"
@@ -31,17 +32,6 @@ std::string utc(const QDateTime& time) {
 QString percent_text(const std::optional<double>& score) {
     const std::optional<int> percent = score ? appcore::score_percent(*score) : std::nullopt;
     return percent ? QString::number(*percent) + QStringLiteral(" %") : QStringLiteral("-");
-}
-
-// A CSV cell of outside text: quoted, and a leading character that a spreadsheet would run
-// as a formula made harmless.
-QString csv_text(const QString& text) {
-    QString cell = text;
-    if (!cell.isEmpty() && QStringLiteral("=+-@\t\r").contains(cell.front())) {
-        cell.prepend(QLatin1Char('\''));
-    }
-    cell.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + cell + QLatin1Char('"');
 }
 
 QString element_text(std::size_t element, const std::optional<std::string>& name) {
@@ -71,9 +61,9 @@ QString list_csv(const std::vector<results::BoardTestSummary>& tests) {
         "threshold\n");
     for (const results::BoardTestSummary& test : tests) {
         const QStringList cells = {QString::number(test.id),
-                                   csv_text(test.plan),
-                                   csv_text(test.board),
-                                   csv_text(test.instrument),
+                                   appcore::csv_text_cell(test.plan),
+                                   appcore::csv_text_cell(test.board),
+                                   appcore::csv_text_cell(test.instrument),
                                    QString::fromStdString(utc(test.started)),
                                    QString::fromStdString(utc(test.ended)),
                                    results::board_verdict_name(test.verdict),

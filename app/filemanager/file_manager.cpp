@@ -6,7 +6,7 @@
 
 #include "app/filemanager/user_path.h"
 #include "core/filemanager/default_path_manager.h"
-#include "core/filemanager/user_data_dir.h"
+#include "core/filemanager/own_files_dir.h"
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -49,7 +49,7 @@ std::optional<QString> FileManager::fallback_dir() const {
     const QString path = expand_user(*fallback_path_);
     // A relative fallback ("./") is the program's own place: the working directory of a run
     // tree, the user's data directory of an installation that the user may not write into.
-    const std::optional<QString> data_dir = core::user_data_dir();
+    const std::optional<QString> data_dir = core::own_files_data_dir();
     if (data_dir && QDir::isRelativePath(path)) {
         return QDir::cleanPath(QDir(*data_dir).filePath(path));
     }

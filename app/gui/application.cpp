@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "app/configuration.h"
 #include "app/error_window.h"
 #include "app/filemanager/file_manager.h"
 #include "app/gpio/gpio_failure_boxes.h"
@@ -74,7 +75,7 @@ Application::Application(int& argc, char** argv)
     : QApplication(argc, argv), gui_dir_(core::runtime_path(QStringLiteral("app/gui"))) {
     close_on_termination_signals(nullptr);
     // QApplication has taken its own arguments (-platform and the like) out of the list.
-    settings_ = parse_command_line(arguments().mid(1), config_);
+    settings_ = parse_command_line(arguments().mid(1), Configuration{});
     // The error window's language follows the command line, not the translation outcome.
     set_error_window_english(settings_.english);
     load_translation();
@@ -136,10 +137,10 @@ void Application::check_window_type() const {
 void Application::create_file_manager() {
     std::optional<QString> fallback;
     if (!settings_.screenshot_external_media_only) {
-        fallback = config_.screenshot_fallback_path;
+        fallback = settings_.screenshot_fallback_path;
     }
     file_manager_ = std::make_unique<FileManager>(
-        config_.board_directory_name, config_.screenshot_directory_name,
+        settings_.board_directory_name, settings_.screenshot_directory_name,
         settings_.screenshot_external_media_path, fallback,
         settings_.screenshot_show_save_as_dialog);
     connect(file_manager_.get(), &FileManager::external_media_state_changed, this,
@@ -161,14 +162,11 @@ void Application::select_ports() {
         start_ = true;
         settings_.test_oscilloscope_path = paths[0];
         settings_.reference_oscilloscope_path = paths[1];
-        config_.test_oscilloscope_path = paths[0];
-        config_.reference_oscilloscope_path = paths[1];
     }
 }
 
 void Application::create_main_window() {
-    const MainWindowSettings s =
-        window_settings(settings_, config_, file_manager_->external_media_state());
+    const MainWindowSettings s = window_settings(settings_, file_manager_->external_media_state());
     window_ = MAIN_WINDOW_BY_TYPE.at(*settings_.window_type)(file_manager_.get(), s);
     window_->setWindowTitle(window_->windowTitle() + QStringLiteral(" - ") +
                             QString::fromLatin1(TARVEL_VERSION));
@@ -195,7 +193,7 @@ std::vector<GpioReader*> Application::gpio_readers() const {
 void Application::create_gpio_readers() {
     gpio_failure_boxes_ = std::make_unique<GpioFailureBoxes>(window_.get());
     if (settings_.pedal_gpio) {
-        auto* reader = new GpioReader(*settings_.pedal_gpio, config_.pedal_gpio_check_frequency);
+        auto* reader = new GpioReader(*settings_.pedal_gpio, settings_.pedal_gpio_check_frequency);
         gpio_readers_.emplace_back(reader);
         connect(reader, &GpioReader::state_changed, this, &Application::handle_pedal);
         connect(reader, &GpioReader::read_failed, this, &Application::handle_gpio_failure);
@@ -203,7 +201,7 @@ void Application::create_gpio_readers() {
     }
     if (settings_.screenshot_gpio) {
         auto* reader =
-            new GpioReader(*settings_.screenshot_gpio, config_.screenshot_gpio_check_frequency);
+            new GpioReader(*settings_.screenshot_gpio, settings_.screenshot_gpio_check_frequency);
         gpio_readers_.emplace_back(reader);
         connect(reader, &GpioReader::state_changed, this, &Application::handle_screenshot_button);
         connect(reader, &GpioReader::read_failed, this, &Application::handle_gpio_failure);
@@ -223,8 +221,8 @@ void Application::create_measurer() {
                             .arg(environment.step_interval.count()));
     }
     auto worker = std::make_unique<OscilloscopeMeasurer>(
-        settings_.reference_oscilloscope_path, settings_.test_oscilloscope_path, config_.frequency,
-        config_.voltage, config_.current, nullptr, std::move(environment));
+        settings_.reference_oscilloscope_path, settings_.test_oscilloscope_path,
+        settings_.frequency, settings_.voltage, settings_.current, nullptr, std::move(environment));
     OscilloscopeMeasurer* w = worker.get();
     measurer_ = std::make_unique<MeasurerThread>(std::move(worker));
     MainWindow* window = window_.get();
@@ -277,7 +275,7 @@ int Application::start_app() {
     if (settings_.full_screen) {
         window_->setGeometry(window_->screen()->geometry());
         window_->showFullScreen();
-    } else if (config_.maximize_window) {
+    } else if (settings_.maximize_window) {
         window_->setGeometry(window_->screen()->availableGeometry());
         window_->showMaximized();
     } else {

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/configuration.h"
 #include "app/filemanager/external_media_state.h"
 #include "app/gpio/gpio_state.h"
 #include "app/oscilloscope/channel_curve.h"
@@ -53,7 +52,6 @@ class Application : public QApplication {
     bool notify(QObject* receiver, QEvent* event) override;
 
     const DerivedSettings& settings() const { return settings_; }
-    const Configuration& configuration() const { return config_; }
     MainWindow* main_window() const { return window_.get(); }
     // The pedal's reader first, then the screenshot button's, of those configured.
     std::vector<GpioReader*> gpio_readers() const;
@@ -91,7 +89,6 @@ class Application : public QApplication {
     void handle_unexpected_error(const QString& message, const std::exception_ptr& error);
     void shutdown();
 
-    Configuration config_;
     DerivedSettings settings_;
     QString gui_dir_;
     QTranslator translator_;

@@ -15,7 +15,7 @@
 #include "appcore/compare_ivc.h"
 #include "appcore/plot_scale.h"
 #include "core/errors.h"
-#include "core/filemanager/user_data_dir.h"
+#include "core/filemanager/own_files_dir.h"
 #include "core/log.h"
 #include "core/program_dir.h"
 #include "forms/form_loader.h"
@@ -83,6 +83,12 @@ MainWindow::MainWindow(FileManager* file_manager, QWidget* parent,
     connect(&session_, &PlanSession::plan_name_changed, this, &MainWindow::update_plan_name);
     connect(&session_, &PlanSession::write_failed, this, &MainWindow::report_save_failure);
     connect(&session_, &PlanSession::pin_left, this, &MainWindow::keep_shown_pair);
+    connect(&session_, &PlanSession::busy_changed, this, [this](bool busy) {
+        if (!busy && pedal_refused_) {
+            pedal_refused_ = false;
+            refresh_main_area();
+        }
+    });
     session_.remove_unfinished_saves();
     next_pin_timer_.setSingleShot(true);
     next_pin_timer_.setInterval(DELAY_TO_GO_TO_NEXT_PIN_MS);
@@ -577,8 +583,8 @@ void MainWindow::refresh_main_area() {
     if (status.isEmpty()) {
         plot->clear_center_text();
     } else if (plot->center_text() != status) {
-        if (waiting_save_) {
-            // A waiting save is a passing state, told in a quieter voice than a pin's fault.
+        if (waiting_save_ || pedal_refused_) {
+            // A passing state, told in a quieter voice than a pin's fault.
             plot->set_center_text(status, waiting_font(), QColor(Qt::darkGray));
         } else {
             plot->set_center_text(status);
@@ -589,6 +595,9 @@ void MainWindow::refresh_main_area() {
 QString MainWindow::plot_status() const {
     if (waiting_save_) {
         return t("Ожидание кривой в выбранном режиме…");
+    }
+    if (pedal_refused_) {
+        return t("Нажатие педали не принято: идёт запись плана");
     }
     return is_plan_tab(tab_) ? pin_status_ : QString();
 }

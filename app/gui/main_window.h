@@ -339,6 +339,7 @@ class MainWindow : public QMainWindow {
     bool show_save_as_dialog_;
     PlanSession session_;
     std::optional<WaitingSave> waiting_save_;
+    bool pedal_refused_ = false;  // a press came while a write ran; told until the write ends
     QString comment_pin_;
     QString pin_status_;
     std::map<TabName, Modes> tab_modes_;

@@ -16,7 +16,7 @@
 #include "app/message_box.h"
 #include "core/errors.h"
 #include "core/filemanager/board_files.h"
-#include "core/filemanager/user_data_dir.h"
+#include "core/filemanager/own_files_dir.h"
 #include "core/log.h"
 #include "viewer/viewer.h"
 
@@ -391,8 +391,11 @@ void MainWindow::handle_pedal_change(bool high) {
         set_external_freeze_state(high ? appcore::CurveState::FROZEN : appcore::CurveState::NORMAL);
     } else if (tab == TabName::WRITE_PLAN_TAB && high) {
         // A press while the last save is still being written is not a second save; the next
-        // pin follows the save once it is written.
-        if (!session_.busy() && !waiting_save_) {
+        // pin follows the save once it is written. A waiting save shows its own status.
+        if (session_.busy()) {
+            pedal_refused_ = true;
+            refresh_main_area();
+        } else if (!waiting_save_) {
             save_pin(false, [this] { next_pin_timer_.start(); });
         }
     } else if (tab == TabName::TEST_PLAN_TAB && high) {

@@ -1,13 +1,12 @@
 #pragma once
 
-// What a main window is made with, and how the program's settings give it: the command line
-// and the configuration as resolved at start, with the media state for the screenshots.
+// What a main window is made with, and how the program's settings give it: the settings
+// resolved at start, with the media state for the screenshots.
 
 #include <optional>
 #include <set>
 
 #include "app/command_line.h"
-#include "app/configuration.h"
 #include "app/filemanager/external_media_state.h"
 #include "appcore/modes.h"
 
@@ -29,9 +28,8 @@ struct MainWindowSettings {
     std::optional<std::set<appcore::Voltage>> voltage_enabled;
 };
 
-// The window's settings from the resolved options and configuration: screenshots are allowed
-// unless they are kept to external media and no medium is connected.
-MainWindowSettings window_settings(const DerivedSettings& settings, const Configuration& config,
-                                   ExternalMediaState media);
+// The window's settings from the resolved settings: screenshots are allowed unless they are
+// kept to external media and no medium is connected.
+MainWindowSettings window_settings(const DerivedSettings& settings, ExternalMediaState media);
 
 }  // namespace tarvel::app

@@ -94,6 +94,10 @@ Firmware version: </translation>
         <translation>Waiting for a curve measured in the selected mode…</translation>
     </message>
     <message>
+        <source>Нажатие педали не принято: идёт запись плана</source>
+        <translation>Pedal press not taken: the plan is being written</translation>
+    </message>
+    <message>
         <source>Не удалось сохранить план тестирования. Сохранённые ранее данные не изменены.</source>
         <translation>The test plan could not be saved. What was saved before is unchanged.</translation>
     </message>

@@ -137,8 +137,12 @@ void PlanSession::replace_current_pin(const PlanLocation& plan, core::Pin pin,
         element.pins.push_back(std::move(pin));
         pin_index_ = 0;
     } else {
-        element.pins[static_cast<std::size_t>(move_pin(0, static_cast<int>(element.pins.size())))] =
-            std::move(pin);
+        core::Pin& current =
+            element
+                .pins[static_cast<std::size_t>(move_pin(0, static_cast<int>(element.pins.size())))];
+        // The good boards learnt on the pin stay: a new reference does not unmake them.
+        pin.learnt_samples = std::move(current.learnt_samples);
+        current = std::move(pin);
     }
     write(plan.path, board_with(element, plan.element.has_value()), std::move(then));
 }

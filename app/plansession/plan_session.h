@@ -79,7 +79,8 @@ class PlanSession : public QObject {
     void append_pin(const PlanLocation& plan, core::Pin pin,
                     std::function<void(bool)> then = nullptr);
     // Writes the found plan with `pin` in place of the current pin (as the first pin of a
-    // plan without pins, or of a new plan when none could be read).
+    // plan without pins, or of a new plan when none could be read); the current pin's learnt
+    // samples stay with it.
     void replace_current_pin(const PlanLocation& plan, core::Pin pin,
                              std::function<void(bool)> then = nullptr);
     // Writes `board` at `path` on a worker thread and flushes the file systems. On success

@@ -6,6 +6,7 @@
 #include "appcore/compare_ivc.h"
 #include "appcore/count_text.h"
 #include "appcore/mode_names.h"
+#include "appcore/report/learnt_samples.h"
 #include "appcore/report/other_pin_match.h"
 #include "appcore/report/pin_pairing.h"
 #include "core/errors.h"
@@ -42,23 +43,6 @@ PinModes modes_of(const core::MeasurementSettings& settings, const char* plan) {
                                 .arg(settings.max_voltage)
                                 .arg(settings.internal_resistance));
     }
-}
-
-// The test measurement taken with the wanted settings, else the first one, else the reference.
-const core::Measurement* measurement_to_test(const core::Pin& pin,
-                                             const core::MeasurementSettings* wanted) {
-    const core::Measurement* first_test = nullptr;
-    const core::Measurement* reference = nullptr;
-    for (const core::Measurement& m : pin.measurements) {
-        if (m.is_reference.value_or(false)) {
-            reference = reference != nullptr ? reference : &m;
-        } else if (wanted != nullptr && m.settings == *wanted) {
-            return &m;
-        } else if (first_test == nullptr) {
-            first_test = &m;
-        }
-    }
-    return first_test != nullptr ? first_test : reference;
 }
 
 const core::Measurement* reference_measurement(const core::Pin& pin) {
@@ -149,9 +133,26 @@ void score_pin(PinReport& report, const PinPair& pair, double threshold) {
     }
     report.difference = explanation.kind;
     report.explanation = explanation.text;
+    judge_by_learnt_samples(report, *pair.reference, ref_points, test_points, threshold);
 }
 
 }  // namespace
+
+const core::Measurement* measurement_to_test(const core::Pin& pin,
+                                             const core::MeasurementSettings* wanted) {
+    const core::Measurement* first_test = nullptr;
+    const core::Measurement* reference = nullptr;
+    for (const core::Measurement& m : pin.measurements) {
+        if (m.is_reference.value_or(false)) {
+            reference = reference != nullptr ? reference : &m;
+        } else if (wanted != nullptr && m.settings == *wanted) {
+            return &m;
+        } else if (first_test == nullptr) {
+            first_test = &m;
+        }
+    }
+    return first_test != nullptr ? first_test : reference;
+}
 
 double default_threshold() {
     return appcore::DEFAULT_SCORE_THRESHOLD;
@@ -161,6 +162,10 @@ QString modes_name(const PinModes& modes) {
     return QStringLiteral("%1 %2 %3")
         .arg(frequency_name(modes.frequency), voltage_name(modes.voltage),
              current_name(modes.current));
+}
+
+QString rule_name(Rule rule) {
+    return rule == Rule::SCORE ? QStringLiteral("score") : QStringLiteral("learnt spread");
 }
 
 QString verdict_name(Verdict verdict) {
@@ -201,7 +206,12 @@ BoardComparison compare_boards(const core::Board& reference, const core::Board& 
                          std::nullopt,
                          Verdict::NOT_COMPARABLE,
                          std::nullopt,
-                         QString()};
+                         QString(),
+                         Rule::SCORE,
+                         QString(),
+                         nullptr,
+                         nullptr,
+                         {}};
         try {
             score_pin(report, pair, threshold);
         } catch (const NotComparable& failure) {
@@ -218,6 +228,14 @@ BoardComparison compare_boards(const core::Board& reference, const core::Board& 
         comparison.pins.push_back(std::move(report));
     }
     find_other_pin_matches(comparison.pins, threshold);
+    const auto learnt = static_cast<std::size_t>(
+        std::count_if(comparison.pins.begin(), comparison.pins.end(),
+                      [](const PinReport& pin) { return pin.rule == Rule::LEARNT_SPREAD; }));
+    if (learnt > 0) {
+        comparison.notes << QStringLiteral(
+                                "%1 judged against the spread of the good boards learnt on them")
+                                .arg(count_text(learnt, "pin", "pins"));
+    }
     if (other_modes > 0) {
         comparison.shape_notes
             << QStringLiteral("%1 of the test plan %2 measured with other modes than the reference")
@@ -269,7 +287,8 @@ QString pin_title(const PinReport& pin) {
 }
 
 bool passed_with_difference(const PinReport& pin) {
-    return pin.verdict == Verdict::PASSED && pin.difference &&
+    // Within the learnt spread, what the figures name is how good boards differ.
+    return pin.verdict == Verdict::PASSED && pin.rule == Rule::SCORE && pin.difference &&
            *pin.difference != DifferenceKind::SAME;
 }
 

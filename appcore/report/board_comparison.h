@@ -19,6 +19,10 @@ namespace tarvel::appcore::report {
 
 enum class Verdict { PASSED, FAILED, NOT_COMPARABLE };
 
+// What judged a compared pin: the score against the threshold, or the spread of the good boards
+// learnt on the pin together with the score.
+enum class Rule { SCORE, LEARNT_SPREAD };
+
 struct PinModes {
     appcore::Frequency frequency;
     appcore::Voltage voltage;
@@ -43,9 +47,14 @@ struct PinReport {
     Verdict verdict;
     std::optional<DifferenceKind> difference;  // absent when not compared
     QString explanation;                       // the difference, or why it was not compared
+    Rule rule = Rule::SCORE;
+    QString rule_reason;  // why the rule gave the verdict; empty when not compared
     // The curves compared, pointing into the boards.
     const core::Measurement* reference = nullptr;
     const core::Measurement* test = nullptr;
+    // The good boards' curves the learnt spread was taken from, pointing into the reference
+    // plan; none when the score judged.
+    std::vector<const core::IVCurve*> good_boards;
 };
 
 // The pin's score as the operator sees it, in whole percent; absent when it has none.
@@ -62,8 +71,14 @@ struct BoardComparison {
     int passed_with_difference = 0;  // of the passed pins, those whose curves name a defect
 };
 
+// The curve of a test pin: its test measurement taken with the wanted settings, else its first
+// test measurement, else its reference measurement (a plan written on the board under test).
+const core::Measurement* measurement_to_test(const core::Pin& pin,
+                                             const core::MeasurementSettings* wanted);
+
 // A pin that passes although its explanation names a difference (a resistance 1.5 ×, a knee
-// moved, an open that the score's noise floor hides): worth a technician's look.
+// moved, an open that the score's noise floor hides): worth a technician's look. Not a pin
+// that passed within the spread learnt on it.
 bool passed_with_difference(const PinReport& pin);
 
 // The pass threshold when none is given: the main window's default.
@@ -93,5 +108,7 @@ QString pin_title(const PinReport& pin);
 // "100Hz 5V 2.5mA".
 QString modes_name(const PinModes& modes);
 QString verdict_name(Verdict verdict);
+// "score" or "learnt spread".
+QString rule_name(Rule rule);
 
 }  // namespace tarvel::appcore::report

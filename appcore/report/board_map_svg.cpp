@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "appcore/report/html_text.h"
+#include "core/elements/board_image.h"
 
 namespace tarvel::appcore::report {
 namespace {
@@ -22,10 +23,8 @@ QString data_uri(const QImage& image) {
     if (sent.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", 85)) {
         return QStringLiteral("data:image/jpeg;base64,") + QString::fromLatin1(bytes.toBase64());
     }
-    bytes.clear();
-    buffer.seek(0);
-    sent.save(&buffer, "PNG");
-    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
+    return QStringLiteral("data:image/png;base64,") +
+           QString::fromLatin1(core::png_bytes(sent).toBase64());
 }
 
 }  // namespace

@@ -134,15 +134,20 @@ QString plot_axes_svg(const appcore::PlotHalfWidths& scale, const QString& id) {
 }
 
 QString curve_plot_svg(const core::IVCurve& reference, const core::IVCurve& test,
-                       const appcore::PlotHalfWidths& scale, const QString& axes_id) {
+                       const appcore::PlotHalfWidths& scale, const QString& axes_id,
+                       const std::vector<const core::IVCurve*>& good_boards) {
     const Axes axes{scale.voltage, scale.current};
+    QString loops;
+    for (const core::IVCurve* good : good_boards) {
+        loops += loop(*good, axes, "good");
+    }
     return QStringLiteral(
                "<svg class=\"plot\" viewBox=\"0 0 %1 %2\" width=\"%1\" height=\"%2\" "
                "role=\"img\"><use href=\"#%3\"/>"
                "<svg x=\"%4\" y=\"%5\" width=\"%6\" height=\"%7\">%8</svg></svg>")
         .arg(QString::number(WIDTH), QString::number(HEIGHT), axes_id, QString::number(LEFT),
              QString::number(TOP), QString::number(AREA_WIDTH), QString::number(AREA_HEIGHT),
-             loop(reference, axes, "reference") + loop(test, axes, "test"));
+             loops + loop(reference, axes, "reference") + loop(test, axes, "test"));
 }
 
 }  // namespace tarvel::appcore::report

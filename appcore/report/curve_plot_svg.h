@@ -7,6 +7,7 @@
 // axes of a scale are drawn once and reused, so that a page of many plots stays small.
 
 #include <QString>
+#include <vector>
 
 #include "appcore/plot_scale.h"
 #include "core/elements/iv_curve.h"
@@ -17,7 +18,9 @@ namespace tarvel::appcore::report {
 // group with the given id, defined once per page and drawn under every plot of that scale.
 QString plot_axes_svg(const appcore::PlotHalfWidths& scale, const QString& id);
 
+// The good boards' curves learnt on the pin, when given, are drawn thin and grey beneath.
 QString curve_plot_svg(const core::IVCurve& reference, const core::IVCurve& test,
-                       const appcore::PlotHalfWidths& scale, const QString& axes_id);
+                       const appcore::PlotHalfWidths& scale, const QString& axes_id,
+                       const std::vector<const core::IVCurve*>& good_boards = {});
 
 }  // namespace tarvel::appcore::report

@@ -63,8 +63,11 @@ line.cross { stroke: #000; stroke-width: 1.5; }
 polyline { fill: none; stroke-width: 2; stroke-linejoin: round; }
 polyline.reference { stroke: rgba(255, 0, 0, 0.78); }
 polyline.test { stroke: rgba(0, 0, 255, 0.78); }
+polyline.good { stroke: rgba(110, 110, 110, 0.45); stroke-width: 1.2; }
 g.axes text.title { font-size: 12px; }
+.rule { color: #555; font-size: 13px; }
 .key { font-size: 14px; } .key .reference { color: #f00; } .key .test { color: #00f; }
+.key .good { color: #888; }
 )";
 
 QString score_percent_text(const PinReport& pin) {
@@ -104,6 +107,16 @@ QString optional_text(const std::optional<std::string>& text) {
     return text ? html_text(QString::fromStdString(*text)) : QString();
 }
 
+// Which rule judged the pin and why, under its explanation; only for the learnt spread, as the
+// score's own figures stand in the row.
+QString rule_line(const PinReport& pin) {
+    if (pin.rule != Rule::LEARNT_SPREAD) {
+        return QString();
+    }
+    return QStringLiteral("<br><span class=\"rule\">%1: %2</span>")
+        .arg(rule_name(pin.rule), html_text(pin.rule_reason));
+}
+
 // The test pin, marked where only their order paired the two pins.
 QString test_pin_cell(const PinReport& pin) {
     const QString test = test_pin_text(pin);
@@ -126,11 +139,12 @@ QString table_row(const PinReport& pin) {
                     pin.modes ? modes_name(*pin.modes) : QString(),
                     pin.score ? QString::number(*pin.score, 'f', 4) : QString(),
                     score_percent_text(pin)) +
-           QStringLiteral("<td class=\"verdict\">%1</td><td>%2</td></tr>\n")
-               .arg(row_verdict(pin), drawn_always(pin)
-                                          ? QStringLiteral("<a href=\"#plot-%1\">%2</a>")
-                                                .arg(row_anchor(pin), html_text(pin.explanation))
-                                          : html_text(pin.explanation));
+           QStringLiteral("<td class=\"verdict\">%1</td><td>%2%3</td></tr>\n")
+               .arg(row_verdict(pin),
+                    drawn_always(pin) ? QStringLiteral("<a href=\"#plot-%1\">%2</a>")
+                                            .arg(row_anchor(pin), html_text(pin.explanation))
+                                      : html_text(pin.explanation),
+                    rule_line(pin));
 }
 
 QString axes_id(const PinModes& modes) {
@@ -159,11 +173,11 @@ QString axes_definitions(const std::vector<const PinReport*>& drawn) {
 QString plot_figure(const PinReport& pin) {
     return QStringLiteral(
                "<figure id=\"plot-%1\" class=\"%2\"><figcaption><a href=\"#%1\"><b>%3</b></a> "
-               "· %4 <span class=\"verdict\">%5</span> · %6<br>%7</figcaption>%8</figure>\n")
+               "· %4 <span class=\"verdict\">%5</span> · %6<br>%7%8</figcaption>%9</figure>\n")
         .arg(row_anchor(pin), row_class(pin), html_text(pin_title(pin)), score_percent_text(pin),
-             row_verdict(pin), modes_name(*pin.modes), html_text(pin.explanation),
+             row_verdict(pin), modes_name(*pin.modes), html_text(pin.explanation), rule_line(pin),
              curve_plot_svg(pin.reference->ivc, pin.test->ivc, plot_scale(*pin.modes),
-                            axes_id(*pin.modes)));
+                            axes_id(*pin.modes), pin.good_boards));
 }
 
 QString summary(const BoardComparison& comparison, const ReportPage& title) {
@@ -233,7 +247,11 @@ QString report_html(const BoardComparison& comparison, const std::optional<QImag
                      : QStringLiteral("<h2>Failing pins</h2>")) +
                 QStringLiteral(
                     "<p class=\"key\"><span class=\"reference\">━ reference</span> "
-                    "&nbsp; <span class=\"test\">━ test</span></p>") +
+                    "&nbsp; <span class=\"test\">━ test</span>%1</p>")
+                    .arg(std::any_of(drawn.begin(), drawn.end(),
+                                     [](const PinReport* pin) { return !pin->good_boards.empty(); })
+                             ? QStringLiteral(" &nbsp; <span class=\"good\">━ good boards</span>")
+                             : QString()) +
                 axes_definitions(drawn) + QStringLiteral("<div class=\"plots\">\n");
         for (const PinReport* pin : drawn) {
             page += plot_figure(*pin);

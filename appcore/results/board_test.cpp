@@ -42,6 +42,8 @@ BoardTest make_board_test(const report::BoardComparison& comparison, BoardTestHe
         result.verdict = pin.verdict;
         result.difference = pin.difference;
         result.explanation = pin.explanation;
+        result.rule = pin.rule;
+        result.rule_reason = pin.rule_reason;
         if (pin.reference != nullptr) {
             result.reference = *pin.reference;
         }

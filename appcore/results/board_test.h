@@ -35,6 +35,8 @@ struct PinResult {
     report::Verdict verdict = report::Verdict::NOT_COMPARABLE;
     std::optional<report::DifferenceKind> difference;  // absent when not compared
     QString explanation;
+    report::Rule rule = report::Rule::SCORE;
+    QString rule_reason;
     std::optional<core::Measurement> reference;
     std::optional<core::Measurement> test;
 };

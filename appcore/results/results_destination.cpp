@@ -5,8 +5,8 @@
 #include <QFileInfo>
 
 #include "appcore/results/results_error.h"
-#include "appcore/user_data_directory.h"
 #include "core/log.h"
+#include "core/user_data_dir.h"
 
 namespace tarvel::appcore::results {
 namespace {
@@ -112,7 +112,7 @@ RecordOutcome ResultsDestination::record(const BoardTest& test) {
 }
 
 QString default_spool_directory() {
-    return QDir(user_data_directory()).filePath(QStringLiteral("spool"));
+    return QDir(core::user_data_dir()).filePath(QStringLiteral("spool"));
 }
 
 }  // namespace tarvel::appcore::results

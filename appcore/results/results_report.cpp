@@ -23,6 +23,8 @@ report::PinReport report_row(const PinResult& pin) {
     row.verdict = pin.verdict;
     row.difference = pin.difference;
     row.explanation = pin.explanation;
+    row.rule = pin.rule;
+    row.rule_reason = pin.rule_reason;
     return row;
 }
 

@@ -10,36 +10,46 @@ namespace {
 // which sort as the times they name in both databases. Pin rows and curves are apart so that
 // counting failures never reads the curves.
 const std::vector<QStringList>& steps() {
-    static const std::vector<QStringList> STEPS = {{
-        QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL)"),
-        QStringLiteral("INSERT INTO schema_version (version) VALUES (0)"),
-        QStringLiteral("CREATE TABLE plans (hash TEXT PRIMARY KEY, name TEXT NOT NULL, "
-                       "image {blob})"),
-        QStringLiteral("CREATE TABLE board_tests (id {id}, uid TEXT NOT NULL UNIQUE, "
-                       "plan_hash TEXT NOT NULL REFERENCES plans (hash), "
-                       "plan_name TEXT NOT NULL, board TEXT NOT NULL, instrument TEXT NOT NULL, "
-                       "started TEXT NOT NULL, ended TEXT NOT NULL, threshold {real} NOT NULL, "
-                       "verdict TEXT NOT NULL, pins INTEGER NOT NULL, passed INTEGER NOT NULL, "
-                       "failed INTEGER NOT NULL, not_compared INTEGER NOT NULL, "
-                       "notes TEXT NOT NULL, shape_notes TEXT NOT NULL)"),
-        QStringLiteral("CREATE INDEX board_tests_by_start ON board_tests (started)"),
-        QStringLiteral("CREATE INDEX board_tests_by_plan ON board_tests (plan_name, started)"),
-        QStringLiteral("CREATE INDEX board_tests_by_board ON board_tests (board, started)"),
-        QStringLiteral("CREATE TABLE pin_results (board_test_id {bigint} NOT NULL "
-                       "REFERENCES board_tests (id) ON DELETE CASCADE, position INTEGER NOT NULL, "
-                       "element INTEGER NOT NULL, pin INTEGER NOT NULL, reference_element INTEGER, "
-                       "reference_pin INTEGER, test_element INTEGER, test_pin INTEGER, "
-                       "paired_by TEXT NOT NULL, element_name TEXT, "
-                       "comment TEXT, x {real} NOT NULL, y {real} NOT NULL, modes TEXT, "
-                       "score {real}, "
-                       "verdict TEXT NOT NULL, difference TEXT, explanation TEXT NOT NULL, "
-                       "PRIMARY KEY (board_test_id, position))"),
-        QStringLiteral("CREATE INDEX pin_results_failed ON pin_results (board_test_id, element, "
-                       "pin) WHERE verdict = 'failed'"),
-        QStringLiteral("CREATE TABLE pin_curves (board_test_id {bigint} NOT NULL "
-                       "REFERENCES board_tests (id) ON DELETE CASCADE, position INTEGER NOT NULL, "
-                       "reference {blob}, test {blob}, PRIMARY KEY (board_test_id, position))"),
-    }};
+    static const std::vector<QStringList> STEPS = {
+        {
+            QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL)"),
+            QStringLiteral("INSERT INTO schema_version (version) VALUES (0)"),
+            QStringLiteral("CREATE TABLE plans (hash TEXT PRIMARY KEY, name TEXT NOT NULL, "
+                           "image {blob})"),
+            QStringLiteral(
+                "CREATE TABLE board_tests (id {id}, uid TEXT NOT NULL UNIQUE, "
+                "plan_hash TEXT NOT NULL REFERENCES plans (hash), "
+                "plan_name TEXT NOT NULL, board TEXT NOT NULL, instrument TEXT NOT NULL, "
+                "started TEXT NOT NULL, ended TEXT NOT NULL, threshold {real} NOT NULL, "
+                "verdict TEXT NOT NULL, pins INTEGER NOT NULL, passed INTEGER NOT NULL, "
+                "failed INTEGER NOT NULL, not_compared INTEGER NOT NULL, "
+                "notes TEXT NOT NULL, shape_notes TEXT NOT NULL)"),
+            QStringLiteral("CREATE INDEX board_tests_by_start ON board_tests (started)"),
+            QStringLiteral("CREATE INDEX board_tests_by_plan ON board_tests (plan_name, started)"),
+            QStringLiteral("CREATE INDEX board_tests_by_board ON board_tests (board, started)"),
+            QStringLiteral(
+                "CREATE TABLE pin_results (board_test_id {bigint} NOT NULL "
+                "REFERENCES board_tests (id) ON DELETE CASCADE, position INTEGER NOT NULL, "
+                "element INTEGER NOT NULL, pin INTEGER NOT NULL, reference_element INTEGER, "
+                "reference_pin INTEGER, test_element INTEGER, test_pin INTEGER, "
+                "paired_by TEXT NOT NULL, element_name TEXT, "
+                "comment TEXT, x {real} NOT NULL, y {real} NOT NULL, modes TEXT, "
+                "score {real}, "
+                "verdict TEXT NOT NULL, difference TEXT, explanation TEXT NOT NULL, "
+                "PRIMARY KEY (board_test_id, position))"),
+            QStringLiteral(
+                "CREATE INDEX pin_results_failed ON pin_results (board_test_id, element, "
+                "pin) WHERE verdict = 'failed'"),
+            QStringLiteral(
+                "CREATE TABLE pin_curves (board_test_id {bigint} NOT NULL "
+                "REFERENCES board_tests (id) ON DELETE CASCADE, position INTEGER NOT NULL, "
+                "reference {blob}, test {blob}, PRIMARY KEY (board_test_id, position))"),
+        },
+        {
+            // Which rule judged each pin (the score, or the spread of good boards learnt on it).
+            QStringLiteral("ALTER TABLE pin_results ADD COLUMN rule TEXT"),
+            QStringLiteral("ALTER TABLE pin_results ADD COLUMN rule_reason TEXT"),
+        }};
     return STEPS;
 }
 

@@ -1,6 +1,5 @@
 #include "appcore/results/results_store.h"
 
-#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringList>
@@ -9,6 +8,7 @@
 #include "appcore/results/difference_names.h"
 #include "appcore/results/measurement_blob.h"
 #include "appcore/results/results_schema.h"
+#include "core/elements/board_image.h"
 
 namespace tarvel::appcore::results {
 namespace {
@@ -66,14 +66,6 @@ std::optional<std::size_t> index_from(const QVariant& value) {
 
 QVariant blob_or_null(const std::optional<core::Measurement>& measurement) {
     return measurement ? QVariant(measurement_blob(*measurement)) : QVariant(QVariant::ByteArray);
-}
-
-QByteArray png_of(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 // "WHERE ..." of a filter on board_tests (as `table`), with its values in order.
@@ -177,7 +169,7 @@ void ResultsStore::insert_plan(const BoardTest& test) {
         return;  // its photograph is sent once
     }
     const QVariant image = test.plan_image && !test.plan_image->isNull()
-                               ? QVariant(png_of(*test.plan_image))
+                               ? QVariant(core::png_bytes(*test.plan_image))
                                : QVariant(QVariant::ByteArray);
     connection_.run(QStringLiteral("INSERT INTO plans (hash, name, image) VALUES (?, ?, ?) "
                                    "ON CONFLICT (hash) DO NOTHING"),
@@ -225,7 +217,8 @@ void ResultsStore::insert_pins(qint64 id, const BoardTest& test) {
                  << report::verdict_name(pin.verdict)
                  << (pin.difference ? QVariant(difference_name(*pin.difference))
                                     : QVariant(QVariant::String))
-                 << text_of(pin.explanation);
+                 << text_of(pin.explanation) << report::rule_name(pin.rule)
+                 << text_of(pin.rule_reason);
             curves << id << static_cast<qint64>(position) << blob_or_null(pin.reference)
                    << blob_or_null(pin.test);
         }
@@ -233,8 +226,8 @@ void ResultsStore::insert_pins(qint64 id, const BoardTest& test) {
                                        "element, pin, reference_element, reference_pin, "
                                        "test_element, test_pin, paired_by, element_name, "
                                        "comment, x, y, modes, score, verdict, difference, "
-                                       "explanation) VALUES ") +
-                            placeholders(rows, 18),
+                                       "explanation, rule, rule_reason) VALUES ") +
+                            placeholders(rows, 20),
                         pins, doing);
         connection_.run(QStringLiteral("INSERT INTO pin_curves (board_test_id, position, "
                                        "reference, test) VALUES ") +
@@ -293,7 +286,8 @@ BoardTest ResultsStore::load(qint64 id) {
         QStringLiteral("SELECT r.reference_element, r.reference_pin, r.test_element, r.test_pin, "
                        "r.paired_by, r.element_name, r.comment, r.x, r.y, r.modes, r.score, "
                        "r.verdict, "
-                       "r.difference, r.explanation, c.reference, c.test FROM pin_results r "
+                       "r.difference, r.explanation, c.reference, c.test, r.rule, "
+                       "r.rule_reason FROM pin_results r "
                        "JOIN pin_curves c ON c.board_test_id = r.board_test_id AND "
                        "c.position = r.position WHERE r.board_test_id = ? ORDER BY r.position"),
         {id}, doing);
@@ -327,6 +321,11 @@ BoardTest ResultsStore::load(qint64 id) {
             if (!pins.value(15).isNull()) {
                 pin.test = measurement_from_blob(pins.value(15).toByteArray());
             }
+            // Rows recorded before the rule was were all judged by the score.
+            pin.rule = pins.value(16).toString() == report::rule_name(report::Rule::LEARNT_SPREAD)
+                           ? report::Rule::LEARNT_SPREAD
+                           : report::Rule::SCORE;
+            pin.rule_reason = pins.value(17).toString();
             test.pins.push_back(std::move(pin));
         }
     } catch (const ValueError& error) {

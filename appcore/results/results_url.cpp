@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <array>
 
-#include "appcore/user_data_directory.h"
 #include "core/errors.h"
+#include "core/user_data_dir.h"
 
 namespace tarvel::appcore::results {
 namespace {
@@ -102,7 +102,7 @@ ResultsUrl parse_results_url(const QString& text) {
 }
 
 QString default_results_url() {
-    return SQLITE_SCHEME + QDir(user_data_directory()).filePath(QStringLiteral("results.sqlite"));
+    return SQLITE_SCHEME + QDir(core::user_data_dir()).filePath(QStringLiteral("results.sqlite"));
 }
 
 }  // namespace tarvel::appcore::results

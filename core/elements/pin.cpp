@@ -11,16 +11,45 @@ bool is_reference(const Measurement& measurement) {
     return measurement.is_reference.value_or(false);
 }
 
+// The measurements of an array under `key`; none when the key is missing or null.
+std::vector<Measurement> measurements_under(const JsonView& object, const char* key,
+                                            bool required) {
+    const std::optional<JsonView> curves =
+        required ? std::optional<JsonView>(json_required(object, key)) : json_optional(object, key);
+    std::vector<Measurement> measurements;
+    if (!curves) {
+        return measurements;
+    }
+    if (!curves->is_array()) {
+        throw TypeError(std::string("Value of '") + key + "' should be an array");
+    }
+    measurements.reserve(curves->size());
+    for (const JsonView& curve : curves->items()) {
+        measurements.push_back(Measurement::create_from_json(curve));
+    }
+    return measurements;
+}
+
+Json measurement_objects(const std::vector<Measurement>& measurements) {
+    Json curves = Json::array();
+    for (const Measurement& measurement : measurements) {
+        curves.push_back(measurement.to_json());
+    }
+    return curves;
+}
+
 }  // namespace
 
 Pin::Pin(double x_, double y_, std::optional<std::string> comment_,
          std::vector<Measurement> measurements_,
-         std::optional<MultiplexerOutput> multiplexer_output_)
+         std::optional<MultiplexerOutput> multiplexer_output_,
+         std::vector<Measurement> learnt_samples_)
     : x(x_),
       y(y_),
       comment(std::move(comment_)),
       measurements(std::move(measurements_)),
-      multiplexer_output(std::move(multiplexer_output_)) {}
+      multiplexer_output(std::move(multiplexer_output_)),
+      learnt_samples(std::move(learnt_samples_)) {}
 
 Pin Pin::create_from_json(const JsonView& object) {
     const double x = json_number(json_required(object, "x"), "x");
@@ -29,37 +58,29 @@ Pin Pin::create_from_json(const JsonView& object) {
     if (const auto value = json_optional(object, "comment")) {
         comment = json_string(*value, "comment");
     }
-    const JsonView curves = json_required(object, "iv_curves");
-    if (!curves.is_array()) {
-        throw TypeError("Value of 'iv_curves' should be an array");
-    }
-    std::vector<Measurement> measurements;
-    measurements.reserve(curves.size());
-    for (const JsonView& curve : curves.items()) {
-        measurements.push_back(Measurement::create_from_json(curve));
-    }
+    std::vector<Measurement> measurements = measurements_under(object, "iv_curves", true);
     std::optional<MultiplexerOutput> output;
     if (const auto value = json_optional(object, "multiplexer_output")) {
         output = MultiplexerOutput::create_from_json(*value);
     }
-    return Pin(x, y, std::move(comment), std::move(measurements), output);
+    return Pin(x, y, std::move(comment), std::move(measurements), output,
+               measurements_under(object, "learnt_samples", false));
 }
 
 Json Pin::to_json() const {
-    Json object = json_object_for(5);
+    Json object = json_object_for(6);
     json_set_optional(object, "comment", comment);
     object["x"] = x;
     object["y"] = y;
-    Json curves = Json::array();
-    for (const Measurement& measurement : measurements) {
-        curves.push_back(measurement.to_json());
-    }
-    object["iv_curves"] = std::move(curves);
+    object["iv_curves"] = measurement_objects(measurements);
     if (multiplexer_output) {
         Json output = multiplexer_output->to_json();
         if (!output.empty()) {
             object["multiplexer_output"] = std::move(output);
         }
+    }
+    if (!learnt_samples.empty()) {
+        object["learnt_samples"] = measurement_objects(learnt_samples);
     }
     JsonConvertible::remove_unused(object);
     return object;
@@ -145,7 +166,8 @@ void Pin::append_test_measurement(const Measurement& measurement) {
 
 bool Pin::operator==(const Pin& other) const {
     return x == other.x && y == other.y && comment == other.comment &&
-           measurements == other.measurements && multiplexer_output == other.multiplexer_output;
+           measurements == other.measurements && multiplexer_output == other.multiplexer_output &&
+           learnt_samples == other.learnt_samples;
 }
 
 }  // namespace tarvel::core

@@ -2,7 +2,9 @@
 
 // One probe point of a board: its place on the board image and its measurements. A pin
 // holds at most one reference measurement through its operations, and any number of test
-// measurements.
+// measurements. Its learnt samples are the curves of further known-good boards, from which the
+// spread of good boards is judged; they are neither reference nor test measurements, so they
+// sit under a key of their own ("learnt_samples") that readers which do not know it pass by.
 
 #include <optional>
 #include <string>
@@ -19,7 +21,8 @@ class Pin {
   public:
     Pin(double x, double y, std::optional<std::string> comment = std::nullopt,
         std::vector<Measurement> measurements = {},
-        std::optional<MultiplexerOutput> multiplexer_output = std::nullopt);
+        std::optional<MultiplexerOutput> multiplexer_output = std::nullopt,
+        std::vector<Measurement> learnt_samples = {});
 
     static Pin create_from_json(const JsonView& object);
     Json to_json() const;
@@ -49,6 +52,7 @@ class Pin {
     std::optional<std::string> comment;  // UTF-8
     std::vector<Measurement> measurements;
     std::optional<MultiplexerOutput> multiplexer_output;
+    std::vector<Measurement> learnt_samples;  // written only when there are any
 };
 
 }  // namespace tarvel::core

@@ -42,7 +42,7 @@ void check_record_counts(const JsonView& document, const std::string& shown_as) 
             continue;
         }
         for (const JsonView& pin : element.find("pins")->items()) {
-            measurements += array_size(pin, "iv_curves");
+            measurements += array_size(pin, "iv_curves") + array_size(pin, "learnt_samples");
         }
         refuse_above(measurements, MAX_BOARD_MEASUREMENTS, "measurements", shown_as);
     }

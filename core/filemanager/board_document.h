@@ -26,8 +26,9 @@ inline constexpr std::size_t MAX_BOARD_MEASUREMENTS = 400'000;
 class BoardDocument {
   public:
     // Invalid JSON, and more elements, pins ("pins" of the elements) or measurements
-    // ("iv_curves" of the pins) than the bounds above, are a ValueError naming the file as
-    // shown_as. The records are counted before any tree is built or any schema is checked.
+    // ("iv_curves" and "learnt_samples" of the pins) than the bounds above, are a ValueError naming
+    // the file as shown_as. The records are counted before any tree is built or any schema is
+    // checked.
     BoardDocument(std::string text, const std::string& shown_as);
 
     JsonView view() const { return parsed_ ? parsed_->root() : JsonView(tree_); }

@@ -40,6 +40,8 @@ TEST(CommandLine, NoArgumentsGiveTheDefaults) {
     EXPECT_TRUE(s.screenshot_show_save_as_dialog);
     EXPECT_EQ(s.readiness_pace.interval(), std::chrono::milliseconds(50));
     EXPECT_FALSE(s.readiness_pace.device_paced());
+    EXPECT_TRUE(s.maximize_window);
+    EXPECT_TRUE(s.enable_sound);
 }
 
 struct Case {
@@ -131,8 +133,37 @@ TEST(CommandLine, ConfigurationTakesPart) {
     config.screenshot_gpio = 6;
     config.screenshot_external_media_path = QString("/media/op/");
     config.window = "Embedded";
+    config.maximize_window = false;
+    config.board_directory_name = "Plans";
+    config.screenshot_directory_name = "Shots";
+    config.screenshot_fallback_path = "/var/shots/";
+    config.pedal_gpio_check_frequency = 20.0;
+    config.screenshot_gpio_check_frequency = 2.0;
+    config.score_threshold = 0.3;
+    config.enable_sound = false;
+    config.frequency = appcore::Frequency::FREQUENCY_1KHZ;
+    config.frequency_enabled = std::set<appcore::Frequency>{appcore::Frequency::FREQUENCY_1KHZ};
+    config.voltage = appcore::Voltage::VOLTAGE_12V;
+    config.voltage_enabled = std::set<appcore::Voltage>{appcore::Voltage::VOLTAGE_12V};
+    config.current = appcore::Current::CURRENT_25MA;
+    config.current_enabled = std::set<appcore::Current>{appcore::Current::CURRENT_25MA};
 
     const DerivedSettings s = parse({}, config);
+    // What no option changes comes through as configured.
+    EXPECT_FALSE(s.maximize_window);
+    EXPECT_EQ(s.board_directory_name, "Plans");
+    EXPECT_EQ(s.screenshot_directory_name, "Shots");
+    EXPECT_EQ(s.screenshot_fallback_path, "/var/shots/");
+    EXPECT_DOUBLE_EQ(s.pedal_gpio_check_frequency, 20.0);
+    EXPECT_DOUBLE_EQ(s.screenshot_gpio_check_frequency, 2.0);
+    EXPECT_DOUBLE_EQ(s.score_threshold, 0.3);
+    EXPECT_FALSE(s.enable_sound);
+    EXPECT_EQ(s.frequency, config.frequency);
+    EXPECT_EQ(s.frequency_enabled, config.frequency_enabled);
+    EXPECT_EQ(s.voltage, config.voltage);
+    EXPECT_EQ(s.voltage_enabled, config.voltage_enabled);
+    EXPECT_EQ(s.current, config.current);
+    EXPECT_EQ(s.current_enabled, config.current_enabled);
     EXPECT_FALSE(s.enable_sound_support);
     EXPECT_TRUE(s.enable_score);
     EXPECT_TRUE(s.hide_cursor);

@@ -749,7 +749,15 @@ TEST_F(CliScan, ShowsAndSwitchesAMultiplexer) {
 }
 
 TEST_F(CliScan, GivesEveryPinTheCurveOfItsOwnComponent) {
-    tarvel::core::save_board_to_duza(path("plan.uzf").toStdString(), wired_board());
+    tarvel::core::Board plan = wired_board();
+    // A good board's curve learnt on the last pin, which every scan keeps.
+    const tarvel::core::Measurement learnt(
+        tarvel::appcore::settings_from_modes(tarvel::appcore::Frequency::FREQUENCY_100HZ,
+                                             tarvel::appcore::Voltage::VOLTAGE_5V,
+                                             tarvel::appcore::Current::CURRENT_2_5MA),
+        tarvel::core::IVCurve({0.0, 1e-3, 0.0}, {0.0, 1.0, 0.0}));
+    plan.elements[1].pins[0].learnt_samples = {learnt};
+    tarvel::core::save_board_to_duza(path("plan.uzf").toStdString(), plan);
     const auto expect_own_components = [&](const QString& file) {
         const tarvel::core::Board scanned = tarvel::core::load_board_from_duza(file.toStdString());
         std::vector<const tarvel::core::Pin*> pins;
@@ -792,6 +800,7 @@ TEST_F(CliScan, GivesEveryPinTheCurveOfItsOwnComponent) {
     ASSERT_TRUE(last.get_main_measurement());
     EXPECT_EQ(last.get_main_measurement()->settings, last.get_reference_measurement()->settings);
     EXPECT_NEAR(resistance(*last.get_main_measurement()), 10000.0, 500.0);
+    EXPECT_EQ(last.learnt_samples, std::vector<tarvel::core::Measurement>{learnt});
 }
 
 TEST_F(CliScan, NamesAndSkipsPinsWithoutAUsableOutput) {

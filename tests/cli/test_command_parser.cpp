@@ -107,4 +107,21 @@ TEST(CommandParser, HelpListsThePositionals) {
     }
 }
 
+TEST(CommandParser, ARepeatedLastPositionalTakesOneOrMore) {
+    CommandParser parser("tool learn", "Learns.");
+    parser.add_positional("REF", "reference");
+    parser.add_positional("GOOD", "good board", CommandParser::Count::ONE_OR_MORE);
+    EXPECT_EQ(parser.parse({"r", "g1", "g2", "g3"}).positionals,
+              (QStringList{"r", "g1", "g2", "g3"}));
+    EXPECT_EQ(parser.parse({"r", "g1"}).positionals, (QStringList{"r", "g1"}));
+    try {
+        parser.parse({"r"});
+        ADD_FAILURE() << "no good board accepted";
+    } catch (const OptionParserExit& exit) {
+        EXPECT_EQ(exit.text(),
+                  "usage: tool learn [-h] [-v] REF GOOD [GOOD ...]\n"
+                  "tool learn: error: the following arguments are required: GOOD\n");
+    }
+}
+
 }  // namespace

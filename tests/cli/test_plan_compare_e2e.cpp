@@ -74,9 +74,11 @@ TEST_F(PlanCompare, FindsScoresAndExplainsTheChangedPinInBothReports) {
 
     const QStringList rows = read("r.csv").split('\n');
     ASSERT_EQ(rows.size(), 5) << read("r.csv").toStdString();
-    EXPECT_TRUE(rows[1].startsWith("1,\"\",1,1,1,coordinates,\"\",100Hz 5V 2.5mA,0.0,0,passed,"))
+    EXPECT_TRUE(rows[1].startsWith("1,\"\",1,\"\",100Hz 5V 2.5mA,0.0,0,passed,") &&
+                rows[1].contains(",1,1,coordinates,"))
         << rows[1].toStdString();
-    EXPECT_TRUE(rows[2].startsWith("1,\"\",2,1,2,coordinates,\"D1 anode\",100Hz 5V 2.5mA,"))
+    EXPECT_TRUE(rows[2].startsWith("1,\"\",2,\"D1 anode\",100Hz 5V 2.5mA,") &&
+                rows[2].contains(",1,2,coordinates,"))
         << rows[2].toStdString();
     EXPECT_TRUE(rows[3].contains(",failed,\"resistance 4.")) << rows[3].toStdString();
 
@@ -306,14 +308,18 @@ TEST_F(PlanCompare, PinsScannedThroughTheMultiplexerPairByTheirOutputs) {
               "note: element 1 (U1) has 5 pins in the reference plan, 4 pins in the test plan\n");
     const QStringList rows = read("r.csv").split('\n');
     ASSERT_EQ(rows.size(), 7) << read("r.csv").toStdString();
-    const QStringList expected = {
-        "1,\"U1\",1,1,1,multiplexer output,\"\",100Hz 5V 2.5mA,",
-        "1,\"U1\",2,1,2,multiplexer output,",
-        "1,\"U1\",3,1,,,\"\",100Hz 5V 2.5mA,,,not comparable,\"pin missing from the test plan\"",
-        "1,\"U1\",4,1,3,multiplexer output,",
-        "1,\"U1\",5,1,4,multiplexer output,\"\",100Hz 5V 2.5mA,"};
+    // Each row: its reference pin first, its test pin and pairing after the explanation.
+    const QList<QPair<QString, QString>> expected = {
+        {"1,\"U1\",1,\"\",100Hz 5V 2.5mA,", ",1,1,multiplexer output,"},
+        {"1,\"U1\",2,", ",1,2,multiplexer output,"},
+        {"1,\"U1\",3,\"\",100Hz 5V 2.5mA,,,not comparable,\"pin missing from the test plan\"",
+         "\",1,,,"},
+        {"1,\"U1\",4,", ",1,3,multiplexer output,"},
+        {"1,\"U1\",5,\"\",100Hz 5V 2.5mA,", ",1,4,multiplexer output,"}};
     for (int k = 0; k < 5; ++k) {
-        EXPECT_TRUE(rows[k + 1].startsWith(expected[k])) << rows[k + 1].toStdString();
+        EXPECT_TRUE(rows[k + 1].startsWith(expected[k].first) &&
+                    rows[k + 1].contains(expected[k].second))
+            << rows[k + 1].toStdString();
     }
     EXPECT_TRUE(rows[2].contains(",failed,\"matches the reference of pin 4 "))
         << rows[2].toStdString();

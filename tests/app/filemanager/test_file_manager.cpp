@@ -4,8 +4,9 @@
 #include <QSignalSpy>
 
 #include "app/filemanager/file_manager.h"
-#include "core/filemanager/user_data_dir.h"
+#include "core/filemanager/own_files_dir.h"
 #include "core/program_dir.h"
+#include "core/user_data_dir.h"
 #include "tests/app/filemanager/media_fixture.h"
 
 namespace tarvel::app::test {
@@ -90,7 +91,7 @@ TEST(FileManager, ExpandsTheHomeDirectoryInTheFallbackPath) {
 }
 
 // An installation that the user may not write into: "./" means the user's data directory.
-TEST(FileManager, KeepsTheRelativeFallbackInTheUsersDataDirectoryWhereTheProgramsIsReadOnly) {
+TEST(FileManager, KeepsTheRelativeFallbackInTheUsersDataDirectoryWhereTheProgramIsReadOnly) {
     QTemporaryDir home;
     const QString run_tree = core::program_dir();
     const QString working_dir = QDir::currentPath();
@@ -102,7 +103,9 @@ TEST(FileManager, KeepsTheRelativeFallbackInTheUsersDataDirectoryWhereTheProgram
             .get_next_screenshot_file_name();
     };
     EXPECT_EQ(next_screenshot("./"), "./" + SHOTS + "/screen_0.png");
-    EXPECT_EQ(core::user_data_dir(), std::nullopt);
+    EXPECT_EQ(core::own_files_data_dir(), std::nullopt);
+    // Results are kept there all the same.
+    EXPECT_EQ(core::user_data_dir(), data_dir);
 
     core::set_program_dir(home.filePath("not-writable"));
     EXPECT_EQ(next_screenshot("./"), data_dir + "/" + SHOTS + "/screen_0.png");

@@ -56,26 +56,8 @@ class CommandLine {
     int argc_ = 0;
 };
 
-// A program directory that mirrors the build root through symbolic links, without one file
-// (`skip`, relative to the build root), so that everything but that file is found.
-void mirror_without(const QString& from, const QString& to, const QString& skip) {
-    QDir().mkpath(to);
-    for (const QFileInfo& entry :
-         QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        const QString relative = QDir(test::build_root()).relativeFilePath(entry.filePath());
-        if (relative == skip) {
-            continue;
-        }
-        if (skip.startsWith(relative + "/")) {
-            mirror_without(entry.filePath(), QDir(to).filePath(entry.fileName()), skip);
-        } else {
-            QFile::link(entry.filePath(), QDir(to).filePath(entry.fileName()));
-        }
-    }
-}
-
 void mirror_build_root_without_translation(const QString& to) {
-    mirror_without(test::build_root(), to, QStringLiteral("app/gui/super_translate_en.qm"));
+    ASSERT_TRUE(test::link_run_tree(to, QStringLiteral("app/gui/super_translate_en.qm")));
 }
 
 // A channel path that names no measurer, given so that the run skips the port selection.
@@ -152,8 +134,7 @@ TEST(Application, LoadsTheTranslation) {
 TEST(Application, AMissingKeyboardFormIsAStartUpError) {
     QTemporaryDir program_dir;
     ASSERT_TRUE(program_dir.isValid());
-    mirror_without(test::build_root(), program_dir.path(),
-                   QStringLiteral("keyboard/keyboard_ru.ui"));
+    ASSERT_TRUE(test::link_run_tree(program_dir.path(), QStringLiteral("keyboard/keyboard_ru.ui")));
     core::set_program_dir(program_dir.path());
     CommandLine command_line(NO_MEASURER);
     try {
@@ -311,7 +292,6 @@ TEST_F(PortSelectionAtStart, VirtualSimulatesBothChannels) {
     EXPECT_EQ(operator_.listed, QStringList({device_, "Virtual", "None"}));
     EXPECT_EQ(app.settings().test_oscilloscope_path, "virtual");
     EXPECT_EQ(app.settings().reference_oscilloscope_path, "virtual");
-    EXPECT_EQ(app.configuration().test_oscilloscope_path, "virtual");
     EXPECT_TRUE(run_frames(app, 5));
 }
 

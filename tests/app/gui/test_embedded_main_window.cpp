@@ -248,14 +248,15 @@ TEST_F(EmbeddedWindow, ANewBoardTakesItsLabelFromTheOnScreenKeyboard) {
         keys->key(QStringLiteral("btn_ok"))->click();
     });
     typist.start(10);
+    QSignalSpy recorded(&recorder, &appcore::results::ResultsRecorder::board_test_recorded);
     tap("push_button_new_board_test_plan");
     EXPECT_FALSE(typist.isActive());
     ASSERT_TRUE(window_->board_test_running());
     deliver();
-    QSignalSpy recorded(&recorder, &appcore::results::ResultsRecorder::board_test_recorded);
     tap("push_button_finish_test_plan");
-    ASSERT_TRUE(recorded.wait(30000));
-    EXPECT_EQ(recorded[0][0].value<std::shared_ptr<const appcore::results::BoardTest>>()->board,
+    // The board walked before "Новая плата" first, then the new one.
+    ASSERT_TRUE(QTest::qWaitFor([&recorded] { return recorded.size() == 2; }, 30000));
+    EXPECT_EQ(recorded[1][0].value<std::shared_ptr<const appcore::results::BoardTest>>()->board,
               "4711");
 }
 

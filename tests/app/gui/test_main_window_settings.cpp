@@ -33,7 +33,7 @@ TEST(MainWindowSettings, TheCommandLineAndTheConfigurationGiveTheWindowsSettings
     config.frequency_enabled = std::set<appcore::Frequency>{appcore::Frequency::FREQUENCY_1KHZ};
     for (const Case& c : cases) {
         const MainWindowSettings s =
-            window_settings(parse_command_line(c.arguments, config), config, c.media);
+            window_settings(parse_command_line(c.arguments, config), c.media);
         const std::string what = c.arguments.join(' ').toStdString();
         EXPECT_EQ(s.screenshots_allowed, c.screenshots_allowed) << what;
         EXPECT_EQ(s.screenshots_show_save_as_dialog, c.save_as_dialog) << what;

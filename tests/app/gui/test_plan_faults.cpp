@@ -277,13 +277,7 @@ TEST_F(PlanFaults, AQuestionAboutABrokenPlanEndsUnansweredWhenTheDriveIsPulled) 
 class NoDefaultPlan : public WindowFixture {
   protected:
     void SetUp() override {
-        const QDir run_tree(tarvel::test::build_root());
-        for (const QString& entry :
-             run_tree.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
-            if (entry != QLatin1String("Reference")) {
-                ASSERT_TRUE(QFile::link(run_tree.filePath(entry), program.filePath(entry)));
-            }
-        }
+        ASSERT_TRUE(tarvel::test::link_run_tree(program.path(), QStringLiteral("Reference")));
         QFile blocker(program.filePath("Reference"));
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
         core::set_program_dir(program.path());

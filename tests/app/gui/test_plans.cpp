@@ -324,13 +324,7 @@ TEST_F(Plans, ThePlanIsNotShownMissingWhileTheOperatorChooses) {
 class DefaultPlan : public WindowFixture {
   protected:
     void SetUp() override {
-        const QDir run_tree(tarvel::test::build_root());
-        for (const QString& entry :
-             run_tree.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
-            if (entry != QLatin1String("Reference")) {
-                ASSERT_TRUE(QFile::link(run_tree.filePath(entry), program.filePath(entry)));
-            }
-        }
+        ASSERT_TRUE(tarvel::test::link_run_tree(program.path(), QStringLiteral("Reference")));
         core::set_program_dir(program.path());
         WindowFixture::SetUp();
     }
@@ -505,6 +499,28 @@ TEST_F(Plans, TheWindowGoesOnWhileALargePlanIsWritten) {
     // No press was taken for a save of its own: none moves on to the next pin.
     QTest::qWait(MainWindow::DELAY_TO_GO_TO_NEXT_PIN_MS + 100);
     EXPECT_EQ(window->pin_index(), 0);
+}
+
+// A press while a write runs is not taken, and the operator is told so until the write ends.
+TEST_F(Plans, APedalPressDuringAWriteIsRefusedWithTheStatusShown) {
+    const QString plan = path("plan.uzf");
+    files->set_last_reference_path(plan);
+    deliver(resistor_curve(1000.0), std::nullopt);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::WRITE_PLAN_TAB));
+    wait_for_plan_work(*window);
+    viewer::IvcViewer* plot = window->ivc_viewer()->plot();
+    ASSERT_FALSE(plot->center_text().has_value());
+
+    deliver_drawn(resistor_curve(2000.0), std::nullopt);
+    window->save_test_plan_to_file();
+    ASSERT_TRUE(window->plan_session().busy());
+    window->handle_pedal_change(true);
+    window->handle_pedal_change(false);
+    EXPECT_EQ(plot->center_text().value_or(QString()).toStdString(),
+              "Нажатие педали не принято: идёт запись плана");
+    wait_for_plan_work(*window);
+    EXPECT_FALSE(plot->center_text().has_value());
+    EXPECT_EQ(load(plan).elements[0].pins.size(), 1u);
 }
 
 TEST_F(Plans, APulledDriveShowsThePlanMissingInAPlanTabOnly) {

@@ -169,6 +169,22 @@ const Case JOURNEYS[] = {
          EXPECT_EQ(saved.elements[0].pins[2], pin_of(3000.0));
          EXPECT_EQ(j.session->pin_index(), 1);
      }},
+    {"save a pin over learnt good boards: they stay with the new reference", true,
+     [](Journey& j) {
+         j.add(1000.0);
+         std::optional<PlanLocation> plan = j.session->find_plan();
+         const core::Measurement good = pin_of(1010.0).measurements.front();
+         plan->element->pins[0].learnt_samples = {good, good};
+         j.session->write(plan->path, j.session->board_with(*plan->element, true));
+         j.settle();
+         j.session->replace_current_pin(*j.session->find_plan(), pin_of(1020.0));
+         j.settle();
+         const core::Board saved =
+             core::load_board_from_duza(j.file("drive/board.uzf").toStdString());
+         EXPECT_EQ(saved.elements[0].pins[0].measurements, pin_of(1020.0).measurements);
+         EXPECT_EQ(saved.elements[0].pins[0].learnt_samples,
+                   (std::vector<core::Measurement>{good, good}));
+     }},
     {"pull and plug: nothing is read or written until a plan is chosen", true,
      [](Journey& j) {
          j.add(1000.0);

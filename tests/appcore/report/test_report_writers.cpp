@@ -37,15 +37,18 @@ TEST(ReportCsv, HoldsOneQuotedRowPerPinWithFormulasDisarmed) {
     const QStringList lines = csv.split('\n');
     ASSERT_EQ(lines.size(), 5);  // header, three pins, the empty rest after the last line end
     EXPECT_EQ(lines[0],
-              "element,element_name,pin,test_element,test_pin,paired_by,comment,modes,score,"
-              "percentage,verdict,explanation");
+              "element,element_name,pin,comment,modes,score,percentage,verdict,explanation,"
+              "test_element,test_pin,paired_by,rule,rule_reason");
     const QString quoted = R"csv("<script>alert(1)</script> %1 ""q"" =HYPERLINK(""x"")")csv";
-    EXPECT_TRUE(
-        lines[2].startsWith("1," + quoted + ",2,1,2,coordinates," + quoted + ",100Hz 5V 2.5mA,"))
+    EXPECT_TRUE(lines[2].startsWith("1," + quoted + ",2," + quoted + ",100Hz 5V 2.5mA,"))
         << lines[2].toStdString();
     EXPECT_TRUE(lines[2].contains(",failed,\"open: peak current")) << lines[2].toStdString();
-    EXPECT_TRUE(lines[1].contains(",0,passed,\"no difference found\"")) << lines[1].toStdString();
-    EXPECT_TRUE(lines[3].endsWith(",,,not comparable,\"the test pin has no measurement\""))
+    EXPECT_TRUE(lines[2].contains(")\",1,2,coordinates,score,")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[1].contains(
+        ",0,passed,\"no difference found\",1,1,coordinates,score,\"score 0 % below 15 %\""))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[3].endsWith(
+        ",,,not comparable,\"the test pin has no measurement\",1,3,coordinates,,\"\""))
         << lines[3].toStdString();
 
     Plans formula;

@@ -210,7 +210,7 @@ TEST_F(ResultsStoreTest, ADatabaseItCannotUseIsRefusedAndLeftAsItIs) {
              { ResultsStore store(url()); }
              tamper(QStringLiteral("UPDATE schema_version SET version = 99"));
          },
-         "its schema version 99 is newer than this program's 1; update the program"},
+         "its schema version 99 is newer than this program's 2; update the program"},
     };
     for (const auto& [name, make, reason] : cases) {
         SCOPED_TRACE(name);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -65,14 +64,6 @@ void write_file(const QString& path, const QByteArray& content) {
 
 QByteArray text_of(const Json& document) {
     return QByteArray::fromStdString(document.dump(1, ' ', true));
-}
-
-QByteArray png_of(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 // 100000 levels of arrays: deep enough to overflow the stack of a recursive reader.
@@ -347,7 +338,7 @@ TEST_F(BoardFileInput, VersionMismatchLoadsWithAWarning) {
 
 TEST_F(BoardFileInput, HostileOrBrokenFilesGiveAClearError) {
     const QByteArray document = text_of(duza_document());
-    const QByteArray image = png_of(sample_image(qRgb(7, 7, 7)));
+    const QByteArray image = png_bytes(sample_image(qRgb(7, 7, 7)));
     // The archived document must not reach it.
     write_file(dir_.filePath(QStringLiteral("outside.png")), image);
     struct Case {

@@ -47,10 +47,14 @@ Board sample_board(bool with_image) {
                               std::string("эталон №") + std::to_string(i), std::nullopt, true);
         Measurement test(MeasurementSettings(100000, 4750.0, 12.0, 1000),
                          IVCurve({-0.0, 1e-300}, {12.0, -3.25}), std::nullopt, true, false);
+        // A good board's curve learnt on the second pin: the reference's, slightly off.
+        Measurement learnt(reference.settings, IVCurve(currents, voltages));
+        learnt.ivc.currents[0] *= 1.01;
         pins.emplace_back(
             10.5 * i, 20.25, std::string("вывод ") + std::to_string(i),
             std::vector<Measurement>{reference, test},
-            i == 0 ? std::optional<MultiplexerOutput>(MultiplexerOutput(2, 1)) : std::nullopt);
+            i == 0 ? std::optional<MultiplexerOutput>(MultiplexerOutput(2, 1)) : std::nullopt,
+            i == 1 ? std::vector<Measurement>{learnt, learnt} : std::vector<Measurement>{});
     }
     Element element(std::move(pins), std::string("U1"));  // created with an empty zone
     // Every optional field set, so the schema is seen to accept all that saving writes.

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -145,10 +144,7 @@ QByteArray big_endian(std::uint32_t value) {
 
 // The image as PNG with an eXIf chunk (after IHDR) holding the orientation tag.
 QByteArray png_with_orientation(const QImage& image, std::uint16_t orientation) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    QByteArray png = png_bytes(image);
     // Little-endian TIFF: one IFD entry, tag 0x0112 (SHORT, 1 value).
     QByteArray exif("II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0", 18);
     exif += QByteArray(1, static_cast<char>(orientation)) + QByteArray(7, '\0');
@@ -187,10 +183,7 @@ TEST(BoardImage, PngIsTurnedUprightByItsOrientationTag) {
 
 TEST(BoardImage, UnreadableImagesAreNotCalledTooLarge) {
     QTemporaryDir dir;
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(sample_image(4, 2).save(&buffer, "PNG"));
+    const QByteArray png = png_bytes(sample_image(4, 2));
     const std::pair<QByteArray, const char*> cases[] = {
         {"just text", "Cannot read image file '"},
         {png.left(20), "Cannot read image file '"},

@@ -75,6 +75,36 @@ TEST(PinJson, KeysInRecordOrderAndEmptyOutputLeftOut) {
     EXPECT_EQ(Pin::create_from_json(pin.to_json()), pin);
 }
 
+TEST(PinJson, LearntSamplesHaveTheirOwnKeyAndAreNeitherReferenceNorTest) {
+    Pin pin(1.0, 2.0, std::nullopt, {measured(100, true)}, MultiplexerOutput(5, 1),
+            {measured(100, std::nullopt, 1.0), measured(100, std::nullopt, 2.0)});
+    const Json object = pin.to_json();
+    std::vector<std::string> keys;
+    for (const auto& item : object.items()) {
+        keys.push_back(item.key());
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"x", "y", "iv_curves", "multiplexer_output",
+                                              "learnt_samples"}));
+    EXPECT_EQ(object["learnt_samples"][1], measured(100, std::nullopt, 2.0).to_json());
+    EXPECT_EQ(object["iv_curves"].size(), 1u);
+    EXPECT_EQ(Pin::create_from_json(object), pin);
+    EXPECT_EQ(std::get<1>(pin.get_reference_and_test_measurements()), std::nullopt);
+
+    // Missing, null and empty read as none, and none is not written.
+    for (const char* text : {R"({"x": 1, "y": 2, "iv_curves": []})",
+                             R"({"x": 1, "y": 2, "iv_curves": [], "learnt_samples": null})",
+                             R"({"x": 1, "y": 2, "iv_curves": [], "learnt_samples": []})"}) {
+        const Pin read = Pin::create_from_json(Json::parse(text));
+        EXPECT_TRUE(read.learnt_samples.empty()) << text;
+        EXPECT_FALSE(read.to_json().contains("learnt_samples")) << text;
+    }
+    EXPECT_THROW(Pin::create_from_json(
+                     Json::parse(R"({"x": 1, "y": 2, "iv_curves": [], "learnt_samples": {}})")),
+                 tarvel::TypeError);
+    pin.learnt_samples.front().ivc.currents[0] = 3.0;
+    EXPECT_NE(Pin::create_from_json(object), pin);
+}
+
 TEST(PinMeasurements, ReferenceAndTestSelection) {
     const Measurement reference = measured(100, true);
     const Measurement other_settings = measured(1000, std::nullopt);

@@ -5,9 +5,9 @@
 
 #include <QString>
 
-namespace tarvel::appcore {
+namespace tarvel::core {
 
 // The path, without creating it.
-QString user_data_directory();
+QString user_data_dir();
 
-}  // namespace tarvel::appcore
+}  // namespace tarvel::core

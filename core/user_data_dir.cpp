@@ -1,15 +1,15 @@
-#include "appcore/user_data_directory.h"
+#include "core/user_data_dir.h"
 
 #include <QDir>
 #include <QStandardPaths>
 
-namespace tarvel::appcore {
+namespace tarvel::core {
 
-QString user_data_directory() {
+QString user_data_dir() {
     // The generic location is the XDG one on Linux; the application's own location would
     // depend on the name each program gives its application object.
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
         .filePath(QStringLiteral("tarvel-k"));
 }
 
-}  // namespace tarvel::appcore
+}  // namespace tarvel::core

@@ -8,11 +8,11 @@
 
 namespace tarvel::core {
 
-// The user's data directory, $XDG_DATA_HOME/tarvel-k (~/.local/share/tarvel-k), created when
-// missing, when the program directory is not writable; no value where it is (a run tree), so
-// that the program keeps its files where it always has. Should it not be creatable, the
-// writes into it fail with errors that name it.
-std::optional<QString> user_data_dir();
+// The user's data directory (core/user_data_dir.h), created when missing, when the program
+// directory is not writable; no value where it is (a run tree), so that the program keeps its
+// files where it always has. Should it not be creatable, the writes into it fail with errors
+// that name it.
+std::optional<QString> own_files_data_dir();
 // Where the program writes on its own: the user's data directory where there is one, else the
 // program directory.
 QString own_files_dir();
