@@ -84,9 +84,12 @@ DerivedSettings derive_settings(const appcore::ParsedOptions& options,
     s.screenshot_external_media_path = options.text("screenshot_external_media_path");
     s.screenshot_gpio = options.integer("screenshot_gpio");
     s.screenshot_gpio_inverted = options.flag("screenshot_gpio_inverted");
+    // The instrument's touch window never shows a file dialog made for a mouse: its
+    // screenshots and plans go to their places, as without the dialog.
     s.screenshot_show_save_as_dialog = config.screenshot_show_save_as_dialog &&
                                        !options.flag("screenshot_no_save_as_dialog") &&
-                                       !s.screenshot_external_media_path.has_value();
+                                       !s.screenshot_external_media_path.has_value() &&
+                                       s.window_type != QStringLiteral("embedded");
     s.results_url = appcore::results::parse_results_url(
         options.text("results").value_or(appcore::results::default_results_url()));
     s.readiness_pace = appcore::poll_ms_pace(options);

@@ -1,7 +1,9 @@
 #include "app/port_selection_window.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QIcon>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -16,12 +18,17 @@ namespace tarvel::app {
 namespace {
 
 // Fingers on the instrument's touch screen: rows, boxes and the scroll bar well above 40
-// pixels.
+// pixels. The bar has no arrow buttons, which a style would make a few pixels tall: its
+// handle is dragged, or the list flicked.
 const char* const TOUCH_STYLE = R"(
 QCheckBox { min-height: 44px; font-size: 15px; spacing: 12px; }
 QCheckBox::indicator { width: 30px; height: 30px; }
 QPushButton { min-height: 48px; font-size: 15px; font-weight: bold; }
-QScrollBar:vertical { width: 40px; }
+QLabel { font-size: 15px; }
+QScrollBar:vertical { width: 40px; margin: 0px; background: #e4e4e4; }
+QScrollBar::handle:vertical { min-height: 40px; margin: 3px; border-radius: 6px; background: #8c8c8c; }
+QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }
+QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
 )";
 
 // As tall as all its ports, so that the window asks for no more than that and scrolls only
@@ -79,6 +86,11 @@ PortSelectionWindow::PortSelectionWindow(const QStringList& port_urls, QWidget* 
     port_list_->setWidgetResizable(true);
     port_list_->setVisible(!port_urls.isEmpty());
     layout->addWidget(port_list_, 1);
+    if (port_urls.isEmpty()) {
+        none_found_ = new QLabel(QCoreApplication::translate("t", "Измерители не найдены"), this);
+        none_found_->setWordWrap(true);
+        layout->addWidget(none_found_);
+    }
 
     const auto add_entry = [this](const QString& text, QVBoxLayout* into) {
         auto* box = new EntryCheckBox(text);
@@ -102,7 +114,8 @@ PortSelectionWindow::PortSelectionWindow(const QStringList& port_urls, QWidget* 
 
 void PortSelectionWindow::fit_into(const QRect& area) {
     // The window manager's frame, once the window has one.
-    const int frame = frameGeometry().height() - height();
+    fitted_frame_ = frameGeometry().size() - size();
+    const int frame = fitted_frame_.height();
     setMaximumHeight(std::max(minimumSizeHint().height(), area.height() - frame));
     resize(width(), std::min(sizeHint().height(), maximumHeight()));
     const QRect outer = frameGeometry();
@@ -125,6 +138,25 @@ void PortSelectionWindow::confirm() {
 void PortSelectionWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     fit_into(screen()->availableGeometry());
+}
+
+// A window manager frames the window only after it is shown: once the frame is known, the
+// window is fitted again, frame included.
+void PortSelectionWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    refit_for_frame();
+}
+
+void PortSelectionWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    refit_for_frame();
+}
+
+void PortSelectionWindow::refit_for_frame() {
+    const QSize frame = frameGeometry().size() - size();
+    if (isVisible() && frame != fitted_frame_) {
+        fit_into(screen()->availableGeometry());
+    }
 }
 
 void PortSelectionWindow::closeEvent(QCloseEvent* event) {

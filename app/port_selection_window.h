@@ -4,8 +4,9 @@
 // without channel paths: one check box per port on which a compatible measurer answered,
 // then "Virtual" and "None", and OK. The ticked entries become the two channel paths in the
 // form the measuring worker understands. The ports scroll when they are more than the screen
-// holds; "Virtual", "None" and OK stay in sight below them.
+// holds; "Virtual", "None" and OK stay in sight below them. With no port found, it says so.
 
+#include <QLabel>
 #include <QScrollArea>
 #include <QStringList>
 #include <QWidget>
@@ -45,20 +46,28 @@ class PortSelectionWindow : public QWidget {
     // available area): no taller than it, and moved into it.
     void fit_into(const QRect& area);
 
+    // Says that no measurer was found, above "Virtual"; null when some were.
+    QLabel* none_found_label() const { return none_found_; }
+
   Q_SIGNALS:
     void closed();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void confirm();
+    void refit_for_frame();
 
     QStringList entry_texts_;
     std::vector<EntryCheckBox*> entries_;
     QScrollArea* port_list_;
     QAbstractButton* ok_button_;
+    QLabel* none_found_ = nullptr;
+    QSize fitted_frame_;
     std::optional<QStringList> result_;
 };
 

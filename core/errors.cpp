@@ -1,7 +1,10 @@
 #include "core/errors.h"
 
+#include <dlfcn.h>
+
 #include <boost/core/demangle.hpp>
 #include <boost/stacktrace.hpp>
+#include <iomanip>
 #include <sstream>
 #include <typeinfo>
 
@@ -30,6 +33,27 @@ std::string Error::stack_trace() const {
     }
     std::ostringstream out;
     out << trace_->frames;
+    return out.str();
+}
+
+std::string Error::stack_addresses() const {
+    if (!trace_) {
+        return {};
+    }
+    std::ostringstream out;
+    std::size_t index = 0;
+    for (const boost::stacktrace::frame& frame : trace_->frames) {
+        const auto address = reinterpret_cast<std::uintptr_t>(frame.address());
+        out << std::setw(2) << index++ << "# ";
+        Dl_info module{};
+        if (dladdr(frame.address(), &module) != 0 && module.dli_fname != nullptr) {
+            out << module.dli_fname << "+0x" << std::hex
+                << address - reinterpret_cast<std::uintptr_t>(module.dli_fbase) << std::dec;
+        } else {
+            out << "0x" << std::hex << address << std::dec;
+        }
+        out << '\n';
+    }
     return out.str();
 }
 

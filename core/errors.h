@@ -25,6 +25,9 @@ class Error : public std::exception {
     // keeps tens of megabytes of symbol state in the calling thread for good, so the program
     // calls this in the GUI thread only (describe_error); other threads pass the error on.
     std::string stack_trace() const;
+    // The same frames as addresses within their modules ("0# /usr/lib/libfoo.so+0x1a2b"), one
+    // per line: costs nothing to make, and `addr2line -e <module> <offset>` gives the line.
+    std::string stack_addresses() const;
 
   private:
     struct Trace;

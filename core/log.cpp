@@ -9,6 +9,8 @@ Q_LOGGING_CATEGORY(tarvel_log, "tarvel-k", QtInfoMsg)
 
 namespace {
 
+thread_local int quiet_scopes = 0;
+
 const char* level_name(QtMsgType type) {
     switch (type) {
         case QtDebugMsg:
@@ -39,6 +41,9 @@ QString& foreign_line_prefix() {
 }
 
 void handle_message(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (quiet_scopes > 0 && type != QtFatalMsg) {
+        return;
+    }
     const bool own = context.category != nullptr && std::strcmp(context.category, "tarvel-k") == 0;
     if (own) {
         if (type != QtDebugMsg) {
@@ -59,6 +64,18 @@ void handle_message(QtMsgType type, const QMessageLogContext& context, const QSt
 }
 
 }  // namespace
+
+QuietLog::QuietLog(bool quiet) : quiet_(quiet) {
+    if (quiet_) {
+        ++quiet_scopes;
+    }
+}
+
+QuietLog::~QuietLog() {
+    if (quiet_) {
+        --quiet_scopes;
+    }
+}
 
 void set_logger() {
     qInstallMessageHandler(handle_message);

@@ -28,6 +28,19 @@ void set_info_logging(bool enabled);
 QString format_log_line(QtMsgType type, const QMessageLogContext& context, const QString& message,
                         const QDateTime& when);
 
+// While one lives in a thread, the records of that thread are dropped, the program's and the
+// device libraries' alike: a quiet retry would only repeat what its first failure said.
+class QuietLog {
+  public:
+    explicit QuietLog(bool quiet = true);
+    ~QuietLog();
+    QuietLog(const QuietLog&) = delete;
+    QuietLog& operator=(const QuietLog&) = delete;
+
+  private:
+    bool quiet_;
+};
+
 // "module.function" for a record: the source file name without directory and extension, and
 // the bare function name taken from the compiler's signature.
 QString log_origin(const char* file, const char* function);

@@ -111,7 +111,7 @@ void WavPlayer::play_file(const WavFile& sound) {
     auto* process = new QProcess(this);
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(QProcess::nullDevice());
+    // Standard error is kept: it says why a player failed.
     process->start(QStringLiteral("aplay"), aplay_arguments(sound.file_name()));
     if (!process->waitForStarted()) {
         const std::string reason = process->errorString().toStdString();
@@ -120,11 +120,27 @@ void WavPlayer::play_file(const WavFile& sound) {
     }
     if (wait_) {
         process->waitForFinished(-1);
+        report_if_failed(*process, process->exitCode(), process->exitStatus());
         delete process;
         return;
     }
-    connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), process,
-            &QObject::deleteLater);
+    connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
+            [this, process](int exit_code, QProcess::ExitStatus exit_status) {
+                report_if_failed(*process, exit_code, exit_status);
+                process->deleteLater();
+            });
+}
+
+void WavPlayer::report_if_failed(QProcess& process, int exit_code, int exit_status) {
+    if (exit_status == QProcess::NormalExit && exit_code == 0) {
+        return;
+    }
+    QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    said = said.left(said.indexOf(QLatin1Char('\n')));
+    const QString how = exit_status == QProcess::NormalExit
+                            ? QStringLiteral("aplay ended with status %1").arg(exit_code)
+                            : QStringLiteral("aplay crashed");
+    Q_EMIT playback_failed(said.isEmpty() ? how : how + QStringLiteral(": ") + said);
 }
 
 #elif defined(Q_OS_WIN)

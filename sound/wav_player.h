@@ -6,6 +6,7 @@
 // Used from one thread, the GUI thread in the program.
 
 #include <QObject>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -51,8 +52,14 @@ class WavPlayer : public QObject {
     // The arguments given to aplay (after its name) for a sound file.
     QStringList aplay_arguments(const QString& file_name) const;
 
+  Q_SIGNALS:
+    // A started player ended in failure (no sound card, a busy or missing device): what it
+    // said about it. Sent for a non-waiting play once the player has ended.
+    void playback_failed(const QString& reason);
+
   private:
     void play_file(const WavFile& sound);
+    void report_if_failed(QProcess& process, int exit_code, int exit_status);
 
     std::map<QString, WavFile> sounds_;
     bool wait_;

@@ -1,6 +1,8 @@
 #include "app/gpio/gpio_failure_boxes.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
 #include <memory>
 
 #include "app/message_box.h"
@@ -13,6 +15,36 @@ void GpioFailureBoxes::report(int pin, const QString& message) {
         box->raise();
         return;
     }
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        waiting_[pin] = message;
+        modal->installEventFilter(this);
+        return;
+    }
+    show_box(pin, message);
+}
+
+bool GpioFailureBoxes::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide) {
+        watched->removeEventFilter(this);
+        // Once the dialog has gone, or the next modal one is up to wait for.
+        QTimer::singleShot(0, this, &GpioFailureBoxes::show_waiting);
+    }
+    return false;
+}
+
+void GpioFailureBoxes::show_waiting() {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->installEventFilter(this);
+        return;
+    }
+    const std::map<int, QString> waiting = std::move(waiting_);
+    waiting_.clear();
+    for (const auto& [pin, message] : waiting) {
+        report(pin, message);
+    }
+}
+
+void GpioFailureBoxes::show_box(int pin, const QString& message) {
     std::unique_ptr<QMessageBox> box = create_message_box(
         QCoreApplication::translate("t", "Ошибка"),
         QCoreApplication::translate("t", "Не удаётся прочитать вход GPIO %1.").arg(pin),

@@ -43,6 +43,8 @@ void GpioReader::poll() {
         read = file.read(&byte, 1);
     }
     if (read < 0) {
+        // Once readable again, the level is reported afresh: the input counted as released.
+        last_state_.reset();
         if (!failure_reported_) {
             failure_reported_ = true;
             Q_EMIT read_failed(pin_, QStringLiteral("%1: %2").arg(value_file_, file.errorString()));

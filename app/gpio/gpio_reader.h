@@ -41,7 +41,8 @@ class GpioReader : public QObject {
   Q_SIGNALS:
     void state_changed(tarvel::app::GpioState state);
     // The value file cannot be read. Sent once when reading starts to fail, and again only
-    // after a read has succeeded in between; polling goes on, so a pin exported later works.
+    // after a read has succeeded in between; polling goes on, so a pin exported later works,
+    // and the first good read reports its level even when it is the one reported before.
     void read_failed(int pin, const QString& message);
 
   private:

@@ -1,6 +1,7 @@
 #include "app/gui/application.h"
 
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QScreen>
 #include <cstdio>
 #include <functional>
@@ -115,10 +116,25 @@ void Application::load_translation() {
             settings_.english = false;
         }
     }
+    load_qt_translation();
     TARVEL_LOG_INFO(
         QStringLiteral("%1 translation installed")
             .arg(settings_.english ? QStringLiteral("English") : QStringLiteral("Russian")));
     setProperty("language", settings_.english ? QStringLiteral("en") : QStringLiteral("ru"));
+}
+
+// Qt's own texts, the details button of a message box among them, in the interface's
+// language; its source texts are English.
+void Application::load_qt_translation() {
+    if (settings_.english) {
+        return;
+    }
+    const QString dir = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+    if (!qt_translator_.load(QStringLiteral("qtbase_ru"), dir) ||
+        !installTranslator(&qt_translator_)) {
+        TARVEL_LOG_WARNING(
+            QStringLiteral("Qt's own texts stay in English: no qtbase_ru in %1").arg(dir));
+    }
 }
 
 void Application::check_window_type() const {
@@ -281,6 +297,12 @@ int Application::start_app() {
     } else {
         window_->show();
     }
+    if (settings_.debug) {
+        connect(&pairs_report_timer_, &QTimer::timeout, this, [this] {
+            TARVEL_LOG_INFO(QStringLiteral("Curve pairs delivered: %1").arg(pairs_drawn_));
+        });
+        pairs_report_timer_.start(std::chrono::minutes(1));
+    }
     Q_EMIT start_operations();
     // The worker calibrates and applies its settings when its thread starts.
     measurer_->start();
@@ -304,6 +326,7 @@ void Application::handle_curves(const ChannelCurve& reference, const ChannelCurv
     window_->set_fps(frame_rate(seconds));
     previous_frame_ = now;
     window_->set_curves(curve_of(reference), curve_of(test), frequency, voltage, current);
+    ++pairs_drawn_;
     if (!first_pair_drawn_) {
         first_pair_drawn_ = true;
         TARVEL_LOG_INFO(QStringLiteral("First curve pair drawn"));
@@ -344,14 +367,20 @@ void Application::handle_screenshot_button(GpioState state) {
     }
 }
 
-// The reader reports a lasting fault once; the box does not stop the measuring loop.
+// The reader reports a lasting fault once; the box does not stop the measuring loop. An
+// input that does not work counts as released, so that a pedal pulled out while pressed does
+// not keep the curves frozen.
 void Application::handle_gpio_failure(int pin, const QString& message) {
     TARVEL_LOG_WARNING(QStringLiteral("Cannot read GPIO %1: %2").arg(pin).arg(message));
+    if (settings_.pedal_gpio == pin) {
+        window_->handle_pedal_change(false);
+    }
     gpio_failure_boxes_->report(pin, message);
 }
 
-void Application::handle_unexpected_error(const QString&, const std::exception_ptr& error) {
-    exception_hook(error);
+void Application::handle_unexpected_error(const QString&, const QString& source,
+                                          const std::exception_ptr& error) {
+    exception_hook(error, source);
 }
 
 void Application::shutdown() {

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QString>
 #include <QThread>
+#include <QTimer>
 #include <QTranslator>
 #include <chrono>
 #include <exception>
@@ -69,6 +70,7 @@ class Application : public QApplication {
 
   private:
     void load_translation();
+    void load_qt_translation();
     void check_window_type() const;
     void create_file_manager();
     void select_ports();
@@ -86,16 +88,21 @@ class Application : public QApplication {
     void handle_screenshot_button(GpioState state);
     void handle_gpio_failure(int pin, const QString& message);
     // The worker has logged the message; the error window shows the error with its trace.
-    void handle_unexpected_error(const QString& message, const std::exception_ptr& error);
+    void handle_unexpected_error(const QString& message, const QString& source,
+                                 const std::exception_ptr& error);
     void shutdown();
 
     DerivedSettings settings_;
     QString gui_dir_;
     QTranslator translator_;
+    QTranslator qt_translator_;
     bool start_ = true;
     bool shut_down_ = false;
     bool thread_left_running_ = false;
     bool first_pair_drawn_ = false;
+    // With --debug the log says once a minute how many pairs were drawn, for long runs.
+    long pairs_drawn_ = 0;
+    QTimer pairs_report_timer_;
     std::chrono::steady_clock::time_point previous_frame_;
     QThread light_workers_thread_;
     std::vector<QObject*> light_workers_;

@@ -95,6 +95,8 @@ MainWindow::MainWindow(FileManager* file_manager, QWidget* parent,
     connect(&next_pin_timer_, &QTimer::timeout, this, [this] { refresh_test_plan_pin(1); });
     connect(this, &MainWindow::tab_changed, this, &MainWindow::handle_tab_change);
     register_sounds();
+    connect(&player_, &sound::WavPlayer::playback_failed, this,
+            &MainWindow::switch_sound_support_off);
     if (!enable_score_) {
         // Without scoring the label shows no number, not a green 0 %.
         score_ = Score::none();
@@ -124,6 +126,8 @@ void MainWindow::install_viewer(viewer::Viewer* viewer) {
     viewer::PlotCurve* test = viewer->plot()->add_curve();
     test->set_curve_params(TEST_CURVE_COLOR);
     bind_form(viewer, reference, test);
+    stale_curves_.attach(viewer->plot(), reference, test);
+    stale_curves_.set_frequency(frequency());
     _update_ivc_viewer();
     _update_labels_stylesheets();
     forms::required_child<QFrame>(this, QStringLiteral("main_frame"))->layout()->addWidget(viewer);
@@ -281,6 +285,7 @@ void MainWindow::set_current(appcore::Current current) {
 void MainWindow::set_frequency(appcore::Frequency frequency) {
     start_skip();
     frequency_.select(frequency);
+    stale_curves_.set_frequency(frequency);
     Q_EMIT frequency_changed(frequency);
 }
 
@@ -433,6 +438,7 @@ void MainWindow::set_curves(const std::optional<core::IVCurve>& reference_curve,
                             appcore::Frequency frequency, appcore::Voltage voltage,
                             appcore::Current current) {
     pair_delivered_ = true;
+    stale_curves_.pair_arrived(frequency);
     last_reference_curve_ = reference_curve;
     last_test_curve_ = test_curve;
     last_pair_modes_ = Modes{current, frequency, voltage};
@@ -528,7 +534,19 @@ void MainWindow::play_ignoring_refusal(const QString& sound_name) {
         play_sound(sound_name);
     } catch (const RuntimeError&) {
         // The system refuses a sound while another one plays; the next pair sounds again.
+    } catch (const OSError& error) {
+        switch_sound_support_off(QString::fromStdString(error.message()));
     }
+}
+
+void MainWindow::switch_sound_support_off(const QString& reason) {
+    if (!enable_sound_support_) {
+        return;
+    }
+    TARVEL_LOG_WARNING(
+        QStringLiteral("Sounds cannot be played, sound is switched off: %1").arg(reason));
+    set_enable_sound_support(false);
+    set_enable_sound(false);
 }
 
 void MainWindow::play_sound(const QString& sound_name) {

@@ -23,6 +23,7 @@
 #include "app/gui/mode_parameter.h"
 #include "app/gui/pin_view.h"
 #include "app/gui/scroller.h"
+#include "app/gui/stale_curves.h"
 #include "app/plansession/plan_session.h"
 #include "appcore/modes.h"
 #include "core/elements/iv_curve.h"
@@ -85,6 +86,7 @@ class MainWindow : public QMainWindow {
     // What the main area says about the current pin when it cannot be shown; empty otherwise.
     const QString& pin_status() const { return pin_status_; }
     viewer::Viewer* ivc_viewer() const { return viewer_; }
+    const StaleCurves& stale_curves() const { return stale_curves_; }
     sound::WavPlayer& player() { return player_; }
 
     void set_enable_sound(bool enable_sound, bool notify_derived = true);
@@ -216,6 +218,8 @@ class MainWindow : public QMainWindow {
     virtual void _set_test_curve_state(appcore::CurveState) {}
     // Shows the pin number and enables the arrows and plan buttons.
     virtual void test_plan_ui_refresh(const PinView&) {}
+    // A screenshot was written to `path`.
+    virtual void _screenshot_saved(const QString&) {}
     virtual void _set_comment(const std::optional<QString>&) {}
 
     // Plays one of the registered sounds; tests listen here.
@@ -261,6 +265,9 @@ class MainWindow : public QMainWindow {
                     appcore::Current current);
     void play_match_sound(double score);
     void play_ignoring_refusal(const QString& sound_name);
+    // Sound is a voice for the score, never a condition of it: when sounds cannot be played,
+    // sound support goes off, said once in the log, and the score goes on.
+    void switch_sound_support_off(const QString& reason);
     void refresh_threshold_controls();
     void register_sounds();
 
@@ -348,6 +355,7 @@ class MainWindow : public QMainWindow {
     QPointer<appcore::results::ResultsRecorder> recorder_;
     QTimer sync_timer_;
     Scroller scroller_;
+    StaleCurves stale_curves_;
 
     // Form
     viewer::Viewer* viewer_ = nullptr;

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "app/filemanager/file_manager.h"
+#include "app/filemanager/image_file.h"
 #include "app/gui/boarddialog/board_dialog.h"
 #include "app/gui/boarddialog/board_names.h"
 #include "app/gui/main_window.h"
@@ -468,6 +469,10 @@ void MainWindow::make_screenshot() {
         path = file_manager_->get_next_screenshot_file_name();
     } catch (const std::exception& error) {
         TARVEL_LOG_ERROR(QString::fromStdString(error.what()));
+        if (!show_save_as_dialog_) {
+            inform(t("Снимок экрана не сохранён: %1").arg(QString::fromStdString(error.what())));
+            return;
+        }
     }
     if (show_save_as_dialog_) {
         const QString proposal =
@@ -484,10 +489,17 @@ void MainWindow::make_screenshot() {
     if (!path) {
         return;
     }
-    if (image.save(*path, QFileInfo(*path).suffix().isEmpty() ? "PNG" : nullptr)) {
-        TARVEL_LOG_INFO(QStringLiteral("Screenshot saved to: %1").arg(*path));
-        file_manager_->commit_screenshot(*path);
+    try {
+        save_image_atomically(image, *path);
+    } catch (const OSError& error) {
+        const QString reason = QString::fromStdString(error.message());
+        TARVEL_LOG_ERROR(QStringLiteral("Screenshot not saved: %1").arg(reason));
+        inform(t("Снимок экрана не сохранён: %1").arg(reason));
+        return;
     }
+    TARVEL_LOG_INFO(QStringLiteral("Screenshot saved to: %1").arg(*path));
+    file_manager_->commit_screenshot(*path);
+    _screenshot_saved(*path);
 }
 
 // Dialogs

@@ -22,6 +22,7 @@ class Scroller : public QObject {
 
     // The step after `elapsed_ms` of holding: e^(SPEED × elapsed), rounded; 0 on overflow.
     static int step_after(int elapsed_ms);
+    bool is_scrolling() const { return timer_.isActive(); }
 
   public Q_SLOTS:
     void scroll_left() { scroll(-1); }

@@ -141,9 +141,19 @@ void OscilloscopeMeasurer::async_measure() {
     if (stop_requested_) {
         return;
     }
-    if (!reporting_errors([this] { measure_step(); })) {
+    // While a step keeps failing, or a lost device is being reconnected, what the device
+    // library says during the step is quiet too.
+    const bool step_heard = step_failures_.begin_attempt();
+    loss_heard_ = device_losses_.begin_attempt();
+    step_heard_ = step_heard && loss_heard_ && !reconnect_failures_.failing();
+    const bool done = reporting_errors([this] { measure_step(); });
+    if (!done) {
         // Nothing else would ask again: keep the live view going.
         QTimer::singleShot(environment_.resume_delay, this, &OscilloscopeMeasurer::async_measure);
+        return;
+    }
+    if (const std::optional<int> failures = step_failures_.succeeded()) {
+        TARVEL_LOG_INFO(QStringLiteral("Measuring goes on after %1 failed steps").arg(*failures));
     }
 }
 
@@ -163,7 +173,9 @@ void OscilloscopeMeasurer::keep_step_interval() {
 }
 
 void OscilloscopeMeasurer::measure_step() {
+    measured_device_.clear();
     keep_step_interval();
+    std::optional<core::QuietLog> quiet(std::in_place, !step_heard_);
     apply_settings_if_changed();
     guard_.run([this] {
         const auto& measurers = system_.measurers();
@@ -190,21 +202,39 @@ void OscilloscopeMeasurer::measure_step() {
         if (!measurers.empty() && guard_.all_ok()) {
             send_status(true);
         }
+        if (reference_frozen_ && test_frozen_) {
+            // Nothing was measured: the step still takes a poll's time, so that two frozen
+            // curves are delivered at the pace of live ones, not thousands of times a second.
+            environment_.clock->sleep_for(core::READINESS_POLL_SECONDS);
+        }
     });
+    quiet.reset();
     if (stop_requested_) {
         return;
     }
     if (guard_.all_ok()) {
+        if (const std::optional<int> losses = device_losses_.succeeded(); losses > 1) {
+            TARVEL_LOG_INFO(
+                QStringLiteral("Measuring goes on after %1 steps that lost a device").arg(*losses));
+        }
         // The modes every measurer took, not merely the ones asked for.
         const auto [frequency, voltage, current] = *last_applied_;
         Q_EMIT curves_ready(reference_curve_, test_curve_, frequency, voltage, current);
         return;
+    }
+    // A device that is lost again at every step (one that is never ready) is told once a
+    // minute, as a failed reconnection is. Without measurers it is the rebuild that fails.
+    if (const std::optional<int> since =
+            system_.measurers().empty() ? std::nullopt : device_losses_.failed();
+        since.value_or(0) > 0) {
+        TARVEL_LOG_INFO(QStringLiteral("%1 steps lost a device since the last report").arg(*since));
     }
     reconnect_periodic_task();
     QTimer::singleShot(environment_.retry_delay, this, &OscilloscopeMeasurer::async_measure);
 }
 
 std::optional<ChannelCurve> OscilloscopeMeasurer::measure_channel(core::IVMeasurerBase& measurer) {
+    measured_device_ = QString::fromStdString(measurer.description());
     measurer.trigger_measurement();
     const core::ReadinessWait wait{*environment_.clock, measurer.poll_schedule(environment_.pace),
                                    core::readiness_timeout(*settings_), &stop_requested_};
@@ -212,7 +242,9 @@ std::optional<ChannelCurve> OscilloscopeMeasurer::measure_channel(core::IVMeasur
                                 measurer.description())) {
         return std::nullopt;
     }
-    return ChannelCurve::from_curve(measurer.get_last_iv_curve());
+    ChannelCurve curve = ChannelCurve::from_curve(measurer.get_last_iv_curve());
+    measured_device_.clear();
+    return curve;
 }
 
 void OscilloscopeMeasurer::reconnect_periodic_task() {
@@ -223,21 +255,38 @@ void OscilloscopeMeasurer::reconnect_periodic_task() {
         test_curve_ = ChannelCurve::zero();
     }
     if (system_.measurers().empty()) {
-        system_ = init_measurement_system(false);
+        rebuild_measurement_system();
         if (system_.measurers().empty()) {
             return;
         }
     }
     send_status(false);
+    // Heard with the step that lost the device, and once a minute while reconnecting fails.
+    const bool heard =
+        reconnect_failures_.begin_attempt() && (step_heard_ || reconnect_failures_.failing());
     bool reconnected = false;
-    try {
-        reconnected = system_.reconnect();
-    } catch (const std::exception&) {
-        reconnected = false;
+    {
+        const core::QuietLog quiet(!heard);
+        try {
+            reconnected = system_.reconnect();
+        } catch (const std::exception&) {
+            reconnected = false;
+        }
     }
-    TARVEL_LOG_INFO(QStringLiteral("Reconnection status: %1").arg(true_or_false(reconnected)));
+    if (heard || (reconnected && (loss_heard_ || reconnect_failures_.failing()))) {
+        TARVEL_LOG_INFO(QStringLiteral("Reconnection status: %1").arg(true_or_false(reconnected)));
+    }
     if (!reconnected) {
+        const std::optional<int> since = reconnect_failures_.failed();
+        if (since.value_or(0) > 0) {
+            TARVEL_LOG_INFO(QStringLiteral("%1 reconnection attempts failed since the last report")
+                                .arg(*since));
+        }
         return;
+    }
+    if (const std::optional<int> failures = reconnect_failures_.succeeded()) {
+        TARVEL_LOG_INFO(
+            QStringLiteral("Reconnected after %1 failed reconnection attempts").arg(*failures));
     }
     guard_.reset_error();
     send_status(true);
@@ -245,6 +294,27 @@ void OscilloscopeMeasurer::reconnect_periodic_task() {
     last_applied_.reset();
     apply_settings_if_changed();
     guard_.run([this] { system_.trigger_measurements(); });
+}
+
+void OscilloscopeMeasurer::rebuild_measurement_system() {
+    const bool heard = rebuild_failures_.begin_attempt();
+    {
+        const core::QuietLog quiet(!heard);
+        system_ = init_measurement_system(false);
+    }
+    if (!system_.measurers().empty()) {
+        if (const std::optional<int> failures = rebuild_failures_.succeeded()) {
+            TARVEL_LOG_INFO(
+                QStringLiteral("Measurers created after %1 failed attempts").arg(*failures));
+        }
+        return;
+    }
+    const std::optional<int> since = rebuild_failures_.failed();
+    if (since.value_or(0) > 0) {
+        TARVEL_LOG_INFO(
+            QStringLiteral("%1 attempts to create the measurers failed since the last report")
+                .arg(*since));
+    }
 }
 
 void OscilloscopeMeasurer::calibrate_oscilloscopes() {
@@ -289,11 +359,16 @@ bool OscilloscopeMeasurer::reporting_errors(const std::function<void()>& action)
 }
 
 void OscilloscopeMeasurer::report_error(const QString& message, const std::exception_ptr& error) {
-    TARVEL_LOG_ERROR(QStringLiteral("Measuring stopped by an unexpected error: %1").arg(message));
-    if (!reported_errors_.contains(message)) {
-        reported_errors_.insert(message);
-        Q_EMIT unexpected_error(message, error);
+    const QString source = measured_device_;
+    measured_device_.clear();
+    if (const std::optional<int> since = step_failures_.failed()) {
+        TARVEL_LOG_ERROR(
+            QStringLiteral("Measuring stopped by an unexpected error: %1").arg(message));
+        if (*since > 0) {
+            TARVEL_LOG_ERROR(QStringLiteral("%1 steps failed since the last report").arg(*since));
+        }
     }
+    Q_EMIT unexpected_error(message, source, error);
 }
 
 }  // namespace tarvel::app

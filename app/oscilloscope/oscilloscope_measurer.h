@@ -7,7 +7,6 @@
 // in force. A lost device is reconnected, 10 ms after each attempt, until it is back.
 
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -26,6 +25,7 @@
 #include "core/ivmeasurer/measurer_clock.h"
 #include "core/ivmeasurer/readiness_pace.h"
 #include "core/measurementmanager/measurement_system.h"
+#include "core/repeated_failure.h"
 
 namespace tarvel::app {
 
@@ -76,11 +76,13 @@ class OscilloscopeMeasurer : public QObject {
                              const QString& firmware_version,
                              const QStringList& compatible_firmwares);
     void devices_ready(bool ready);
-    // An error that is not a lost device ended a slot's work; sent once per distinct text.
-    // The error keeps the raw frames of where it was raised: resolving them into a trace
-    // costs tens of megabytes per thread that does it, so only the GUI thread does
-    // (describe_error of the error window).
-    void unexpected_error(const QString& message, const std::exception_ptr& error);
+    // An error that is not a lost device ended a slot's work; sent at every failure, with the
+    // device that was being measured (empty when none was), so that the error window can
+    // count repeats. The error keeps the raw frames of where it was raised: resolving them
+    // into a trace costs tens of megabytes per thread that does it, so only the GUI thread
+    // does, and only when the operator asks for the details.
+    void unexpected_error(const QString& message, const QString& source,
+                          const std::exception_ptr& error);
 
   public Q_SLOTS:
     void start();
@@ -108,8 +110,10 @@ class OscilloscopeMeasurer : public QObject {
     void send_status(bool ready);
     // Runs the action; an error that escapes it is logged and reported. False after an error.
     bool reporting_errors(const std::function<void()>& action);
-    // Logs every time; sends each distinct text once.
+    // Sends every failure; logs the first of a run of them, then once a minute.
     void report_error(const QString& message, const std::exception_ptr& error);
+    // The system built again from the paths, its retries logged as a repeated failure.
+    void rebuild_measurement_system();
 
     QString channel_a_path_;
     QString channel_b_path_;
@@ -126,7 +130,16 @@ class OscilloscopeMeasurer : public QObject {
     MeasuringEnvironment environment_;
     core::MeasurementSystem system_;
     DeviceErrorsHandler guard_;
-    QSet<QString> reported_errors_;
+    // The device being measured, named in the reports of unexpected errors.
+    QString measured_device_;
+    // Retried every 10 ms or every second for as long as a device fails: each is logged as
+    // one failure, not as thousands.
+    core::RepeatedFailure rebuild_failures_;
+    core::RepeatedFailure reconnect_failures_;
+    core::RepeatedFailure step_failures_;
+    core::RepeatedFailure device_losses_;
+    bool step_heard_ = true;
+    bool loss_heard_ = true;
     std::atomic<bool> stop_requested_{false};
     std::optional<double> last_step_start_;  // on the environment's clock
 };

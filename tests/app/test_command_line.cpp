@@ -92,7 +92,13 @@ TEST(CommandLine, SpellingsPrefixesAndValues) {
              EXPECT_EQ(s.screenshot_gpio, 5);
              EXPECT_TRUE(s.screenshot_gpio_inverted);
          }},
-        {{"--window", "EMBEDDED"}, [](auto& s) { EXPECT_EQ(s.window_type, QString("embedded")); }},
+        {{"--window", "EMBEDDED"},
+         [](auto& s) {
+             EXPECT_EQ(s.window_type, QString("embedded"));
+             // A touch screen gets no mouse-sized file dialog.
+             EXPECT_FALSE(s.screenshot_show_save_as_dialog);
+         }},
+        {{"--window", "pc"}, [](auto& s) { EXPECT_TRUE(s.screenshot_show_save_as_dialog); }},
         {{"--window", "tablet"}, [](auto& s) { EXPECT_EQ(s.window_type, QString("tablet")); }},
         {{"--win"}, [](auto& s) { EXPECT_FALSE(s.window_type); }},
         {{"--screenshot-external-media-path", "/media/tarvel/"},

@@ -125,8 +125,15 @@ TEST_F(InstrumentRun, AStartWithoutChannelsMeasuresTheChosenPorts) {
     }
     ASSERT_FALSE(window.isEmpty()) << program.err().toStdString();
     window = window.split('\n').first();
-    ASSERT_TRUE(xdotool({"windowfocus", "--sync", window}));
-    QThread::msleep(300);
+    // Keys go to the focused window: on a loaded machine a window just found may not have
+    // the focus yet, so wait until it has.
+    QString focused;
+    while ((!xdotool({"windowfocus", "--sync", window}) || !xdotool({"getwindowfocus"}, &focused) ||
+            focused != window) &&
+           clock.elapsed() < 40000) {
+        QThread::msleep(50);
+    }
+    ASSERT_EQ(focused, window) << program.err().toStdString();
     // Entries: ttyACM0, ttyUSB0, Virtual, None, then OK.
     ASSERT_TRUE(xdotool({"key", "--window", window, "--delay", "80", "space", "Tab", "space", "Tab",
                          "Tab", "Tab", "space"}));
@@ -185,15 +192,15 @@ TEST_F(InstrumentRun, GpioFilesPressThePedalAndTakeScreenshots) {
                  QDir(work_.filePath("Tarvel K")).entryList({"*.png"}).isEmpty())
         << "no screenshot written";
 
-    // Pin 7 was never exported: one warning while the program runs, however long.
+    // Pin 7 was never exported: one warning until it is (the reader's own test polls it for
+    // longer), then its level.
     RunningProgram program({"-a", "virtual", "--no-sound", "--freeze-gpio", "7"}, environment_,
                            work_.path());
+    ASSERT_TRUE(program.wait_for("Cannot read GPIO 7: ")) << program.err().toStdString();
     ASSERT_TRUE(program.wait_for("First curve pair drawn")) << program.err().toStdString();
-    QThread::msleep(1200);
-    program.wait_for("never logged", 100);
-    EXPECT_EQ(program.err().count("Cannot read GPIO 7: "), 1) << program.err().toStdString();
     set_pin(7, "1\n");
     EXPECT_TRUE(program.wait_for("Pedal GPIO state changed to HIGH"));
+    EXPECT_EQ(program.err().count("Cannot read GPIO 7: "), 1) << program.err().toStdString();
     EXPECT_EQ(program.terminate(), 0);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <typeinfo>
 
 #include "core/errors.h"
@@ -47,6 +49,22 @@ TEST(Errors, TraceNamesTheRaisingFunction) {
     } catch (const Error& e) {
         EXPECT_NE(e.stack_trace().find("raise_file_not_found"), std::string::npos)
             << e.stack_trace();
+    }
+}
+
+// The unresolved form names the modules of the frames, this test program first, and as
+// many frames as the resolved one.
+TEST(Errors, AddressesNameTheModulesOfTheFrames) {
+    try {
+        raise_file_not_found();
+    } catch (const Error& e) {
+        const std::string addresses = e.stack_addresses();
+        EXPECT_EQ(addresses.rfind(" 0# ", 0), 0u) << addresses;
+        EXPECT_NE(addresses.find("test_core_errors+0x"), std::string::npos) << addresses;
+        const auto lines = [](const std::string& text) {
+            return std::count(text.begin(), text.end(), '\n');
+        };
+        EXPECT_EQ(lines(addresses), lines(e.stack_trace()));
     }
 }
 

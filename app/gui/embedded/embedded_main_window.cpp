@@ -1,6 +1,8 @@
 #include "app/gui/embedded/embedded_main_window.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -32,6 +34,7 @@ EmbeddedMainWindow::EmbeddedMainWindow(FileManager* file_manager, QWidget* paren
     tab_test_plan_ = child<QWidget>("tab_test_plan");
     zp_label_num_ = child<QLabel>("zp_label_num");
     tp_label_num_ = child<QLabel>("tp_label_num");
+    notice_ = new ScreenNotice(this);
 
     map_mode_buttons(QStringLiteral("push_button_"));
     push_state_to_form();
@@ -132,6 +135,12 @@ std::optional<QString> EmbeddedMainWindow::ask_board_label() {
     keyboard.move(pos());
     keyboard.exec_();
     return keyboard.final_text();
+}
+
+// The instrument has no file dialog: the operator is told where the screenshot went.
+void EmbeddedMainWindow::_screenshot_saved(const QString& path) {
+    notice_->show_text(QCoreApplication::translate("t", "Снимок экрана сохранён: %1")
+                           .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
 }
 
 }  // namespace tarvel::app

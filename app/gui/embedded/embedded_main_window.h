@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "app/gui/embedded/screen_notice.h"
 #include "app/gui/main_window.h"
 
 namespace tarvel::app {
@@ -42,6 +43,7 @@ class EmbeddedMainWindow : public MainWindow {
     void test_plan_ui_refresh(const PinView& pin) override;
     // Typed on the on-screen keyboard, over the whole window.
     std::optional<QString> ask_board_label() override;
+    void _screenshot_saved(const QString& path) override;
 
   private:
     template <typename T>
@@ -56,6 +58,7 @@ class EmbeddedMainWindow : public MainWindow {
     QWidget* tab_test_plan_;
     QLabel* zp_label_num_;
     QLabel* tp_label_num_;
+    ScreenNotice* notice_;
 };
 
 }  // namespace tarvel::app

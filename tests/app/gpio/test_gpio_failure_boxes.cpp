@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -94,6 +96,26 @@ TEST_F(FailureBoxes, EachPinHasItsBoxUntilTheOperatorClosesIt) {
     EXPECT_EQ(open_boxes(), 2);
     ASSERT_NE(boxes_.open_box(17), nullptr);
     EXPECT_TRUE(boxes_.open_box(17)->isVisible());
+}
+
+// Over the plan dialog the box would hide its buttons and could not be tapped: it waits for
+// the dialog to close, with the latest fault of the pin, and then can be dismissed.
+TEST_F(FailureBoxes, ABoxWaitsForAModalDialogToClose) {
+    QDialog dialog(&window_);
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == &dialog; }));
+    boxes_.report(19, "gpio19/value: No such file or directory");
+    boxes_.report(19, "gpio19/value: Is a directory");
+    EXPECT_EQ(boxes_.open_box(19), nullptr);
+    EXPECT_EQ(open_boxes(), 0);
+
+    dialog.accept();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes_.open_box(19) != nullptr; }));
+    EXPECT_EQ(open_boxes(), 1);
+    EXPECT_EQ(boxes_.open_box(19)->detailedText(), "gpio19/value: Is a directory");
+    boxes_.open_box(19)->buttons().front()->click();
+    EXPECT_EQ(boxes_.open_box(19), nullptr);
 }
 
 }  // namespace

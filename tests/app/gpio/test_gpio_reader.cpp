@@ -77,12 +77,12 @@ TEST_F(GpioFixture, ReportsChangesOfLevelAndEachFailureOnce) {
         {{std::nullopt, std::nullopt, true},
          {std::nullopt, std::nullopt, false},
          {"1\n", GpioState::HIGH, false}},
-        // A file that vanishes and returns: reported once per outage; the level that was
-        // reported before is not repeated.
+        // A file that vanishes and returns: reported once per outage; the input counted as
+        // released meanwhile, so the level comes again even when it is the one before.
         {{"1\n", GpioState::HIGH, false},
          {std::nullopt, std::nullopt, true},
          {std::nullopt, std::nullopt, false},
-         {"1\n", std::nullopt, false},
+         {"1\n", GpioState::HIGH, false},
          {std::nullopt, std::nullopt, true},
          {"0\n", GpioState::LOW, false}},
     };
@@ -141,7 +141,11 @@ TEST_F(GpioFixture, PollsOnItsTimerInTheLightWorkersThread) {
     set_value("0\n");
     set_value("1\n");
     QMetaObject::invokeMethod(reader, &GpioReader::start);
-    QTest::qWait(300);  // several ticks
+    // Several ticks, each done before the next, and their reports delivered.
+    for (int tick = 0; tick < 3; ++tick) {
+        QMetaObject::invokeMethod(reader, &GpioReader::poll, Qt::BlockingQueuedConnection);
+    }
+    QCoreApplication::processEvents();
     EXPECT_EQ(states.size(), 2U);
     thread.quit();
     thread.wait();

@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "app/gpio/gpio_reader.h"
 #include "app/gui/application.h"
 #include "app/gui/embedded/embedded_main_window.h"
 #include "app/gui/main_window.h"
@@ -109,17 +110,21 @@ TEST(Application, LoadsTheTranslation) {
         QString language;
         bool english = false;
         QString yes;
+        QString details;
         const QString err = test::capture_stderr([&] {
             Application app(command_line.argc(), command_line.argv());
             language = app.property("language").toString();
             english = app.settings().english;
             yes = QCoreApplication::translate("t", "Да");
+            details = QCoreApplication::translate("QMessageBox", "Show Details...");
         });
         core::set_program_dir(test::build_root());
 
         EXPECT_EQ(language, c.language);
         EXPECT_EQ(english, c.language == "en");
         EXPECT_EQ(yes, c.language == "en" ? "Yes" : "Да");
+        // Qt's own texts too, such as a message box's details button.
+        EXPECT_EQ(details, c.language == "en" ? "Show Details..." : "Показать подробности...");
         QStringList lines = err.split('\n', Qt::SkipEmptyParts);
         lines = lines.filter(" - ");
         ASSERT_EQ(lines.size(), c.log_lines.size()) << err.toStdString();
@@ -217,11 +222,26 @@ TEST(Application, TheWorkersUnexpectedErrorsReachTheErrorWindow) {
     Application app(command_line.argc(), command_line.argv());
     const QString err = test::capture_stderr([&] {
         Q_EMIT app.measurer_thread()->worker()->unexpected_error(
-            "Measuring failed: boom",
+            "Measuring failed: boom", "virtual channel A",
             std::make_exception_ptr(RuntimeError("Measuring failed: boom")));
     });
     qunsetenv("TARVEL_ERROR_WINDOW_AUTOCLOSE_MS");
     EXPECT_TRUE(err.contains("tarvel::RuntimeError: Measuring failed: boom")) << err.toStdString();
+}
+
+// A pedal input that becomes unreadable while pressed counts as released: the curves are
+// live again and the freeze buttons usable.
+TEST(Application, APedalThatCannotBeReadCountsAsReleased) {
+    CommandLine command_line(QStringList{"--freeze-gpio", "19"} + NO_MEASURER);
+    Application app(command_line.argc(), command_line.argv());
+    MainWindow* window = app.main_window();
+    window->handle_pedal_change(true);
+    ASSERT_EQ(window->external_freeze_state(), appcore::CurveState::FROZEN);
+    test::capture_stderr(
+        [&] { Q_EMIT app.gpio_readers().front()->read_failed(19, "gpio19/value: No such file"); });
+    EXPECT_EQ(window->external_freeze_state(), appcore::CurveState::NORMAL);
+    EXPECT_EQ(window->reference_curve_state(), appcore::CurveState::NORMAL);
+    EXPECT_EQ(window->test_curve_state(), appcore::CurveState::NORMAL);
 }
 
 TEST(Application, ScreenshotsOnlyToMediaStartDisallowedWithoutADrive) {
@@ -357,7 +377,6 @@ TEST(Application, EscapedErrorsReachTheErrorWindowAndTheProgramGoesOn) {
     Thrower in_gui, in_worker;
     in_worker.moveToThread(&worker_thread);
     QCoreApplication::postEvent(&in_gui, new QEvent(QEvent::User));
-    QCoreApplication::postEvent(&in_worker, new QEvent(QEvent::User));
 
     QStringList shown;
     QTimer poll;
@@ -370,6 +389,10 @@ TEST(Application, EscapedErrorsReachTheErrorWindowAndTheProgramGoesOn) {
         EXPECT_TRUE(box->text().contains("An error occurred")) << box->text().toStdString();
         shown << box->informativeText();
         box->buttons().front()->click();
+        // After the first window is closed: a repeat while it is open would only count.
+        if (shown.size() == 1) {
+            QCoreApplication::postEvent(&in_worker, new QEvent(QEvent::User));
+        }
         if (shown.size() == 2) {
             poll.stop();
             QTimer::singleShot(0, [] { QCoreApplication::exit(7); });

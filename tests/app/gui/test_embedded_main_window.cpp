@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -171,6 +173,22 @@ TEST_F(EmbeddedWindow, FreezeButtonsAndThePedalsFreeze) {
     EXPECT_EQ(window_->test_curve_state(), appcore::CurveState::NORMAL);
 }
 
+// Without a drive the screenshot goes to the fallback place, and a notice that goes by
+// itself says where; no file dialog opens.
+TEST_F(EmbeddedWindow, AScreenshotSaysWhereItWent) {
+    deliver();
+    tap("push_button_save_image");
+    const QString saved = QDir(dir_.path()).filePath("Tarvel K/screen_0.png");
+    EXPECT_TRUE(QFile::exists(saved));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    auto* notice = window_->findChild<QLabel*>("screen_notice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->text().endsWith(QFileInfo(saved).absoluteFilePath()))
+        << notice->text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, 10000));
+}
+
 TEST_F(EmbeddedWindow, TheSoundButtonShowsTheSwitchEvenWithoutSupport) {
     tap("push_button_sound_enable");
     EXPECT_FALSE(window_->enable_sound());
@@ -305,9 +323,7 @@ TEST_F(EmbeddedWindow, HeldArrowsRepeatUntilReleased) {
     }
     QTest::mouseRelease(right, Qt::LeftButton);
     EXPECT_EQ(shown, std::vector<int>({1, 3, 6}));
-    const int released = window_->pin_index();
-    QTest::qWait(1200);
-    EXPECT_EQ(window_->pin_index(), released);
+    EXPECT_FALSE(window_->scroller().is_scrolling());
 }
 
 }  // namespace

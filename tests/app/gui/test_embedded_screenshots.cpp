@@ -10,8 +10,11 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTabWidget>
@@ -166,6 +169,29 @@ TEST_F(TouchScreens, TheInstrumentWindowInEachTab) {
             expect_touch_targets(window.tab_widget->currentWidget(), name);
             shoot(&window, name);
         }
+        // Every panel of the main area fits as well: the firmware panel with its long text,
+        // the device status, and the plot once more after a forced start.
+        window.tab_widget->setCurrentIndex(0);
+        const QStringList compatible = {"1.0.0-1.0.99", "1.1.0-1.1.99"};
+        const struct {
+            const char* name;
+            bool not_correct;
+            bool ready;
+        } panels[] = {{"version-error", true, false},
+                      {"device-status", false, false},
+                      {"compare-after-forced-start", false, true}};
+        for (const auto& panel : panels) {
+            window.set_devices_correct(panel.not_correct, "RAVO10", "01.00.02", "0.9.0",
+                                       compatible);
+            window.set_devices_ready(panel.ready);
+            const QString name = QString("embedded-%1x%2-%3")
+                                     .arg(screen.width())
+                                     .arg(screen.height())
+                                     .arg(panel.name);
+            shoot(&window, name);
+            EXPECT_LE(window.minimumSizeHint().height(), screen.height()) << name.toStdString();
+            EXPECT_EQ(window.size(), screen) << name.toStdString();
+        }
         // Every tab in full, each a finger high.
         const QTabBar* bar = window.tab_widget->tabBar();
         EXPECT_LE(bar->sizeHint().width(), window.tab_widget->width()) << "tabs clipped";
@@ -199,6 +225,36 @@ TEST_F(TouchScreens, ThePortSelectionWindow) {
         const QString name = QString("port-selection-%1").arg(ports.size());
         EXPECT_GE(window.height(), window.minimumSizeHint().height());
         expect_touch_targets(&window, name);
+        // Nothing found is said, above "Virtual".
+        QLabel* none_found = window.none_found_label();
+        EXPECT_EQ(none_found != nullptr, ports.isEmpty()) << name.toStdString();
+        if (none_found != nullptr) {
+            EXPECT_TRUE(none_found->isVisible());
+            EXPECT_EQ(none_found->text(), "Измерители не найдены");
+            EXPECT_LT(none_found->geometry().bottom(), window.entries().front()->geometry().top());
+        }
+        // A scroll bar a finger can use: a wide, tall handle and no tiny arrow buttons.
+        QScrollBar* bar = window.port_list()->verticalScrollBar();
+        if (bar->isVisible()) {
+            QStyleOptionSlider option;
+            option.initFrom(bar);
+            option.orientation = Qt::Vertical;
+            option.minimum = bar->minimum();
+            option.maximum = bar->maximum();
+            option.pageStep = bar->pageStep();
+            option.sliderPosition = bar->sliderPosition();
+            option.subControls = QStyle::SC_All;
+            const auto part = [&](QStyle::SubControl control) {
+                return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, control, bar);
+            };
+            EXPECT_GE(bar->width(), FINGER);
+            EXPECT_GE(part(QStyle::SC_ScrollBarSlider).height(), FINGER - 6);
+            for (const auto arrow : {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine}) {
+                const QRect rect = part(arrow);
+                EXPECT_TRUE(rect.isEmpty() || (rect.height() >= FINGER && rect.width() >= FINGER))
+                    << name.toStdString() << ": arrow " << rect.width() << "x" << rect.height();
+            }
+        }
         shoot(&window, name);
     }
     // While the scan runs.

@@ -1,6 +1,7 @@
 // Journeys through the desktop window: live compare, mode changes, freezing, the device
 // status and the main area.
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,6 +10,8 @@
 #include <QTabWidget>
 
 #include "tests/app/gui/window_fixture.h"
+#include "tests/support/test_support.h"
+#include "viewer/ivc_viewer.h"
 
 namespace tarvel::app::test {
 namespace {
@@ -49,6 +52,81 @@ TEST_F(LiveCompare, DrawsBothCurvesScoresThemAndStepsTheThreshold) {
     EXPECT_EQ(value->text(), "0%");
     EXPECT_FALSE(minus->isEnabled());
     EXPECT_TRUE(plus->isEnabled());
+}
+
+// No aplay on the search path, or one that fails (a machine without a sound card): the
+// score is shown as usual, sound support goes off with one log line, the control shows it.
+TEST_F(LiveCompare, ASoundThatCannotBePlayedSwitchesSoundOffAndKeepsTheScore) {
+    const QByteArray saved_path = qgetenv("PATH");
+    const struct {
+        const char* name;
+        const char* aplay;  // the script on the path, or none
+        const char* reason;
+    } cases[] = {
+        {"no aplay", nullptr, "Cannot start aplay: "},
+        {"aplay fails",
+         "#!/bin/sh\necho 'aplay: main:831: audio open error: No such device' >&2\nexit 1\n",
+         "aplay ended with status 1: aplay: main:831: audio open error: No such device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        make_window();
+        window->play_for_real = true;
+        QTemporaryDir bin;
+        if (c.aplay != nullptr) {
+            QFile script(bin.filePath("aplay"));
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write(c.aplay);
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        const QString log = tarvel::test::capture_stderr([&] {
+            deliver_drawn(resistor_curve(2000.0), resistor_curve(200.0));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !window->enable_sound_support(); }, 5000));
+            deliver_drawn(resistor_curve(2000.0), resistor_curve(200.0));
+        });
+        qputenv("PATH", saved_path);
+        EXPECT_TRUE(score_label().contains("#cc0000")) << score_label().toStdString();
+        EXPECT_TRUE(window->score().has_value());
+        EXPECT_FALSE(window->enable_sound_support());
+        EXPECT_FALSE(widget<QGroupBox>("group_box_sound")->isEnabled());
+        EXPECT_FALSE(widget<QCheckBox>("check_box_sound_enable")->isChecked());
+        EXPECT_EQ(log.count("Sounds cannot be played, sound is switched off: "), 1)
+            << log.toStdString();
+        EXPECT_TRUE(log.contains(c.reason)) << log.toStdString();
+        EXPECT_FALSE(log.contains("Curves cannot be compared")) << log.toStdString();
+    }
+}
+
+// A measurer that falls silent: once no pair has come for longer than the modes allow, both
+// curves are grey and the plot says so; the next pair makes them live again.
+TEST_F(LiveCompare, CurvesThatAreNoLongerMeasuredLookOld) {
+    const core::IVCurve reference = resistor_curve(2000.0);
+    deliver_drawn(reference, reference);
+    const QColor reference_color = plot_curve(0)->pen().color();
+    const QColor test_color = plot_curve(1)->pen().color();
+    viewer::IvcViewer* plot = window->ivc_viewer()->plot();
+    EXPECT_FALSE(window->stale_curves().stale());
+    EXPECT_FALSE(plot->lower_text().has_value());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->stale_curves().stale(); }, 5000));
+    EXPECT_EQ(plot_curve(0)->pen().color(), plot_curve(1)->pen().color());
+    EXPECT_NE(plot_curve(0)->pen().color(), reference_color);
+    EXPECT_EQ(plot->lower_text(), "Измеритель не отвечает");
+
+    deliver(reference, reference);
+    EXPECT_FALSE(window->stale_curves().stale());
+    EXPECT_EQ(plot_curve(0)->pen().color(), reference_color);
+    EXPECT_EQ(plot_curve(1)->pen().color(), test_color);
+    EXPECT_FALSE(plot->lower_text().has_value());
+
+    // Each mode its own time: under a second at 100 Hz, seconds at 1 Hz.
+    using appcore::Frequency;
+    EXPECT_LT(StaleCurves::allowance(Frequency::FREQUENCY_100HZ), std::chrono::seconds(1));
+    EXPECT_GT(StaleCurves::allowance(Frequency::FREQUENCY_1HZ), std::chrono::seconds(8));
+    EXPECT_GT(StaleCurves::allowance(Frequency::FREQUENCY_1HZ),
+              StaleCurves::allowance(Frequency::FREQUENCY_10HZ));
 }
 
 // Scoring switched off: no number at all, never a green "0%" that reads as a match.

@@ -1,12 +1,15 @@
 // Journeys through test plans in the desktop window: writing one with the pedal and the
 // next-pin timer, walking it, and what happens to corrupt, foreign and odd plan files.
 
+#include <sys/resource.h>
+
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <csignal>
 
 #include "core/filemanager/board_files.h"
 #include "core/program_dir.h"
@@ -383,6 +386,43 @@ TEST_F(Plans, AScreenshotIsWrittenOnlyWhenTheDialogIsConfirmed) {
     QImage saved(image);
     EXPECT_FALSE(saved.isNull());
     EXPECT_EQ(saved.size(), window->size());
+}
+
+// A full drive (a file-size limit stands in for it) or a place that cannot be written: no
+// file is left behind, cut short or temporary, and the operator reads why.
+TEST_F(Plans, AScreenshotThatCannotBeWrittenLeavesNoFileAndSaysWhy) {
+    const struct {
+        const char* name;
+        const char* target;
+        rlim_t size_limit;
+        const char* reason;
+    } cases[] = {
+        {"full drive", "shot.png", 4096, "File too large"},
+        {"no such directory", "gone/shot.png", RLIM_INFINITY, "No such file or directory"},
+    };
+    std::signal(SIGXFSZ, SIG_IGN);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->informed.clear();
+        window->save_answers.push_back(path(c.target));
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit limit = saved;
+        limit.rlim_cur = c.size_limit;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const QString log = tarvel::test::capture_stderr([&] {
+            QTest::mouseClick(widget<QPushButton>("push_button_save_image"), Qt::LeftButton);
+        });
+        setrlimit(RLIMIT_FSIZE, &saved);
+        EXPECT_TRUE(
+            QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+            << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+        ASSERT_EQ(window->informed.size(), 1);
+        EXPECT_TRUE(window->informed[0].contains(c.reason)) << window->informed[0].toStdString();
+        EXPECT_TRUE(log.contains("Screenshot not saved: ")) << log.toStdString();
+        EXPECT_FALSE(log.contains("Screenshot saved to: "));
+    }
+    std::signal(SIGXFSZ, SIG_DFL);
 }
 
 TEST_F(Plans, ADriveThatVanishesDuringASaveLosesNothingAlreadySaved) {

@@ -22,6 +22,7 @@ class ScriptedWindow : public PcMainWindow {
     using PcMainWindow::PcMainWindow;
 
     QStringList played;
+    bool play_for_real = false;        // through the player, aplay and all
     std::deque<QString> save_answers;  // "" cancels
     std::deque<QString> open_answers;
     bool replace_unreadable = false;
@@ -38,7 +39,12 @@ class ScriptedWindow : public PcMainWindow {
     using MainWindow::tab_widget;
 
   protected:
-    void play_sound(const QString& sound_name) override { played << sound_name; }
+    void play_sound(const QString& sound_name) override {
+        played << sound_name;
+        if (play_for_real) {
+            PcMainWindow::play_sound(sound_name);
+        }
+    }
     QString ask_save_file_name(const QString&, const QString& start, const QString&) override {
         return answer(start, save_answers);
     }

@@ -141,13 +141,20 @@ TEST_F(WorkerRavo, AbsentChannelADropsChannelBUntilItAppears) {
         run.start_and_request();
         ASSERT_TRUE(run.wait_until([&] { return run.readies.size() >= 4; }));
     });
-    EXPECT_GE(
+    // Retried every 10 ms, the failure is logged once (then once a minute), with what the
+    // device library said about it.
+    EXPECT_EQ(
         log.count(QStringLiteral("Try to create RAVO for com:///dev/ttyACM0 (force open = False)")),
-        3);
+        1)
+        << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("No device answers on com:///dev/ttyACM0")), 1);
     EXPECT_TRUE(run.deliveries.empty());
     EXPECT_EQ(std::count(run.readies.begin(), run.readies.end(), true), 0);
-    plug({{A, {}}, {B, {}}});
-    ASSERT_TRUE(run.wait_until([&] { return run.deliveries.size() >= 3; }));
+    const QString cured = capture_stderr([&] {
+        plug({{A, {}}, {B, {}}});
+        ASSERT_TRUE(run.wait_until([&] { return run.deliveries.size() >= 3; }));
+    });
+    EXPECT_TRUE(cured.contains(QStringLiteral("Measurers created after "))) << cured.toStdString();
     EXPECT_EQ(run.readies.back(), true);
     EXPECT_TRUE(status_signals_paired(run.order));
 }
@@ -200,7 +207,9 @@ TEST_F(WorkerRavo, UnpluggedDeviceStopsDeliveriesAndAFrozenChannelKeepsItsCurve)
             [&] { return std::count(run.readies.begin(), run.readies.end(), false) >= 3; }));
     });
     const std::size_t delivered = run.deliveries.size();
-    EXPECT_GE(log.count(QStringLiteral("Reconnection status: False")), 2);
+    EXPECT_EQ(log.count(QStringLiteral("Reconnection status: False")), 1) << log.toStdString();
+    // Neither the steps nor the reconnections repeat what the device library said.
+    EXPECT_LE(log.count(QStringLiteral("\n")), 8) << log.toStdString();
 
     log = capture_stderr([&] {
         // Another component under channel B's probe tells a fresh curve from an old one.
@@ -208,6 +217,7 @@ TEST_F(WorkerRavo, UnpluggedDeviceStopsDeliveriesAndAFrozenChannelKeepsItsCurve)
         ASSERT_TRUE(run.wait_until([&] { return run.deliveries.size() > delivered + 1; }));
     });
     EXPECT_TRUE(log.contains(QStringLiteral("Reconnection status: True")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Reconnected after "))) << log.toStdString();
     EXPECT_EQ(run.readies.back(), true);
     const Delivery& after = run.deliveries.back();
     EXPECT_EQ(after.reference, frozen);
@@ -239,7 +249,7 @@ TEST_F(WorkerRavo, APairCarriesOnlyModesEveryDeviceTook) {
         refusing.more = {{"failing_calls", {{"ravo_set_measurement_settings", -3}}}};
         plug({{A, {}}, {B, refusing}});
         run.call([](OscilloscopeMeasurer& w) { w.set_voltage(appcore::Voltage::VOLTAGE_12V); });
-        ASSERT_TRUE(run.wait_until([&] { return run.errors.size() == 1; }));
+        ASSERT_TRUE(run.wait_until([&] { return !run.errors.empty(); }));
         EXPECT_TRUE(
             run.errors.front().contains(QStringLiteral("ravo_set_measurement_settings on ") + B))
             << run.errors.front().toStdString();
@@ -319,14 +329,15 @@ TEST_F(WorkerRavo, ANeverReadyDeviceIsReconnectedWhileSlowAndLateOnesDeliver) {
     const QString log = capture_stderr([&] {
         plug({{A, {}}, {B, never}});
         ASSERT_TRUE(run.wait_until(
-            [&] { return std::count(run.readies.begin(), run.readies.end(), false) >= 2; }));
+            [&] { return std::count(run.readies.begin(), run.readies.end(), false) >= 3; }));
         const std::size_t delivered = run.deliveries.size();
         QTest::qWait(100);
         EXPECT_LE(run.deliveries.size(), delivered + 1);
     });
-    EXPECT_TRUE(log.contains(QStringLiteral("test (") + B + QStringLiteral(") is not ready after")))
+    // Lost again at every step, the device is told once (then once a minute), not each time.
+    EXPECT_EQ(log.count(QStringLiteral("test (") + B + QStringLiteral(") is not ready after")), 1)
         << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("Reconnection status: True")));
+    EXPECT_EQ(log.count(QStringLiteral("Reconnection status: True")), 1) << log.toStdString();
 
     const std::size_t before = run.deliveries.size();
     plug({{A, {}}, {B, {}}});

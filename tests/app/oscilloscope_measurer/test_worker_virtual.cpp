@@ -14,6 +14,7 @@
 #include "core/ivmeasurer/iv_measurer_virtual_bad.h"
 #include "core/xcall/xcall_errors.h"
 #include "tests/app/oscilloscope_measurer/worker_harness.h"
+#include "tests/support/test_support.h"
 
 namespace tarvel::test {
 namespace {
@@ -166,18 +167,31 @@ TEST(WorkerVirtual, ModeChangeWhileFrozenChangesTheModesAtOnceAndKeepsTheCurve) 
     EXPECT_NE(changed.test, run.deliveries[frozen_from].test);
 }
 
-TEST(WorkerVirtual, BothFrozenDeliversTheKeptCurvesWithoutMeasuring) {
-    WorkerRun run(make_worker("virtual", "virtual", manual_time()));
+// Without measuring, each step still takes a poll's time (on the manual clock): frozen
+// curves are delivered at the pace of live ones, not as fast as the two threads can go.
+TEST(WorkerVirtual, BothFrozenDeliversTheKeptCurvesWithoutMeasuringAtAPollsPace) {
+    app::MeasuringEnvironment environment = manual_time();
+    auto clock = std::static_pointer_cast<ManualClock>(environment.clock);
+    WorkerRun run(make_worker("virtual", "virtual", std::move(environment)));
     run.start_and_request();
     ASSERT_TRUE(run.wait_until([&] { return !run.deliveries.empty(); }));
-    run.call([](OscilloscopeMeasurer& w) {
+    std::atomic<double> frozen_at{0.0};
+    run.call([&](OscilloscopeMeasurer& w) {
         w.set_freeze_reference_curve(true);
         w.set_freeze_test_curve(true);
+        frozen_at = clock->now();
     });
-    ASSERT_TRUE(run.wait_until([&] { return run.deliveries.size() >= 5; }));
+    ASSERT_TRUE(run.wait_until([&] { return frozen_at > 0.0; }));
+    // The pair on its way may still be a measured one.
+    const std::size_t frozen_from = run.deliveries.size() + 1;
+    ASSERT_TRUE(run.wait_until([&] { return run.deliveries.size() >= frozen_from + 5; }));
+    run.stop_requesting();
+    run.thread().stop();
     const Delivery& last = run.deliveries.back();
     EXPECT_EQ(last.reference, run.deliveries[run.deliveries.size() - 2].reference);
     EXPECT_EQ(last.test, run.deliveries[run.deliveries.size() - 2].test);
+    const double frozen_steps = static_cast<double>(run.deliveries.size() - frozen_from);
+    EXPECT_GE(clock->now() - frozen_at, frozen_steps * core::READINESS_POLL_SECONDS);
 }
 
 // A simulated measurer whose device library answers "no device" while told to.
@@ -198,7 +212,9 @@ class NoDeviceSwitch : public core::IVMeasurerVirtual {
     std::shared_ptr<std::atomic<int>> failures_;
 };
 
-TEST(WorkerVirtual, AnErrorOutsideTheGuardsKindsEndsTheStepAndIsReportedOnce) {
+// Every failed step is sent, with the device, for the error window to count; the log says
+// the run of failures once and once more when measuring goes on.
+TEST(WorkerVirtual, AnErrorOutsideTheGuardsKindsEndsTheStepAndEveryRepeatIsSent) {
     auto failures = std::make_shared<std::atomic<int>>(0);
     app::MeasuringEnvironment environment = manual_time();
     environment.make_virtual = [failures, clock = environment.clock] {
@@ -209,16 +225,23 @@ TEST(WorkerVirtual, AnErrorOutsideTheGuardsKindsEndsTheStepAndIsReportedOnce) {
     ASSERT_TRUE(run.wait_until([&] { return !run.deliveries.empty(); }));
     const std::size_t delivered = run.deliveries.size();
     const std::size_t readies = run.readies.size();
-    *failures = 3;
-    // Three failed steps in a row, each resumed by the loop itself, then deliveries again.
-    ASSERT_TRUE(run.wait_until([&] { return run.deliveries.size() > delivered + 3; }));
+    const QString log = capture_stderr([&] {
+        *failures = 3;
+        // Three failed steps in a row, each resumed by the loop itself, then deliveries again.
+        ASSERT_TRUE(run.wait_until([&] { return run.deliveries.size() > delivered + 3; }));
+    });
     EXPECT_EQ(*failures, 0);
-    ASSERT_EQ(run.errors.size(), 1u);
+    ASSERT_EQ(run.errors.size(), 3u);
     EXPECT_TRUE(run.errors[0].contains(QStringLiteral("XcallNoDeviceError")))
         << run.errors[0].toStdString();
+    EXPECT_EQ(run.error_sources, std::vector<QString>(3, QStringLiteral("ref")));
+    EXPECT_EQ(log.count(QStringLiteral("Measuring stopped by an unexpected error: ")), 1)
+        << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("Measuring goes on after 3 failed steps")), 1)
+        << log.toStdString();
     // The error itself comes over, and its frames are resolved here, not in the worker.
-    ASSERT_EQ(run.raised.size(), 1u);
-    const QString trace = app::describe_error(run.raised[0]).trace;
+    ASSERT_EQ(run.raised.size(), 3u);
+    const QString trace = app::resolved_trace(run.raised[0]);
     EXPECT_TRUE(trace.contains(QStringLiteral("NoDeviceSwitch::trigger_measurement")))
         << trace.toStdString();
     // Not a lost device: no reconnection, so never "not ready".

@@ -29,8 +29,9 @@ WorkerRun::WorkerRun(std::unique_ptr<app::OscilloscopeMeasurer> worker)
         readies.push_back(ready);
     });
     connect(worker_, &OscilloscopeMeasurer::unexpected_error, this,
-            [this](const QString& message, const std::exception_ptr& error) {
+            [this](const QString& message, const QString& source, const std::exception_ptr& error) {
                 errors.push_back(message);
+                error_sources.push_back(source);
                 raised.push_back(error);
             });
 }

@@ -52,7 +52,8 @@ class WorkerRun : public QObject {
     std::vector<Status> statuses;
     std::vector<bool> readies;
     std::vector<QString> errors;
-    std::vector<std::exception_ptr> raised;  // the errors themselves, one per text
+    std::vector<QString> error_sources;      // the device each came from
+    std::vector<std::exception_ptr> raised;  // the errors themselves
     // "status", "ready" and "curves", as they arrived.
     std::vector<std::string> order;
 
