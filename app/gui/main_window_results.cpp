@@ -40,6 +40,11 @@ void MainWindow::set_results_recorder(appcore::results::ResultsRecorder* recorde
         });
     connect(recorder, &appcore::results::ResultsRecorder::waiting_changed, this,
             &MainWindow::show_results_waiting);
+    // No board test was lost: the waiting ones stay spooled and are tried again.
+    connect(recorder, &appcore::results::ResultsRecorder::sync_failed, this,
+            [](const QString& reason) {
+                TARVEL_LOG_WARNING(QStringLiteral("Waiting board tests cannot be sent: ") + reason);
+            });
     sync_timer_.setInterval(SYNC_INTERVAL_MS);
     connect(&sync_timer_, &QTimer::timeout, recorder, &appcore::results::ResultsRecorder::sync);
     recorder->sync();
