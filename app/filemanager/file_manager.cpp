@@ -63,6 +63,15 @@ std::optional<QString> FileManager::storage_root() {
 }
 
 std::optional<QString> FileManager::get_next_screenshot_file_name() {
+    return next_file_name("screen", "ivc", "png");
+}
+
+std::optional<QString> FileManager::get_next_report_file_name() {
+    return next_file_name("report", "report", "html");
+}
+
+std::optional<QString> FileManager::next_file_name(const char* stem, const char* stamped_stem,
+                                                   const char* suffix) {
     if (show_save_as_dialog_) {
         std::optional<QString> dir = last_screenshot_dir_;
         if (!dir && fallback_dir()) {
@@ -73,14 +82,16 @@ std::optional<QString> FileManager::get_next_screenshot_file_name() {
         }
         const QString stamp =
             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HH.mm.ss"));
-        return QDir(*dir).filePath(QStringLiteral("ivc_%1.png").arg(stamp));
+        return QDir(*dir).filePath(
+            QStringLiteral("%1_%2.%3")
+                .arg(QString::fromLatin1(stamped_stem), stamp, QString::fromLatin1(suffix)));
     }
     const std::optional<QString> device = storage_root();
     if (!device) {
         return std::nullopt;
     }
-    const core::DefaultPathManager names(device->toStdString(), screenshot_dir_.toStdString(),
-                                         "screen", "png");
+    const core::DefaultPathManager names(device->toStdString(), screenshot_dir_.toStdString(), stem,
+                                         suffix);
     return QString::fromStdString(names.save_file_path());
 }
 

@@ -40,6 +40,8 @@ class FileManager : public QObject {
     // under the fallback path, directory created; with it: a time-stamped proposal). Absent
     // when there is nowhere to save. Raises core::DefaultPathError as the default names do.
     std::optional<QString> get_next_screenshot_file_name();
+    // Where the next board test report goes, as a screenshot would (report_N.html).
+    std::optional<QString> get_next_report_file_name();
     // Records the directory of a saved screenshot and flushes the file systems.
     void commit_screenshot(const std::optional<QString>& path = std::nullopt);
     // Where test plans are; absent when there is none. Creates nothing.
@@ -59,6 +61,9 @@ class FileManager : public QObject {
                                       const QStringList& boards);
 
   private:
+    // stem_N.suffix on the medium, or with the save-as dialog stamped_stem_<time>.suffix.
+    std::optional<QString> next_file_name(const char* stem, const char* stamped_stem,
+                                          const char* suffix);
     std::optional<QString> fallback_dir() const;
     // The medium found by a search made now, else the fallback directory.
     std::optional<QString> storage_root();

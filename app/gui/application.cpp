@@ -188,6 +188,10 @@ void Application::create_main_window() {
                             QString::fromLatin1(TARVEL_VERSION));
     window_->setWindowIcon(QIcon(gui_dir_ + QStringLiteral("/icon.png")));
     close_on_termination_signals(window_.get());
+    recorder_ = std::make_unique<appcore::results::ResultsRecorder>(
+        settings_.results_url, appcore::results::default_spool_directory(),
+        appcore::results::host_instrument_name());
+    window_->set_results_recorder(recorder_.get());
     if (settings_.hide_cursor) {
         setOverrideCursor(QCursor(Qt::BlankCursor));
         window_->hide_cursor();

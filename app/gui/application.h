@@ -23,6 +23,7 @@
 #include "app/gpio/gpio_state.h"
 #include "app/oscilloscope/channel_curve.h"
 #include "appcore/modes.h"
+#include "appcore/results/results_recorder.h"
 
 namespace tarvel::app {
 
@@ -106,6 +107,9 @@ class Application : public QApplication {
     QThread light_workers_thread_;
     std::vector<QObject*> light_workers_;
     std::unique_ptr<FileManager> file_manager_;
+    // Before the window, which hands it the boards tested: it goes after the window, writing
+    // what was handed over.
+    std::unique_ptr<appcore::results::ResultsRecorder> recorder_;
     std::unique_ptr<MainWindow> window_;
     std::vector<std::unique_ptr<GpioReader>> gpio_readers_;
     std::unique_ptr<GpioFailureBoxes> gpio_failure_boxes_;

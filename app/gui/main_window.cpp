@@ -82,6 +82,7 @@ MainWindow::MainWindow(FileManager* file_manager, QWidget* parent,
     }
     connect(&session_, &PlanSession::plan_name_changed, this, &MainWindow::update_plan_name);
     connect(&session_, &PlanSession::write_failed, this, &MainWindow::report_save_failure);
+    connect(&session_, &PlanSession::pin_left, this, &MainWindow::keep_shown_pair);
     connect(&session_, &PlanSession::busy_changed, this, [this](bool busy) {
         if (!busy && pedal_refused_) {
             pedal_refused_ = false;
@@ -197,6 +198,8 @@ void MainWindow::connect_common_controls() {
              [this] { increase_or_decrease_score_threshold(false); });
     on_click("push_button_score_threshold_plus",
              [this] { increase_or_decrease_score_threshold(true); });
+    on_click("push_button_new_board_test_plan", [this] { new_board(); });
+    on_click("push_button_finish_test_plan", [this] { finish_board_test(); });
 }
 
 void MainWindow::switch_to_tab(int index) {
@@ -263,6 +266,9 @@ void MainWindow::bind_form(viewer::Viewer* viewer, viewer::PlotCurve* reference_
         forms::required_child<QLabel>(this, QStringLiteral("label_plan_name_test_plan"));
     label_learnt_samples_ =
         forms::required_child<QLabel>(this, QStringLiteral("label_learnt_samples_write_plan"));
+    label_results_waiting_ =
+        forms::required_child<QLabel>(this, QStringLiteral("label_results_waiting"));
+    label_results_waiting_->hide();
     tab_widget = forms::required_child<QTabWidget>(this, QStringLiteral("tab_widget"));
 }
 
@@ -676,6 +682,7 @@ void MainWindow::hide_cursor() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    finish_board_test();
     Q_EMIT window_closed();
     QMainWindow::closeEvent(event);
 }

@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
@@ -16,6 +17,7 @@
 #include <set>
 #include <vector>
 
+#include "app/gui/board_test_walk.h"
 #include "app/gui/main_window_rules.h"
 #include "app/gui/main_window_settings.h"
 #include "app/gui/mode_parameter.h"
@@ -111,6 +113,15 @@ class MainWindow : public QMainWindow {
     void add_good_board();
     void refresh_test_plan_pin(int index_diff = 0);
     Scroller& scroller() { return scroller_; }
+
+    // Board tests of the test tab
+    // The recorder the walked boards are handed to; without one nothing is recorded.
+    void set_results_recorder(appcore::results::ResultsRecorder* recorder);
+    bool board_test_running() const { return walk_.active(); }
+    // Ends the running board test and starts one for a board whose label the operator gives.
+    void new_board();
+    // Ends the running board test and hands it to the recorder.
+    void finish_board_test();
 
   public Q_SLOTS:
     void set_current(tarvel::appcore::Current current);
@@ -226,6 +237,10 @@ class MainWindow : public QMainWindow {
     virtual bool confirm_replace_unreadable_plan();
     virtual void inform(const QString& message);
     virtual std::optional<QString> _select_board_name(const QStringList& boards);
+    // The label of the next board; absent when the operator cancels.
+    virtual std::optional<QString> ask_board_label();
+    // Shows what a recorded board test found; true when the operator asks for its report.
+    virtual bool ask_save_report(const QString& summary);
 
     QTabWidget* tab_widget = nullptr;
 
@@ -294,6 +309,12 @@ class MainWindow : public QMainWindow {
     QString plot_status() const;
     QImage _make_screenshot();
     void update_plan_name(const QString& file_name);
+    void start_board_test(const QString& label);
+    // The live curve shown on pin `index`, kept when the operator leaves the pin.
+    void keep_shown_pair(int index);
+    void board_test_recorded(const appcore::results::BoardTest& test);
+    void save_board_test_report(const appcore::results::BoardTest& test);
+    void show_results_waiting(int waiting);
 
     // Modes
     ModeParameter<appcore::Current> current_;
@@ -345,6 +366,9 @@ class MainWindow : public QMainWindow {
     QString spread_reason_;  // why the spread failed the last curve it judged
     std::map<TabName, Modes> tab_modes_;
     QTimer next_pin_timer_;
+    BoardTestWalk walk_;
+    QPointer<appcore::results::ResultsRecorder> recorder_;
+    QTimer sync_timer_;
     Scroller scroller_;
     StaleCurves stale_curves_;
 
@@ -364,6 +388,7 @@ class MainWindow : public QMainWindow {
     QLabel* label_plan_name_write_plan_ = nullptr;
     QLabel* label_plan_name_test_plan_ = nullptr;
     QLabel* label_learnt_samples_ = nullptr;
+    QLabel* label_results_waiting_ = nullptr;
 };
 
 // While it lives, the window plays no sound; the operator's switch comes back afterwards.

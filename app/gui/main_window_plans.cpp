@@ -49,6 +49,9 @@ core::IVCurve placeholder_curve(std::size_t points, int index) {
 // Tabs
 
 void MainWindow::switch_tab(TabName tab) {
+    if (tab_ == TabName::TEST_PLAN_TAB && tab != TabName::TEST_PLAN_TAB) {
+        finish_board_test();
+    }
     Q_EMIT tab_changed();
     tab_ = tab;
     match_sound_.clear_match();
@@ -111,6 +114,11 @@ void MainWindow::switch_test_plan_tab() {
     set_frequency_enabled(std::set<appcore::Frequency>{});
     set_voltage_enabled(std::set<appcore::Voltage>{});
     create_pin_on_plan(true);
+    session_.when_idle([this] {
+        if (!walk_.active()) {
+            start_board_test(QString());
+        }
+    });
 }
 
 // Finding and writing the plan
@@ -501,6 +509,8 @@ void MainWindow::flash_connected_now(const QStringList& boards) {
 void MainWindow::on_flash_disconnect() {
     Q_EMIT force_close_dialog_signal();
     session_.when_idle([this] {
+        // The walked plan goes with its drive: what was walked is recorded.
+        finish_board_test();
         session_.drive_pulled();
         if (is_compare_tab(tab_)) {
             return;

@@ -129,6 +129,62 @@ Firmware version: </translation>
         <source>Эталонов: %1</source>
         <translation>Good boards: %1</translation>
     </message>
+    <message>
+        <source>прошла</source>
+        <translation>passed</translation>
+    </message>
+    <message>
+        <source>не прошла</source>
+        <translation>failed</translation>
+    </message>
+    <message>
+        <source>проверена не полностью</source>
+        <translation>not completely tested</translation>
+    </message>
+    <message>
+        <source>без метки</source>
+        <translation>without a label</translation>
+    </message>
+    <message>
+        <source>Плата %1: %2</source>
+        <translation>Board %1: %2</translation>
+    </message>
+    <message>
+        <source>Прошли: %1, не прошли: %2, не измерены: %3</source>
+        <translation>Passed: %1, failed: %2, not measured: %3</translation>
+    </message>
+    <message>
+        <source>Не прошли пины: %1</source>
+        <translation>Failed pins: %1</translation>
+    </message>
+    <message>
+        <source>Проверка платы не сохранена.</source>
+        <translation>The board test was not kept.</translation>
+    </message>
+    <message>
+        <source>Сохранить отчёт</source>
+        <translation>Save report</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить отчёт.</source>
+        <translation>The report could not be saved.</translation>
+    </message>
+    <message>
+        <source>Ждут отправки на сервер: %1</source>
+        <translation>Waiting for the server: %1</translation>
+    </message>
+    <message>
+        <source>Новая плата</source>
+        <translation>New board</translation>
+    </message>
+    <message>
+        <source>Метка платы:</source>
+        <translation>Board label:</translation>
+    </message>
+    <message>
+        <source>Метка платы</source>
+        <translation>Board label</translation>
+    </message>
 </context>
 <context>
     <name>PcMainWindow</name>
@@ -307,6 +363,14 @@ Open a plan or insert a drive.</translation>
     <message>
         <source>Добавить эталон</source>
         <translation>Add a good board</translation>
+    </message>
+    <message>
+        <source>Новая плата</source>
+        <translation>New board</translation>
+    </message>
+    <message>
+        <source>Завершить</source>
+        <translation>Finish</translation>
     </message>
 </context>
 </TS>

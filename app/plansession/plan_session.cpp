@@ -193,8 +193,21 @@ void PlanSession::write_finished() {
 }
 
 int PlanSession::move_pin(int diff, int count) {
-    pin_index_ = count > 0 ? std::clamp(pin_index_ + diff, 0, count - 1) : 0;
+    change_pin_index(count > 0 ? std::clamp(pin_index_ + diff, 0, count - 1) : 0);
     return pin_index_;
+}
+
+void PlanSession::set_pin_index(int index) {
+    change_pin_index(index);
+}
+
+void PlanSession::change_pin_index(int index) {
+    if (index == pin_index_) {
+        return;
+    }
+    const int left = pin_index_;
+    pin_index_ = index;
+    Q_EMIT pin_left(left);
 }
 
 void PlanSession::begin_choice() {

@@ -91,7 +91,7 @@ class PlanSession : public QObject {
 
     // Clamps the pin index (plus `diff`) to a plan of `count` pins (0 with none).
     int move_pin(int diff, int count);
-    void set_pin_index(int index) { pin_index_ = index; }
+    void set_pin_index(int index);
 
     // A drive came: the operator is asked which plan to use (choice_made ends it).
     void begin_choice();
@@ -106,6 +106,8 @@ class PlanSession : public QObject {
     // The file-name part of the plan's path; empty without a plan.
     void plan_name_changed(const QString& file_name);
     void busy_changed(bool busy);
+    // The current pin changed; `index` is the pin the operator left.
+    void pin_left(int index);
     // `exists`: the file is still there (the drive is read-only or full, not gone).
     void write_failed(const QString& path, const QString& reason, bool exists);
 
@@ -123,6 +125,7 @@ class PlanSession : public QObject {
         std::function<void(bool)> then;
     };
     void set_plan(std::optional<core::Board> board, std::optional<QString> path);
+    void change_pin_index(int index);
     void write_finished();
     void run_queue();
     std::optional<QString> plan_directory() const;

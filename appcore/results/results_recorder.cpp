@@ -41,7 +41,7 @@ void ResultsRecorder::sync() {
         try {
             Q_EMIT waiting_changed(destination().sync().waiting);
         } catch (const std::exception& error) {
-            Q_EMIT board_test_failed(nullptr, QString::fromStdString(error_text(error)));
+            Q_EMIT sync_failed(QString::fromStdString(error_text(error)));
         }
     });
 }

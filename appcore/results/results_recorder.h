@@ -50,6 +50,8 @@ class ResultsRecorder : public QObject {
     void board_test_failed(std::shared_ptr<const tarvel::appcore::results::BoardTest> test,
                            QString reason);
     void waiting_changed(int waiting);
+    // The spooled board tests could not be read or sent; they stay in the spool.
+    void sync_failed(QString reason);
 
   private:
     void record_in_thread(const BoardTestRequest& request);

@@ -127,5 +127,13 @@ Insert a drive with the plan.</translation>
         <source>Добавить эталон</source>
         <translation>Add a good board</translation>
     </message>
+    <message>
+        <source>Новая плата</source>
+        <translation>New board</translation>
+    </message>
+    <message>
+        <source>Завершить</source>
+        <translation>Finish</translation>
+    </message>
 </context>
 </TS>

@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 #include "core/program_dir.h"
 #include "forms/form_loader.h"
+#include "keyboard/keyboard_dialog.h"
 #include "viewer/viewer.h"
 
 namespace tarvel::app {
@@ -124,6 +126,16 @@ void EmbeddedMainWindow::test_plan_ui_refresh(const PinView& pin) {
     zp_label_num_->setText(number);
     tp_label_num_->setText(number);
     enable_plan_buttons(pin);
+}
+
+std::optional<QString> EmbeddedMainWindow::ask_board_label() {
+    keyboard::KeyboardDialog keyboard(nullptr, std::nullopt, this);
+    keyboard.vertical_layout()->insertWidget(
+        0, new QLabel(QCoreApplication::translate("t", "Метка платы"), &keyboard));
+    keyboard.resize(size());
+    keyboard.move(pos());
+    keyboard.exec_();
+    return keyboard.final_text();
 }
 
 // The instrument has no file dialog: the operator is told where the screenshot went.

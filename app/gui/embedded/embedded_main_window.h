@@ -41,6 +41,8 @@ class EmbeddedMainWindow : public MainWindow {
     void _set_screenshots_allowed(bool allowed) override;
     void _set_comment(const std::optional<QString>& comment) override;
     void test_plan_ui_refresh(const PinView& pin) override;
+    // Typed on the on-screen keyboard, over the whole window.
+    std::optional<QString> ask_board_label() override;
     void _screenshot_saved(const QString& path) override;
 
   private:

@@ -42,6 +42,9 @@ TEST(FileManager, NumbersScreenshotsOnTheMediumElseUnderTheFallback) {
     EXPECT_EQ(manager->get_next_screenshot_file_name(),
               storage.media.volume("DRIVE/" + SHOTS + "/screen_5.png"));
     EXPECT_EQ(manager->external_media_state(), ExternalMediaState::CONNECTED);
+    // Board test reports go beside the screenshots, numbered of their own.
+    EXPECT_EQ(manager->get_next_report_file_name(),
+              storage.media.volume("DRIVE/" + SHOTS + "/report_0.html"));
 
     EXPECT_FALSE(storage.manager(false, false, false)->get_next_screenshot_file_name());
 }
@@ -64,6 +67,8 @@ TEST(FileManager, WithTheDialogProposesATimeStampedNameInTheLastDirectory) {
     const std::optional<QString> next = manager->get_next_screenshot_file_name();
     ASSERT_TRUE(next);
     EXPECT_TRUE(next->startsWith(QStringLiteral("/somewhere/else/ivc_"))) << next->toStdString();
+    EXPECT_TRUE(manager->get_next_report_file_name()->startsWith(
+        QStringLiteral("/somewhere/else/report_")));
     manager->commit_screenshot();  // no path: only the flush
 
     EXPECT_FALSE(storage.manager(false, false, true)->get_next_screenshot_file_name());

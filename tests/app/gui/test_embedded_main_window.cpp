@@ -9,18 +9,23 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <memory>
 
 #include "app/filemanager/file_manager.h"
 #include "app/gui/embedded/embedded_main_window.h"
 #include "app/oscilloscope/measuring_metatypes.h"
+#include "appcore/results/results_recorder.h"
+#include "keyboard/keyboard_dialog.h"
+#include "keyboard/language_keyboard.h"
 #include "tests/app/gui/plan_work.h"
 #include "viewer/viewer.h"
 
@@ -37,6 +42,7 @@ class ScriptedEmbeddedWindow : public EmbeddedMainWindow {
   protected:
     void play_sound(const QString&) override {}
     void inform(const QString&) override {}
+    bool ask_save_report(const QString&) override { return false; }
 };
 
 core::IVCurve resistor_curve(double ohms) {
@@ -248,6 +254,44 @@ TEST_F(EmbeddedWindow, TappedAddGoodBoardCountsThePinsGoodBoards) {
     const std::optional<core::Element> element = window_->plan_session().element();
     ASSERT_TRUE(element.has_value());
     EXPECT_EQ(element->pins.at(0).learnt_samples.size(), 2u);
+}
+
+// "Новая плата" asks for the board's label on the on-screen keyboard.
+TEST_F(EmbeddedWindow, ANewBoardTakesItsLabelFromTheOnScreenKeyboard) {
+    write_plan(2);
+    appcore::results::ResultsRecorder recorder(
+        appcore::results::parse_results_url("sqlite:" + dir_.filePath("results.sqlite")),
+        dir_.filePath("spool"), QStringLiteral("bench-1"));
+    window_->set_results_recorder(&recorder);
+    window_->tab_widget->setCurrentIndex(index_of_tab(TabName::TEST_PLAN_TAB));
+    wait_for_plan_work(*window_);
+
+    // The keyboard is answered once it is up: "4711" typed, then OK.
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&typist] {
+        auto* keyboard = qobject_cast<keyboard::KeyboardDialog*>(QApplication::activeModalWidget());
+        if (keyboard == nullptr) {
+            return;
+        }
+        typist.stop();
+        EXPECT_GE(keyboard->width(), 800);
+        keyboard->line_edit()->setText(QStringLiteral("4711"));
+        keyboard::LanguageKeyboard* keys = keyboard->english_keyboard()->isVisible()
+                                               ? keyboard->english_keyboard()
+                                               : keyboard->russian_keyboard();
+        keys->key(QStringLiteral("btn_ok"))->click();
+    });
+    typist.start(10);
+    QSignalSpy recorded(&recorder, &appcore::results::ResultsRecorder::board_test_recorded);
+    tap("push_button_new_board_test_plan");
+    EXPECT_FALSE(typist.isActive());
+    ASSERT_TRUE(window_->board_test_running());
+    deliver();
+    tap("push_button_finish_test_plan");
+    // The board walked before "Новая плата" first, then the new one.
+    ASSERT_TRUE(QTest::qWaitFor([&recorded] { return recorded.size() == 2; }, 30000));
+    EXPECT_EQ(recorded[1][0].value<std::shared_ptr<const appcore::results::BoardTest>>()->board,
+              "4711");
 }
 
 // A tap on a tab switches the window's tab; indices of no tab change nothing.

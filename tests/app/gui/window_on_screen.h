@@ -30,8 +30,11 @@ class ScriptedWindow : public PcMainWindow {
     int replace_questions = 0;
     QStringList informed;
     std::optional<QString> board_choice;
-    QStringList dialog_starts;          // where each file dialog started
-    std::function<void()> while_asked;  // runs while a file dialog or a message is up
+    QStringList dialog_starts;           // where each file dialog started
+    std::function<void()> while_asked;   // runs while a file dialog or a message is up
+    std::optional<QString> board_label;  // typed for a new board; absent cancels
+    QStringList summaries;               // of the board tests recorded
+    bool save_report = false;
 
     using MainWindow::tab_widget;
 
@@ -60,6 +63,11 @@ class ScriptedWindow : public PcMainWindow {
     std::optional<QString> _select_board_name(const QStringList&) override {
         asked();
         return board_choice;
+    }
+    std::optional<QString> ask_board_label() override { return board_label; }
+    bool ask_save_report(const QString& summary) override {
+        summaries << summary;
+        return save_report;
     }
 
   private:

@@ -91,10 +91,18 @@ const Case JOURNEYS[] = {
          }
          EXPECT_EQ(j.pins_on_disk(j.file("drive/board.uzf")), 3u);
          EXPECT_EQ(j.session->pin_index(), 2);
+         QSignalSpy left(j.session.get(), &PlanSession::pin_left);
          EXPECT_EQ(j.session->move_pin(5, 3), 2);
          EXPECT_EQ(j.session->move_pin(-1, 3), 1);
          EXPECT_EQ(j.session->move_pin(-9, 3), 0);
          EXPECT_EQ(j.session->move_pin(1, 0), 0);
+         j.session->set_pin_index(2);
+         j.session->set_pin_index(2);
+         // Each pin left once, a move that stays on the pin leaves nothing.
+         ASSERT_EQ(left.size(), 3);
+         EXPECT_EQ(left[0][0].toInt(), 2);
+         EXPECT_EQ(left[1][0].toInt(), 1);
+         EXPECT_EQ(left[2][0].toInt(), 0);
      }},
     {"save as: the plan moves to the new file, and later saves go there", false,
      [](Journey& j) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -80,6 +82,32 @@ TEST_F(Recorder, SaysWhyNothingWasKept) {
     EXPECT_TRUE(failed[0][1].toString().contains(dir_.path()))
         << failed[0][1].toString().toStdString();
     EXPECT_TRUE(failed[0][0].value<std::shared_ptr<const BoardTest>>());
+}
+
+TEST_F(Recorder, ASpoolThatCannotBeSentIsNoLostBoardTest) {
+    // A server nobody answers on: the board test waits in the spool.
+    const ResultsUrl server =
+        parse_results_url(QStringLiteral("postgresql://tester@127.0.0.1:1/r"));
+    {
+        ResultsRecorder recorder(server, dir_.filePath("spool"), QStringLiteral("bench-1"));
+        QSignalSpy recorded(&recorder, &ResultsRecorder::board_test_recorded);
+        recorder.record(request(QStringLiteral("4711"), 2000));
+        ASSERT_TRUE(recorded.wait(30000));
+    }
+    const QDir spool(dir_.filePath("spool"));
+    const QStringList files = spool.entryList({QStringLiteral("spool-*.sqlite")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    QFile file(spool.filePath(files[0]));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("not a database");
+    file.close();
+
+    ResultsRecorder recorder(server, dir_.filePath("spool"), QStringLiteral("bench-1"));
+    QSignalSpy sync_failed(&recorder, &ResultsRecorder::sync_failed);
+    QSignalSpy board_failed(&recorder, &ResultsRecorder::board_test_failed);
+    recorder.sync();
+    ASSERT_TRUE(sync_failed.wait(30000));
+    EXPECT_TRUE(board_failed.isEmpty());
 }
 
 }  // namespace
