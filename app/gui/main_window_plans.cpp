@@ -15,6 +15,7 @@
 #include "app/gui/boarddialog/board_names.h"
 #include "app/gui/main_window.h"
 #include "app/message_box.h"
+#include "app/operator_question.h"
 #include "appcore/report/learnt_samples.h"
 #include "core/errors.h"
 #include "core/filemanager/board_files.h"
@@ -454,7 +455,7 @@ void MainWindow::report_save_failure(const QString& path, const QString& reason,
 
 void MainWindow::handle_pedal_change(bool high) {
     // While a dialog asks the operator, the pedal must not act behind it.
-    if (QApplication::activeModalWidget() != nullptr) {
+    if (a_question_is_open()) {
         return;
     }
     WithoutSound guard(*this);
@@ -530,7 +531,7 @@ QImage MainWindow::_make_screenshot() {
 
 void MainWindow::make_screenshot() {
     // The screenshot button of the instrument does nothing behind a dialog.
-    if (QApplication::activeModalWidget() != nullptr) {
+    if (a_question_is_open()) {
         return;
     }
     WithoutSound guard(*this);

@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "app/running_error_window.h"
+#include "core/errors.h"
 #include "core/filemanager/board_files.h"
 #include "core/program_dir.h"
 #include "tests/app/gui/boarddialog/modal_helpers.h"
@@ -157,6 +159,24 @@ TEST_F(PlanFaults, PedalAndScreenshotDoNothingToAPlanWhileADialogIsUp) {
     file.seek(0);
     EXPECT_EQ(file.readAll(), before);
     EXPECT_EQ(window->dialog_starts.size(), asked);
+}
+
+// The error window of a failing device only tells: the pedal and the screenshot button go on
+// working behind it, as the live loop does.
+TEST_F(PlanFaults, TheErrorWindowLeavesThePedalAndTheScreenshotButtonWorking) {
+    const QString drive = use_drive();
+    running_error_window().show(std::make_exception_ptr(RuntimeError("the device fails")),
+                                QStringLiteral("ref (com:///dev/ttyACM0)"));
+    ASSERT_NE(running_error_window().box(), nullptr);
+    window->tab_widget->setCurrentIndex(index_of_tab(TabName::COMPARE_TAB));
+    window->handle_pedal_change(true);
+    EXPECT_EQ(window->external_freeze_state(), appcore::CurveState::FROZEN);
+    window->handle_pedal_change(false);
+    window->make_screenshot();
+    EXPECT_TRUE(QDir(drive + "../Tarvel K").exists() &&
+                !QDir(drive + "../Tarvel K").entryList({"*.png"}, QDir::Files).isEmpty())
+        << QDir(drive + "..").entryList().join(' ').toStdString();
+    running_error_window().box()->close();
 }
 
 TEST_F(PlanFaults, ADrivePulledWhileThePlanDialogIsOpenShowsThePlanMissing) {
